@@ -1,0 +1,75 @@
+#include "CommandLine.h"
+
+#include <charconv>
+
+namespace {
+
+bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int64_t& out) {
+  int64_t v = 0;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "Usage: game [options]\n"
+         "  --headless          run without a window or sound\n"
+         "  --frames N          stop after N frames\n"
+         "  --scene NAME        start in scene NAME (default: Empty)\n"
+         "  --seed N            seed the random generator with N\n"
+         "  --data-dir DIR      keep saves in DIR\n"
+         "  --assets DIR        read the game's authored data from DIR\n"
+         "  --log FILE          also write the log to FILE\n"
+         "  --help              show this text\n";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "missing value after " + a;
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--frames") {
+      int64_t n = 0;
+      if (!value(v)) return false;
+      if (!ParseInt(v, 0, INT64_MAX, n)) {
+        error = "--frames needs a whole number of at least 0, not '" + v + "'";
+        return false;
+      }
+      o.frames = n;
+    } else if (a == "--seed") {
+      int64_t n = 0;
+      if (!value(v)) return false;
+      if (!ParseInt(v, INT32_MIN, INT32_MAX, n)) {
+        error = "--seed needs a 32-bit whole number, not '" + v + "'";
+        return false;
+      }
+      o.seed = static_cast<int32_t>(n);
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return false;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+    } else if (a == "--assets") {
+      if (!value(o.assetsDir)) return false;
+    } else if (a == "--log") {
+      if (!value(o.logFile)) return false;
+    } else {
+      error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  return true;
+}

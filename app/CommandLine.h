@@ -1,0 +1,21 @@
+#pragma once
+// The game's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  std::string dataDir;    // persistent data (saves)
+  std::string assetsDir;  // authored data
+  std::string scene = "Empty";
+  std::optional<int64_t> frames;
+  std::optional<int32_t> seed;
+  std::string logFile;
+};
+
+// Fills `options` or returns false with `error` set to a message for the user.
+bool ParseCommandLine(const std::vector<std::string>& args, Options& options, std::string& error);
+std::string UsageText();

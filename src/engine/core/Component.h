@@ -1,0 +1,112 @@
+#pragma once
+// Base of every behaviour attached to a game object. The engine calls the
+// lifecycle hooks in this order: Awake (when the object first becomes
+// active), OnEnable, Start (once, before the first Update of the component),
+// then each frame FixedUpdate (per physics step), Update, LateUpdate and
+// OnRenderObject; OnDisable and OnDestroy at the end.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class Routine;
+struct RoutineHandle;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  // Copies the enabled flag; identity and lifecycle state are the copy's own.
+  Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+  ~Component() override;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform& transform() const;
+  const std::string& name() const override;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view tag) const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  // Enabled, on an object active in the hierarchy, and awake.
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  bool TryGetComponent(T*& out) const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+
+  // Runs the routine at once up to its first wait; it then resumes on later
+  // frames. Routines end when the component is disabled or destroyed.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  // Authoring check run when authored data is loaded with validation on.
+  void Validate() { OnValidate(); }
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update();
+  virtual void LateUpdate();
+  virtual void FixedUpdate();
+  virtual void OnRenderObject();
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnValidate() {}
+
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  friend class ComponentCallbacks;
+  friend class Cloner;
+
+  enum Callback : unsigned char {
+    kUpdate = 1,
+    kLateUpdate = 2,
+    kFixedUpdate = 4,
+    kRender = 8,
+    kAll = 15,
+  };
+
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyRequested_ = false;
+  unsigned char callbacks_ = kAll;  // hooks this class overrides, learnt on first call
+  size_t liveIndex_ = static_cast<size_t>(-1);
+  // How to copy this component (set for the class it was added as).
+  std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;
+};
+
+// Lets engine layers (physics, rendering) deliver callbacks to components.
+class ComponentCallbacks {
+ public:
+  static void CollisionEnter(Component& c, const Collision& x) { c.OnCollisionEnter(x); }
+  static void CollisionStay(Component& c, const Collision& x) { c.OnCollisionStay(x); }
+  static void CollisionExit(Component& c, const Collision& x) { c.OnCollisionExit(x); }
+  static void TriggerEnter(Component& c, Collider& x) { c.OnTriggerEnter(x); }
+  static void TriggerStay(Component& c, Collider& x) { c.OnTriggerStay(x); }
+  static void TriggerExit(Component& c, Collider& x) { c.OnTriggerExit(x); }
+};

@@ -1,0 +1,326 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Log.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+Engine*& CurrentEngine() {
+  static Engine* current = nullptr;
+  return current;
+}
+}  // namespace
+
+Engine* Engine::Current() { return CurrentEngine(); }
+
+Engine::Engine(EngineConfig config) : config_(config) {
+  previous_ = CurrentEngine();
+  CurrentEngine() = this;
+  scenes_ = std::make_unique<SceneManagerState>();
+}
+
+Engine::~Engine() {
+  scenes_->TearDownAll();
+  ProcessDestroyQueue();
+  routines_.Clear();
+  scenes_.reset();
+  systems_.clear();
+  CurrentEngine() = previous_;
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void Engine::Step(float unscaledDelta) {
+  if (!std::isfinite(unscaledDelta) || unscaledDelta < 0.0f) unscaledDelta = 0.0f;
+  inFrame_ = true;
+  time_.frameCount += 1;
+  time_.unscaledDeltaTime = unscaledDelta;
+  time_.unscaledTime += unscaledDelta;
+  time_.deltaTime = std::min(unscaledDelta, time_.maximumDeltaTime) * time_.timeScale;
+  time_.time += time_.deltaTime;
+
+  for (auto& s : systems_) s.system->BeginFrame();
+  RunStarts();
+  RunFixedSteps();
+
+  const size_t count = live_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = live_[i];
+    if (c && c->started_ && c->enableCalled_ && !c->destroyRequested_ && (c->callbacks_ & Component::kUpdate))
+      c->Update();
+  }
+  routines_.ResumeFrame(time_.frameCount, time_.time, time_.unscaledTime);
+
+  const size_t lateCount = live_.size();
+  for (size_t i = 0; i < lateCount; ++i) {
+    Component* c = live_[i];
+    if (c && c->started_ && c->enableCalled_ && !c->destroyRequested_ && (c->callbacks_ & Component::kLateUpdate))
+      c->LateUpdate();
+  }
+
+  for (auto& s : systems_) s.system->Render();
+  const size_t renderCount = live_.size();
+  for (size_t i = 0; i < renderCount; ++i) {
+    Component* c = live_[i];
+    if (c && c->started_ && c->enableCalled_ && !c->destroyRequested_ && (c->callbacks_ & Component::kRender))
+      c->OnRenderObject();
+  }
+
+  routines_.ResumeEndOfFrame();
+  for (auto& s : systems_) s.system->EndFrame();
+
+  ProcessTimedDestroys();
+  ProcessDestroyQueue();
+  Compact();
+  inFrame_ = false;
+  scenes_->ProcessPending();
+  Compact();
+}
+
+void Engine::StepFrames(int frames, float unscaledDelta) {
+  for (int i = 0; i < frames; ++i) Step(unscaledDelta);
+}
+
+void Engine::StepSeconds(float seconds, float unscaledDelta) {
+  double end = time_.unscaledTime + seconds - 1e-9;
+  while (time_.unscaledTime < end) Step(unscaledDelta);
+}
+
+void Engine::RunStarts() {
+  // Components enabled while these Starts run wait for the next frame.
+  std::vector<ObjectId> queue;
+  queue.swap(startQueue_);
+  for (ObjectId id : queue) {
+    auto* c = static_cast<Component*>(ObjectTable::Resolve(id));
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || !c->enableCalled_ || c->destroyRequested_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Engine::RunFixedSteps() {
+  const double step = time_.fixedDeltaTime;
+  fixedAccumulator_ += time_.deltaTime;
+  // A little slack so that float deltas summing to a step count as one.
+  while (fixedAccumulator_ + 1e-7 >= step) {
+    fixedAccumulator_ -= step;
+    time_.inFixedTimeStep = true;
+    time_.fixedTime += step;
+    const size_t count = live_.size();
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = live_[i];
+      if (c && c->started_ && c->enableCalled_ && !c->destroyRequested_ && (c->callbacks_ & Component::kFixedUpdate))
+        c->FixedUpdate();
+    }
+    for (auto& s : systems_) s.system->FixedStep(static_cast<float>(step));
+    routines_.ResumeFixed();
+    time_.inFixedTimeStep = false;
+  }
+  if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
+}
+
+// ----------------------------------------------------------------- lifecycle
+
+void Engine::ComponentAttached(Component& c) {
+  GameObject* g = c.gameObject_;
+  if (!g || !g->activeInHierarchy_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    AddLive(c);
+    c.Awake();
+  }
+  if (g->activeInHierarchy_ && c.enabled_ && !c.enableCalled_ && !c.destroyRequested_) EnableComponent(c);
+}
+
+void Engine::Awaken(GameObject& g) {
+  // Components added during these callbacks are handled by ComponentAttached.
+  for (size_t i = 0; i < g.components_.size(); ++i) {
+    if (!g.activeInHierarchy_) return;
+    Component& c = *g.components_[i];
+    if (c.destroyRequested_) continue;
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      AddLive(c);
+      c.Awake();
+      if (!g.activeInHierarchy_) return;
+    }
+    if (c.enabled_ && !c.enableCalled_ && !c.destroyRequested_) EnableComponent(c);
+  }
+  for (size_t i = 0; i < g.children_.size(); ++i) {
+    GameObject& child = *g.children_[i];
+    if (child.activeInHierarchy_) Awaken(child);
+  }
+}
+
+void Engine::ObjectActivated(GameObject& g) { Awaken(g); }
+
+void Engine::ObjectDeactivated(GameObject& g) {
+  for (size_t i = 0; i < g.components_.size(); ++i) DisableComponent(*g.components_[i]);
+  for (size_t i = 0; i < g.children_.size(); ++i) ObjectDeactivated(*g.children_[i]);
+}
+
+void Engine::ComponentEnabledChanged(Component& c) {
+  if (c.enabled_) {
+    if (c.awoken_ && c.gameObject_ && c.gameObject_->activeInHierarchy_ && !c.destroyRequested_) EnableComponent(c);
+  } else {
+    DisableComponent(c);
+  }
+}
+
+void Engine::EnableComponent(Component& c) {
+  if (c.enableCalled_) return;
+  c.enableCalled_ = true;
+  c.OnEnable();
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    startQueue_.push_back(c.id());
+  }
+}
+
+void Engine::DisableComponent(Component& c) {
+  if (!c.enableCalled_) return;
+  c.enableCalled_ = false;
+  routines_.StopAll(&c);
+  c.OnDisable();
+}
+
+void Engine::WakeScene(Scene& scene) {
+  std::vector<GameObject*> roots = scene.GetRootGameObjects();
+  for (GameObject* g : roots) g->RefreshActiveInHierarchy();
+  for (GameObject* g : roots) {
+    if (!ObjectTable::IsAlive(g->id())) continue;
+    if (g->activeInHierarchy_) Awaken(*g);
+  }
+}
+
+// --------------------------------------------------------------- destruction
+
+void Engine::RequestDestroy(Object* object, float delay) {
+  if (!object) return;
+  if (delay > 0.0f && std::isfinite(delay)) {
+    timedDestroys_.push_back({object->id(), time_.time + delay});
+    return;
+  }
+  if (auto* c = dynamic_cast<Component*>(object)) {
+    if (c->destroyRequested_) return;
+    c->destroyRequested_ = true;
+  } else if (auto* g = dynamic_cast<GameObject*>(object)) {
+    if (g->destroyRequested_) return;
+    MarkDestroyRequested(*g);
+  }
+  destroyQueue_.push_back(object->id());
+}
+
+// Nothing in a hierarchy that is going away runs again this frame.
+void Engine::MarkDestroyRequested(GameObject& g) {
+  g.destroyRequested_ = true;
+  for (auto& c : g.components_) c->destroyRequested_ = true;
+  for (auto& child : g.children_) MarkDestroyRequested(*child);
+}
+
+void Engine::ProcessTimedDestroys() {
+  if (timedDestroys_.empty()) return;
+  std::vector<TimedDestroy> due;
+  std::erase_if(timedDestroys_, [&](const TimedDestroy& t) {
+    if (t.at > time_.time) return false;
+    due.push_back(t);
+    return true;
+  });
+  for (const TimedDestroy& t : due)
+    if (Object* o = ObjectTable::Resolve(t.id)) RequestDestroy(o, 0.0f);
+}
+
+void Engine::ProcessDestroyQueue() {
+  // OnDestroy may destroy more; keep going until the queue stays empty.
+  while (!destroyQueue_.empty()) {
+    std::vector<ObjectId> queue;
+    queue.swap(destroyQueue_);
+    for (ObjectId id : queue)
+      if (Object* o = ObjectTable::Resolve(id)) DestroyNow(o);
+  }
+}
+
+void Engine::DestroyNow(Object* object) {
+  if (auto* c = dynamic_cast<Component*>(object)) DestroyComponentNow(*c);
+  else if (auto* g = dynamic_cast<GameObject*>(object)) DestroyGameObjectNow(*g);
+}
+
+void Engine::Forget(Component& c) {
+  routines_.StopAll(&c);
+  for (auto& s : systems_) s.system->ComponentDestroyed(c);
+  if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
+    live_[c.liveIndex_] = nullptr;
+    liveDirty_ = true;
+  }
+  c.liveIndex_ = static_cast<size_t>(-1);
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+  GameObject* g = c.gameObject_;
+  c.destroyRequested_ = true;
+  DisableComponent(c);
+  if (c.awoken_) c.OnDestroy();
+  Forget(c);
+  if (!g) return;
+  auto& list = g->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it != list.end()) list.erase(it);
+}
+
+void Engine::CollectDisable(GameObject& g) {
+  for (size_t i = 0; i < g.components_.size(); ++i) DisableComponent(*g.components_[i]);
+  for (size_t i = 0; i < g.children_.size(); ++i) CollectDisable(*g.children_[i]);
+}
+
+void Engine::CollectDestroy(GameObject& g) {
+  for (size_t i = 0; i < g.components_.size(); ++i) {
+    Component& c = *g.components_[i];
+    c.destroyRequested_ = true;
+    if (c.awoken_) {
+      c.awoken_ = false;  // OnDestroy only once
+      c.OnDestroy();
+    }
+    Forget(c);
+  }
+  for (size_t i = 0; i < g.children_.size(); ++i) CollectDestroy(*g.children_[i]);
+}
+
+void Engine::TearDownHierarchy(GameObject& g) {
+  g.destroyRequested_ = true;
+  CollectDisable(g);
+  CollectDestroy(g);
+}
+
+void Engine::DestroyGameObjectNow(GameObject& g) {
+  TearDownHierarchy(g);
+  // Free the subtree: take it out of its parent or scene.
+  std::unique_ptr<GameObject> owned;
+  if (g.parent_) {
+    auto& siblings = g.parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &g; });
+    if (it != siblings.end()) {
+      owned = std::move(*it);
+      siblings.erase(it);
+    }
+  } else if (g.scene_) {
+    owned = g.scene_->TakeRoot(&g);
+  }
+}
+
+void Engine::AddLive(Component& c) {
+  c.liveIndex_ = live_.size();
+  live_.push_back(&c);
+}
+
+void Engine::Compact() {
+  if (!liveDirty_) return;
+  std::erase(live_, nullptr);
+  for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
+  liveDirty_ = false;
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The engine instance: owns the scenes, the time, the routines and the
+// engine systems (physics, rendering, audio, input), and runs the frame loop.
+// One engine is current at a time; tests make their own.
+//
+// Frame order:
+//   1. time advances; systems BeginFrame (input)
+//   2. Start for components enabled since the last frame
+//   3. physics steps at the fixed delta: FixedUpdate, systems FixedStep,
+//      routines waiting for the fixed update
+//   4. Update; routines (next frame, seconds, conditions)
+//   5. LateUpdate
+//   6. systems Render; OnRenderObject
+//   7. routines waiting for the end of the frame; systems EndFrame
+//   8. deferred destruction; pending scene loads
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/routine/RoutineScheduler.h"
+
+class Component;
+class GameObject;
+class Object;
+class Scene;
+class SceneManagerState;
+
+// A part of the engine driven by the loop.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void BeginFrame() {}
+  virtual void FixedStep(float fixedDeltaTime) {}
+  virtual void Render() {}
+  virtual void EndFrame() {}
+  // Called when a component is about to be destroyed (systems drop it).
+  virtual void ComponentDestroyed(Component&) {}
+};
+
+struct EngineConfig {
+  // Run OnValidate and fill empty sibling references when authored data is
+  // loaded (debug builds and tests).
+  bool validateAuthoredData = false;
+  bool headless = true;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* Current();
+
+  const EngineConfig& config() const { return config_; }
+  TimeState& time() { return time_; }
+  RoutineScheduler& routines() { return routines_; }
+  SceneManagerState& scenes() { return *scenes_; }
+
+  // One frame in which `unscaledDelta` seconds of real time passed.
+  void Step(float unscaledDelta);
+  void StepFrames(int frames, float unscaledDelta = 1.0f / 60.0f);
+  // Advances frames until `seconds` of unscaled time have passed.
+  void StepSeconds(float seconds, float unscaledDelta = 1.0f / 60.0f);
+  bool inFrame() const { return inFrame_; }
+
+  bool quitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  template <class T, class... A>
+  T& AddSystem(A&&... args) {
+    auto owned = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *owned;
+    systems_.push_back({std::type_index(typeid(T)), std::move(owned)});
+    return ref;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
+    return nullptr;
+  }
+
+  // Lifecycle, used by GameObject, Component and Object.
+  void RequestDestroy(Object* object, float delay);
+  void DestroyNow(Object* object);
+  void ComponentAttached(Component& c);
+  void ObjectActivated(GameObject& g);
+  void ObjectDeactivated(GameObject& g);
+  void ComponentEnabledChanged(Component& c);
+  // Wakes every object of a scene that has just become live.
+  void WakeScene(Scene& scene);
+  // Ends the lifecycle of everything in the hierarchy without freeing it.
+  void TearDownHierarchy(GameObject& g);
+
+  size_t LiveComponentCount() const { return live_.size(); }
+
+ private:
+  void RunStarts();
+  void RunFixedSteps();
+  void ProcessDestroyQueue();
+  void ProcessTimedDestroys();
+  void Awaken(GameObject& g);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void DestroyComponentNow(Component& c);
+  void DestroyGameObjectNow(GameObject& g);
+  void CollectDisable(GameObject& g);
+  void CollectDestroy(GameObject& g);
+  void Forget(Component& c);
+  void MarkDestroyRequested(GameObject& g);
+  void AddLive(Component& c);
+  void Compact();
+
+  struct SystemEntry {
+    std::type_index type;
+    std::unique_ptr<EngineSystem> system;
+  };
+  struct TimedDestroy {
+    ObjectId id;
+    double at;
+  };
+
+  EngineConfig config_;
+  TimeState time_;
+  RoutineScheduler routines_;
+  std::unique_ptr<SceneManagerState> scenes_;
+  std::vector<SystemEntry> systems_;
+  std::vector<Component*> live_;  // awake components in wake order; null when gone
+  std::vector<ObjectId> startQueue_;
+  std::vector<ObjectId> destroyQueue_;
+  std::vector<TimedDestroy> timedDestroys_;
+  double fixedAccumulator_ = 0.0;
+  bool inFrame_ = false;
+  bool quitRequested_ = false;
+  bool liveDirty_ = false;
+  Engine* previous_ = nullptr;
+};

@@ -1,0 +1,147 @@
+#pragma once
+// A multicast event: listeners are called in the order they were added, from
+// a snapshot of the list, so listeners added or removed while it is being
+// raised count from the next raise. The list is replaced atomically and
+// raising takes no lock. An exception from a listener reaches the raiser and
+// the remaining listeners are skipped.
+//
+// Copying an event gives an empty one: listeners belong to an instance and
+// are never copied with it (templates copy fields, not listeners).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using EventToken = uint64_t;
+
+namespace detail {
+EventToken NextEventToken();
+}
+
+template <class... Args>
+class Event {
+ public:
+  using Function = std::function<void(Args...)>;
+
+  Event() = default;
+  Event(const Event&) : Event() {}
+  Event& operator=(const Event&) { return *this; }  // keeps its own listeners
+  ~Event() = default;
+
+  // Returns a token for Remove.
+  EventToken Add(Function fn) { return AddEntry(std::move(fn), nullptr, MethodId{}); }
+  // A member handler; it can later be removed by the same (object, method).
+  template <class C>
+  EventToken Add(C* object, void (C::*method)(Args...)) {
+    return AddEntry([object, method](Args... a) { (object->*method)(std::forward<Args>(a)...); },
+                    static_cast<const void*>(object), MethodKey(method));
+  }
+  template <class C>
+  EventToken Add(C* object, void (C::*method)(Args...) const) {
+    return AddEntry([object, method](Args... a) { (object->*method)(std::forward<Args>(a)...); },
+                    static_cast<const void*>(object), MethodKey(method));
+  }
+
+  // Removes the entry with this token; false when none.
+  bool Remove(EventToken token) {
+    return Modify([token](std::vector<Entry>& v) {
+      for (auto it = v.rbegin(); it != v.rend(); ++it)
+        if (it->token == token) {
+          v.erase(std::next(it).base());
+          return true;
+        }
+      return false;
+    });
+  }
+  // Removes the last entry added for this (object, method), as delegates do.
+  template <class C, class M>
+  bool Remove(C* object, M method) {
+    const void* obj = static_cast<const void*>(object);
+    auto key = MethodKey(method);
+    return Modify([obj, key](std::vector<Entry>& v) {
+      for (auto it = v.rbegin(); it != v.rend(); ++it)
+        if (it->object == obj && it->method == key) {
+          v.erase(std::next(it).base());
+          return true;
+        }
+      return false;
+    });
+  }
+  template <class C, class M>
+  bool Contains(C* object, M method) const {
+    auto snap = list_.load();
+    if (!snap) return false;
+    auto key = MethodKey(method);
+    for (const Entry& e : *snap)
+      if (e.object == static_cast<const void*>(object) && e.method == key) return true;
+    return false;
+  }
+  bool Contains(EventToken token) const {
+    auto snap = list_.load();
+    if (!snap) return false;
+    for (const Entry& e : *snap)
+      if (e.token == token) return true;
+    return false;
+  }
+
+  void Clear() { list_.store(nullptr); }
+  size_t Count() const {
+    auto snap = list_.load();
+    return snap ? snap->size() : 0;
+  }
+  bool Empty() const { return Count() == 0; }
+
+  void Invoke(Args... args) const {
+    auto snap = list_.load();
+    if (!snap) return;
+    for (const Entry& e : *snap) e.fn(args...);
+  }
+  void operator()(Args... args) const { Invoke(args...); }
+
+ private:
+  struct MethodId {
+    unsigned char bytes[2 * sizeof(void*)] = {};
+    bool operator==(const MethodId& o) const {
+      for (size_t i = 0; i < sizeof bytes; ++i)
+        if (bytes[i] != o.bytes[i]) return false;
+      return true;
+    }
+  };
+  template <class M>
+  static MethodId MethodKey(M method) {
+    static_assert(sizeof(M) <= sizeof(MethodId::bytes));
+    MethodId id;
+    __builtin_memcpy(id.bytes, &method, sizeof(M));
+    return id;
+  }
+  struct Entry {
+    Function fn;
+    EventToken token;
+    const void* object;
+    MethodId method;
+  };
+  using List = std::vector<Entry>;
+
+  EventToken AddEntry(Function fn, const void* object, MethodId method) {
+    EventToken token = detail::NextEventToken();
+    Entry entry{std::move(fn), token, object, method};
+    Modify([&entry](List& v) {
+      v.push_back(entry);  // copied: a failed swap retries
+      return true;
+    });
+    return token;
+  }
+  template <class F>
+  bool Modify(F&& change) {
+    auto current = list_.load();
+    for (;;) {
+      auto next = std::make_shared<List>(current ? *current : List{});
+      if (!change(*next)) return false;
+      std::shared_ptr<const List> desired = next->empty() ? nullptr : std::shared_ptr<const List>(std::move(next));
+      if (list_.compare_exchange_weak(current, desired)) return true;
+    }
+  }
+
+  std::atomic<std::shared_ptr<const List>> list_;
+};

@@ -1,0 +1,156 @@
+#include "engine/io/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace Files {
+namespace {
+
+std::mutex& PathMutex() {
+  static std::mutex m;
+  return m;
+}
+Path& CurrentDataPath() {
+  static Path p;
+  return p;
+}
+
+[[noreturn]] void Fail(std::string_view what, const Path& path, int err) {
+  throw FileError(std::string(what) + " '" + path.string() + "': " + std::strerror(err));
+}
+
+void FsyncPath(const Path& path, bool directory) {
+  int fd = ::open(path.c_str(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+Path Parent(const Path& p) {
+  Path parent = p.parent_path();
+  return parent.empty() ? Path(".") : parent;
+}
+
+}  // namespace
+
+Path DefaultPersistentDataPath(std::string_view folder) {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg) return Path(xdg) / folder;
+  const char* home = std::getenv("HOME");
+  if (home && *home) return Path(home) / ".local" / "share" / folder;
+  return fs::temp_directory_path() / folder;
+}
+
+Path PersistentDataPath() {
+  std::lock_guard lock(PathMutex());
+  if (CurrentDataPath().empty()) CurrentDataPath() = DefaultPersistentDataPath("disaster-city");
+  return CurrentDataPath();
+}
+
+void SetPersistentDataPath(const Path& path) {
+  std::lock_guard lock(PathMutex());
+  CurrentDataPath() = path;
+}
+
+bool Exists(const Path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+std::optional<std::string> TryReadAllText(const Path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(ss).str();
+}
+
+std::string ReadAllText(const Path& path) {
+  errno = 0;
+  auto text = TryReadAllText(path);
+  if (!text) Fail("cannot read", path, errno ? errno : ENOENT);
+  return *text;
+}
+
+void WriteAllText(const Path& path, std::string_view text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("cannot open for writing", path, errno);
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      Fail("cannot write", path, err);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    int err = errno;
+    ::close(fd);
+    Fail("cannot flush", path, err);
+  }
+  if (::close(fd) != 0) Fail("cannot close", path, errno);
+}
+
+void CreateDirectory(const Path& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) Fail("cannot create directory", path, ec.value());
+}
+
+void Copy(const Path& from, const Path& to, bool overwrite) {
+  std::error_code ec;
+  auto opts = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
+  if (!fs::copy_file(from, to, opts, ec) || ec) Fail("cannot copy to '" + to.string() + "' from", from, ec ? ec.value() : EEXIST);
+  FsyncPath(to, false);
+}
+
+void Move(const Path& from, const Path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) Fail("cannot move to '" + to.string() + "' from", from, errno);
+  FsyncPath(Parent(to), true);
+}
+
+void Delete(const Path& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+void ReplaceWithBackup(const Path& source, const Path& destination, const Path& backup) {
+  if (!Exists(destination)) {
+    Move(source, destination);
+    return;
+  }
+  // Keep the current destination as the backup without ever removing it:
+  // link it under a temporary name (or copy if links are impossible), then
+  // rename that over the old backup in one step.
+  Path staged = backup;
+  staged += ".staged";
+  Delete(staged);
+  if (::link(destination.c_str(), staged.c_str()) != 0) {
+    Copy(destination, staged, true);
+  }
+  if (::rename(staged.c_str(), backup.c_str()) != 0) {
+    int err = errno;
+    Delete(staged);
+    Fail("cannot keep backup", backup, err);
+  }
+  // The new file replaces the destination atomically.
+  if (::rename(source.c_str(), destination.c_str()) != 0) Fail("cannot replace", destination, errno);
+  FsyncPath(Parent(destination), true);
+}
+
+}  // namespace Files

@@ -1,0 +1,124 @@
+#include "engine/io/Log.h"
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct Sink {
+  std::mutex mutex;
+  std::vector<std::pair<int, std::shared_ptr<Log::Callback>>> callbacks;
+  int nextId = 1;
+  bool console = true;
+  LogLevel consoleMinimum = LogLevel::Info;
+  FILE* file = nullptr;
+};
+
+Sink& TheSink() {
+  static Sink sink;
+  return sink;
+}
+
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    default: return "error";
+  }
+}
+
+namespace Log {
+
+void Write(LogLevel level, std::string message) {
+  Sink& sink = TheSink();
+  std::vector<std::shared_ptr<Callback>> snapshot;
+  {
+    std::lock_guard lock(sink.mutex);
+    if (sink.console && level >= sink.consoleMinimum)
+      std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), message.c_str());
+    if (sink.file) {
+      std::fprintf(sink.file, "[%s] %s\n", LogLevelName(level), message.c_str());
+      std::fflush(sink.file);
+    }
+    snapshot.reserve(sink.callbacks.size());
+    for (auto& [id, cb] : sink.callbacks) snapshot.push_back(cb);
+  }
+  // Called outside the lock so that a callback may log again.
+  for (auto& cb : snapshot) (*cb)(level, message);
+}
+
+int AddCallback(Callback callback) {
+  Sink& sink = TheSink();
+  std::lock_guard lock(sink.mutex);
+  int id = sink.nextId++;
+  sink.callbacks.emplace_back(id, std::make_shared<Callback>(std::move(callback)));
+  return id;
+}
+
+void RemoveCallback(int id) {
+  Sink& sink = TheSink();
+  std::lock_guard lock(sink.mutex);
+  std::erase_if(sink.callbacks, [id](const auto& p) { return p.first == id; });
+}
+
+void SetConsoleOutput(bool enabled, LogLevel minimum) {
+  Sink& sink = TheSink();
+  std::lock_guard lock(sink.mutex);
+  sink.console = enabled;
+  sink.consoleMinimum = minimum;
+}
+
+bool SetLogFile(const std::string& path) {
+  Sink& sink = TheSink();
+  std::lock_guard lock(sink.mutex);
+  if (sink.file) {
+    std::fclose(sink.file);
+    sink.file = nullptr;
+  }
+  if (path.empty()) return true;
+  sink.file = std::fopen(path.c_str(), "w");
+  return sink.file != nullptr;
+}
+
+}  // namespace Log
+
+LogCapture::LogCapture(bool silenceConsole) {
+  if (silenceConsole) {
+    Sink& sink = TheSink();
+    std::lock_guard lock(sink.mutex);
+    restoreConsole_ = sink.console;
+    sink.console = false;
+  }
+  id_ = Log::AddCallback([this](LogLevel level, const std::string& message) { entries_.push_back({level, message}); });
+}
+
+LogCapture::~LogCapture() {
+  Log::RemoveCallback(id_);
+  if (restoreConsole_) {
+    Sink& sink = TheSink();
+    std::lock_guard lock(sink.mutex);
+    sink.console = true;
+  }
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view message) const {
+  for (const Entry& e : entries_)
+    if (e.level == level && e.message == message) return true;
+  return false;
+}
+
+bool LogCapture::ContainsSubstring(LogLevel level, std::string_view part) const {
+  for (const Entry& e : entries_)
+    if (e.level == level && e.message.find(part) != std::string::npos) return true;
+  return false;
+}
+
+int LogCapture::Count(LogLevel level) const {
+  int n = 0;
+  for (const Entry& e : entries_)
+    if (e.level == level) ++n;
+  return n;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The engine log: three levels through one sink. Callbacks see every line;
+// a callback may log again, and is then called again for that new line.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/text/Format.h"
+
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+
+const char* LogLevelName(LogLevel level);
+
+namespace Log {
+
+using Callback = std::function<void(LogLevel level, const std::string& message)>;
+
+void Write(LogLevel level, std::string message);
+
+inline void Info(std::string message) { Write(LogLevel::Info, std::move(message)); }
+inline void Warning(std::string message) { Write(LogLevel::Warning, std::move(message)); }
+inline void Error(std::string message) { Write(LogLevel::Error, std::move(message)); }
+
+template <class A0, class... A>
+void Info(std::string_view format, A0&& a0, A&&... args) {
+  Write(LogLevel::Info, Format(format, std::forward<A0>(a0), std::forward<A>(args)...));
+}
+template <class A0, class... A>
+void Warning(std::string_view format, A0&& a0, A&&... args) {
+  Write(LogLevel::Warning, Format(format, std::forward<A0>(a0), std::forward<A>(args)...));
+}
+template <class A0, class... A>
+void Error(std::string_view format, A0&& a0, A&&... args) {
+  Write(LogLevel::Error, Format(format, std::forward<A0>(a0), std::forward<A>(args)...));
+}
+
+// Returns an id for RemoveCallback.
+int AddCallback(Callback callback);
+void RemoveCallback(int id);
+
+// Where lines go besides the callbacks: standard error (on by default) and an
+// optional file. Lines below the console level are not printed.
+void SetConsoleOutput(bool enabled, LogLevel minimum = LogLevel::Info);
+bool SetLogFile(const std::string& path);  // empty path closes the file
+}  // namespace Log
+
+// Collects log lines while it lives; for tests.
+class LogCapture {
+ public:
+  struct Entry {
+    LogLevel level;
+    std::string message;
+  };
+
+  explicit LogCapture(bool silenceConsole = true);
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<Entry>& entries() const { return entries_; }
+  bool Contains(LogLevel level, std::string_view message) const;
+  bool ContainsSubstring(LogLevel level, std::string_view part) const;
+  int Count(LogLevel level) const;
+  void Clear() { entries_.clear(); }
+
+ private:
+  std::vector<Entry> entries_;
+  int id_ = 0;
+  bool restoreConsole_ = false;
+};

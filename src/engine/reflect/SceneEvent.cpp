@@ -1,0 +1,74 @@
+#include "engine/reflect/SceneEvent.h"
+
+#include "engine/io/Log.h"
+#include "engine/reflect/TypeBuilder.h"
+
+void SceneCall::DescribeType(Reflect::TypeBuilder<SceneCall>& t) {
+  t.Field("target", &SceneCall::target);
+  t.Field("method", &SceneCall::method);
+  t.Field("mode", &SceneCall::mode);
+  t.Field("boolArgument", &SceneCall::boolArgument);
+  t.Field("intArgument", &SceneCall::intArgument);
+  t.Field("floatArgument", &SceneCall::floatArgument);
+  t.Field("stringArgument", &SceneCall::stringArgument);
+}
+
+void SceneEvent::DescribeType(Reflect::TypeBuilder<SceneEvent>& t) { t.Field("calls", &SceneEvent::calls); }
+
+namespace {
+
+const Reflect::TypeInfo* ArgumentType(SceneCallMode mode, const Reflect::TypeInfo* eventArgument) {
+  switch (mode) {
+    case SceneCallMode::Bool: return &Reflect::TypeOf<bool>();
+    case SceneCallMode::Int: return &Reflect::TypeOf<int>();
+    case SceneCallMode::Float: return &Reflect::TypeOf<float>();
+    case SceneCallMode::String: return &Reflect::TypeOf<std::string>();
+    case SceneCallMode::EventArgument: return eventArgument;
+    default: return nullptr;
+  }
+}
+
+const void* ArgumentValue(const SceneCall& call, const void* eventArgument) {
+  switch (call.mode) {
+    case SceneCallMode::Bool: return &call.boolArgument;
+    case SceneCallMode::Int: return &call.intArgument;
+    case SceneCallMode::Float: return &call.floatArgument;
+    case SceneCallMode::String: return &call.stringArgument;
+    case SceneCallMode::EventArgument: return eventArgument;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void SceneEventBase::InvokeCalls(const void* argument, const Reflect::TypeInfo* argumentType) const {
+  for (const SceneCall& call : calls) {
+    Object* target = call.target.Get();
+    if (!target || call.method.empty()) continue;  // a missing target is skipped, as authored data allows
+    const Reflect::TypeInfo* type = Reflect::Registry::FindByType(typeid(*target));
+    if (!type || !type->fromObject) {
+      Log::Error("Scene event: {0} has no described type for calling {1}", target->name(), call.method);
+      continue;
+    }
+    void* object = type->fromObject(target);
+    const Reflect::TypeInfo* argType = ArgumentType(call.mode, argumentType);
+    const void* argValue = ArgumentValue(call, argument);
+    int arity = argType ? 1 : 0;
+    void* methodObject = object;
+    const Reflect::MethodInfo* method = type->FindMethod(call.method, false, arity, methodObject);
+    if (method && method->access == Reflect::Access::Public &&
+        (arity == 0 || &method->Parameter(0) == argType)) {
+      void* args[1] = {const_cast<void*>(argValue)};
+      method->invoke(methodObject, args, nullptr);
+      continue;
+    }
+    // A writable field or property of the same name takes the argument.
+    void* fieldObject = object;
+    const Reflect::FieldInfo* field = arity == 1 ? type->FindField(call.method, false, fieldObject) : nullptr;
+    if (field && field->access == Reflect::Access::Public && &field->Type() == argType && field->set) {
+      field->set(fieldObject, argValue);
+      continue;
+    }
+    Log::Error("Scene event: no public method {0} taking {1} argument(s) on {2}", call.method, arity, type->name);
+  }
+}

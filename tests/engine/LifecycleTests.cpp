@@ -1,0 +1,230 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+std::vector<std::string> calls;
+
+// Records every lifecycle call as "<name>.<hook>".
+class Recorder : public Component {
+ public:
+  std::string label;
+  std::function<void(Recorder&)> onUpdate;
+  std::function<void(Recorder&)> onAwake;
+
+ protected:
+  void Awake() override {
+    calls.push_back(label + ".Awake");
+    if (onAwake) onAwake(*this);
+  }
+  void OnEnable() override { calls.push_back(label + ".OnEnable"); }
+  void Start() override { calls.push_back(label + ".Start"); }
+  void Update() override {
+    calls.push_back(label + ".Update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void LateUpdate() override { calls.push_back(label + ".LateUpdate"); }
+  void FixedUpdate() override { calls.push_back(label + ".FixedUpdate"); }
+  void OnRenderObject() override { calls.push_back(label + ".Render"); }
+  void OnDisable() override { calls.push_back(label + ".OnDisable"); }
+  void OnDestroy() override { calls.push_back(label + ".OnDestroy"); }
+};
+
+Recorder* AddRecorder(GameObject& g, std::string label) {
+  auto* r = g.AddComponent<Recorder>();
+  r->label = std::move(label);
+  return r;
+}
+
+class LifecycleTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    calls.clear();
+  }
+};
+
+// Awake runs inside AddComponent on an active object, before the label is
+// set; the recorder labels itself at creation for these tests.
+class Labelled : public Recorder {
+ public:
+  explicit Labelled(std::string l) { label = std::move(l); }
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, OneFrameRunsTheHooksInEngineOrder) {
+  GameObject* g = GameObject::Create("A");
+  g->AddComponent<Labelled>("a");
+  Frame(0.02f);
+  std::vector<std::string> expected = {"a.Awake",       "a.OnEnable",     "a.Start", "a.FixedUpdate",
+                                       "a.Update",      "a.LateUpdate",   "a.Render"};
+  EXPECT_EQ(calls, expected);
+
+  calls.clear();
+  Object::Destroy(g);
+  EXPECT_TRUE(g->isDestroyRequested());
+  Frame();
+  // Nothing of a destroyed object runs again; it is torn down at the frame's end.
+  expected = {"a.OnDisable", "a.OnDestroy"};
+  EXPECT_EQ(calls, expected);
+}
+
+TEST_F(LifecycleTest, ObjectCreatedInactiveHasNotAwokenUntilActivated) {
+  GameObject* g = GameObject::Create("A");
+  g->SetActive(false);
+  auto* r = g->AddComponent<Labelled>("a");
+  Frame();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(r->isActiveAndEnabled());
+
+  g->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  Frame(0.0f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate",
+                                             "a.Render"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentAwakesButIsNotEnabledOrStarted) {
+  GameObject* g = GameObject::Create("A");
+  g->SetActive(false);
+  auto* r = g->AddComponent<Labelled>("a");
+  r->SetEnabled(false);
+  g->SetActive(true);
+  Frame(0.0f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake"}));
+  calls.clear();
+  r->SetEnabled(true);
+  Frame(0.0f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Render"}));
+}
+
+TEST_F(LifecycleTest, StartRunsOnceAcrossDisableAndEnable) {
+  GameObject* g = GameObject::Create("A");
+  g->AddComponent<Labelled>("a");
+  Frame(0.0f);
+  g->SetActive(false);
+  g->SetActive(true);
+  Frame(0.0f);
+  int starts = 0;
+  for (const auto& c : calls) starts += c == "a.Start";
+  EXPECT_EQ(starts, 1);
+}
+
+TEST_F(LifecycleTest, ObjectsCreatedDuringAFrameStartOnTheNext) {
+  GameObject* g = GameObject::Create("Spawner");
+  auto* spawner = g->AddComponent<Labelled>("spawner");
+  bool spawned = false;
+  spawner->onUpdate = [&](Recorder&) {
+    if (spawned) return;
+    spawned = true;
+    GameObject::Create("Child")->AddComponent<Labelled>("child");
+  };
+  Frame(0.0f);
+  // The child woke at once but neither started nor updated in this frame.
+  EXPECT_EQ(calls, (std::vector<std::string>{"spawner.Awake", "spawner.OnEnable", "spawner.Start", "spawner.Update",
+                                             "child.Awake", "child.OnEnable", "spawner.LateUpdate", "spawner.Render"}));
+  calls.clear();
+  Frame(0.0f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"child.Start", "spawner.Update", "child.Update", "spawner.LateUpdate",
+                                             "child.LateUpdate", "spawner.Render", "child.Render"}));
+}
+
+TEST_F(LifecycleTest, DestroyMidFrameIsDeferredToTheEndOfTheFrame) {
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  auto* ra = a->AddComponent<Labelled>("a");
+  b->AddComponent<Labelled>("b");
+  Handle<GameObject> hb = b;
+  Frame(0.0f);
+  calls.clear();
+  ra->onUpdate = [&](Recorder&) { Object::Destroy(hb.Get()); };
+  Frame(0.0f);
+  // b was asked to go during a's Update: it misses the rest of this frame and
+  // is torn down at its end.
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.Update", "a.LateUpdate", "a.Render", "b.OnDisable", "b.OnDestroy"}));
+  EXPECT_FALSE(hb);
+}
+
+TEST_F(LifecycleTest, HandlesReportDestroyedObjectsWithoutTouchingThem) {
+  GameObject* g = GameObject::Create("A");
+  auto* r = g->AddComponent<Labelled>("a");
+  Handle<Recorder> hr = r;
+  Handle<GameObject> hg = g;
+  Handle<Component> asBase = hr;
+  EXPECT_EQ(hr.Get(), r);
+  EXPECT_EQ(asBase.Get(), r);
+  Object::Destroy(g);
+  EXPECT_TRUE(hr);  // still there until the end of the frame
+  Frame();
+  EXPECT_FALSE(hr);
+  EXPECT_FALSE(hg);
+  EXPECT_FALSE(asBase);
+  EXPECT_TRUE(hr.IsAssigned());
+  // A new object in the freed slot is not mistaken for the old one.
+  GameObject* other = GameObject::Create("B");
+  EXPECT_FALSE(hg);
+  EXPECT_NE(other->GetInstanceID(), hg.id().index | (static_cast<uint64_t>(hg.id().generation) << 32));
+}
+
+TEST_F(LifecycleTest, DestroyingAParentTakesItsChildren) {
+  GameObject* parent = GameObject::Create("P");
+  GameObject* child = GameObject::CreateChild("C", *parent);
+  child->AddComponent<Labelled>("c");
+  Handle<GameObject> hc = child;
+  Object::Destroy(parent);
+  Frame();
+  EXPECT_FALSE(hc);
+  EXPECT_EQ(calls.back(), "c.OnDestroy");
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+  GameObject* g = GameObject::Create("A");
+  Handle<GameObject> h = g;
+  Object::Destroy(g, 0.5f);
+  engine->StepSeconds(0.4f);
+  EXPECT_TRUE(h);
+  engine->StepSeconds(0.2f);
+  EXPECT_FALSE(h);
+}
+
+TEST_F(LifecycleTest, DeactivatingAParentDisablesTheChildrenOnly) {
+  GameObject* parent = GameObject::Create("P");
+  GameObject* child = GameObject::CreateChild("C", *parent);
+  auto* r = child->AddComponent<Labelled>("c");
+  Frame(0.0f);
+  calls.clear();
+  parent->SetActive(false);
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_FALSE(r->isActiveAndEnabled());
+  EXPECT_EQ(calls, (std::vector<std::string>{"c.OnDisable"}));
+  parent->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowGameTimeWithACap) {
+  GameObject::Create("A")->AddComponent<Labelled>("a");
+  auto fixedCount = [] {
+    int n = 0;
+    for (const auto& c : calls) n += c == "a.FixedUpdate";
+    return n;
+  };
+  Frame(0.0f);
+  calls.clear();
+  Frame(0.05f);  // two and a half steps of 0.02
+  EXPECT_EQ(fixedCount(), 2);
+  calls.clear();
+  Frame(0.01f);  // the half left over completes a third
+  EXPECT_EQ(fixedCount(), 1);
+  calls.clear();
+  Frame(5.0f);  // a long frame is cut to the maximum delta of 1/3 s
+  EXPECT_EQ(fixedCount(), 16);
+  calls.clear();
+  Time::SetTimeScale(0.0f);
+  Frame(0.1f);
+  EXPECT_EQ(fixedCount(), 0);
+}
