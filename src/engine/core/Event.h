@@ -92,6 +92,29 @@ class Event {
   }
   bool Empty() const { return Count() == 0; }
 
+  // The same listeners in the same order: member handlers by (object,
+  // method), other functions by the token of their addition.
+  bool SameListeners(const Event& other) const {
+    auto a = list_.load();
+    auto b = other.list_.load();
+    if (a == b) return true;
+    if (!a || !b || a->size() != b->size()) return false;
+    for (size_t i = 0; i < a->size(); ++i)
+      if (!SameListener((*a)[i], (*b)[i])) return false;
+    return true;
+  }
+  // Agrees with SameListeners; 0 without listeners.
+  size_t ListenersHash() const {
+    auto snap = list_.load();
+    if (!snap) return 0;
+    size_t h = 0;
+    for (const Entry& e : *snap) {
+      size_t k = e.object ? std::hash<const void*>()(e.object) ^ MethodHash(e.method) : std::hash<EventToken>()(e.token);
+      h = h * 31 + k;
+    }
+    return h;
+  }
+
   void Invoke(Args... args) const {
     auto snap = list_.load();
     if (!snap) return;
@@ -121,6 +144,15 @@ class Event {
     const void* object;
     MethodId method;
   };
+  static bool SameListener(const Entry& a, const Entry& b) {
+    if (a.object || b.object) return a.object == b.object && a.method == b.method;
+    return a.token == b.token;
+  }
+  static size_t MethodHash(const MethodId& m) {
+    size_t h = 0;
+    for (unsigned char c : m.bytes) h = h * 131 + c;
+    return h;
+  }
   using List = std::vector<Entry>;
 
   EventToken AddEntry(Function fn, const void* object, MethodId method) {

@@ -1,0 +1,65 @@
+#pragma once
+// A hash dictionary that announces its count. Indexed writes (Set) store at
+// once but never refresh the count, also for a new key.
+#include <functional>
+#include <ranges>
+#include <unordered_map>
+#include <utility>
+
+#include "foundation/binding/ObservableCollection.h"
+#include "foundation/util/ArgumentError.h"
+
+template <class TKey, class TValue, class Hash = std::hash<TKey>>
+class ObservableDictionary
+    : public ObservableCollection<std::unordered_map<TKey, TValue, Hash>, std::pair<TKey, TValue>> {
+ public:
+  using Pair = std::pair<TKey, TValue>;
+
+  ObservableDictionary() = default;
+
+  // Throws std::out_of_range for a missing key.
+  const TValue& Get(const TKey& key) const {
+    auto it = this->backingCollection_.find(key);
+    if (it == this->backingCollection_.end()) throw std::out_of_range("The given key was not present in the dictionary.");
+    return it->second;
+  }
+  void Set(const TKey& key, TValue value) { this->backingCollection_.insert_or_assign(key, std::move(value)); }
+
+  auto Keys() const { return std::views::keys(this->backingCollection_); }
+  auto Values() const { return std::views::values(this->backingCollection_); }
+  bool ContainsKey(const TKey& key) const { return this->backingCollection_.contains(key); }
+  bool TryGetValue(const TKey& key, TValue& value) const {
+    auto it = this->backingCollection_.find(key);
+    if (it == this->backingCollection_.end()) return false;
+    value = it->second;
+    return true;
+  }
+
+  // Throws ArgumentError when the key is already there.
+  void Add(const TKey& key, TValue value) {
+    if (!this->backingCollection_.try_emplace(key, std::move(value)).second)
+      throw ArgumentError("An item with the same key has already been added.", "key");
+    this->RefreshCount();
+  }
+  void Add(const Pair& item) { Add(item.first, item.second); }
+  bool Remove(const TKey& key) {
+    bool removed = this->backingCollection_.erase(key) > 0;
+    this->RefreshCount();
+    return removed;
+  }
+  // The pair is removed only when the key holds an equal value.
+  bool Remove(const Pair& item) {
+    bool removed = false;
+    auto it = this->backingCollection_.find(item.first);
+    if (it != this->backingCollection_.end() && it->second == item.second) {
+      this->backingCollection_.erase(it);
+      removed = true;
+    }
+    this->RefreshCount();
+    return removed;
+  }
+  bool Contains(const Pair& item) const {
+    auto it = this->backingCollection_.find(item.first);
+    return it != this->backingCollection_.end() && it->second == item.second;
+  }
+};
