@@ -163,6 +163,14 @@ class TypeBuilder {
     info_.wrapper = true;
     return *this;
   }
+  // Read and written as one text (an asset reference by name, for example);
+  // fromText returns false when the text names nothing valid.
+  TypeBuilder& Opaque(std::function<std::string(const T&)> toText, std::function<bool(T&, std::string_view)> fromText) {
+    info_.kind = TypeKind::Opaque;
+    info_.toText = [toText](const void* p) { return toText(*static_cast<const T*>(p)); };
+    info_.fromText = [fromText](void* p, std::string_view s) { return fromText(*static_cast<T*>(p), s); };
+    return *this;
+  }
 
   template <class B>
   TypeBuilder& Base() {
