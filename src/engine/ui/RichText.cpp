@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <functional>
 #include <string>
 
 #include "engine/ui/Utf8.h"
@@ -120,38 +121,38 @@ std::vector<StyledChar> Parse(std::string_view text, bool markup) {
       continue;
     }
     Tag tag;
-    bool consumed = false;
-    if (ReadTag(text, i, tag)) {
-      if (tag.name == "color") {
-        Color c;
-        if (tag.closing) {
-          if (!colors.empty()) colors.pop_back();
-          consumed = true;
-        } else if (RichText::ParseColor(tag.value, c)) {
-          colors.push_back(c);
-          consumed = true;
-        }
-      } else if (tag.name == "size") {
-        float s = 0;
-        if (tag.closing) {
-          if (!sizes.empty()) sizes.pop_back();
-          consumed = true;
-        } else {
-          auto r = std::from_chars(tag.value.data(), tag.value.data() + tag.value.size(), s);
-          if (r.ec == std::errc() && r.ptr == tag.value.data() + tag.value.size() && s > 0) {
-            sizes.push_back(s);
-            consumed = true;
-          }
-        }
-      } else if ((tag.name == "b" || tag.name == "i") && tag.value.empty()) {
-        consumed = true;
-      }
+    if (!ReadTag(text, i, tag)) {
+      ++i;
+      continue;
     }
-    if (!consumed) {
+    // What the tag does; the text before it is written out first.
+    std::function<void()> apply;
+    if (tag.name == "color") {
+      Color c;
+      if (tag.closing) apply = [&] {
+        if (!colors.empty()) colors.pop_back();
+      };
+      else if (RichText::ParseColor(tag.value, c)) apply = [&colors, c] { colors.push_back(c); };
+    } else if (tag.name == "size") {
+      float s = 0;
+      if (tag.closing) {
+        apply = [&] {
+          if (!sizes.empty()) sizes.pop_back();
+        };
+      } else {
+        auto r = std::from_chars(tag.value.data(), tag.value.data() + tag.value.size(), s);
+        if (r.ec == std::errc() && r.ptr == tag.value.data() + tag.value.size() && s > 0)
+          apply = [&sizes, s] { sizes.push_back(s); };
+      }
+    } else if ((tag.name == "b" || tag.name == "i") && tag.value.empty()) {
+      apply = [] {};
+    }
+    if (!apply) {
       ++i;
       continue;
     }
     emit(text.substr(runStart, i - runStart));
+    apply();
     i += tag.length;
     runStart = i;
   }

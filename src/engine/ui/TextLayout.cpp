@@ -17,6 +17,8 @@ bool IsInvisible(char32_t c) {
          c == '\r';
 }
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+// Drawn as nothing: spaces, and the no-break space that is not a place to break.
+bool IsBlank(char32_t c) { return IsSpace(c) || c == 0x00A0; }
 bool BreaksAfter(char32_t c) { return IsSpace(c) || c == '-' || c == 0x200B; }
 
 struct Item {
@@ -187,7 +189,7 @@ TextLayoutResult Layout(std::string_view text, const TextSettings& s) {
       const Item& it = para.items[static_cast<size_t>(index)];
       if (index == previous + 1) x += KernOf(para.items, index, l.start, base);
       previous = index;
-      if (!IsInvisible(it.codepoint) && !IsSpace(it.codepoint)) {
+      if (!IsInvisible(it.codepoint) && !IsBlank(it.codepoint)) {
         Color c = s.color;
         if (it.hasColor) c = Color(it.color.r, it.color.g, it.color.b, it.color.a * s.color.a);
         result.glyphs.push_back({it.codepoint, {x, baseline}, SizeOf(it, base), c, static_cast<int>(li)});
