@@ -189,11 +189,17 @@ void Animator::Advance(float dt) {
     clip.Sample(*gameObject(), std::min(time_, length));
   }
   if (!self || current_ != s->name) return;  // an event changed the state
+  float before = length > 0.0f ? previous / length : 1.0f, now = normalizedTime();
   for (const AnimatorTransition& t : controller.transitions) {
     if (!t.from.empty() && t.from != current_) continue;
     if (t.from.empty() && t.to == current_) continue;
     if (!ConditionsHold(t)) continue;
-    if (t.hasExitTime && normalizedTime() < t.exitTime) continue;
+    if (t.hasExitTime) {
+      // A looping state leaves each time it passes the exit point of a cycle.
+      bool passed = clip.loop && t.exitTime < 1.0f ? std::floor(now - t.exitTime) > std::floor(before - t.exitTime)
+                                                   : now >= t.exitTime;
+      if (!passed) continue;
+    }
     for (const AnimatorCondition& c : t.conditions)
       for (auto& v : values_)
         if (v.hash == StringToHash(c.parameter) && v.type == AnimatorControllerParameterType::Trigger) v.number = 0.0f;

@@ -199,7 +199,7 @@ Selectable* Selectable::FindSelectable(Vector3 dir) const {
   dir = dir.normalized();
   Vector3 local = Quaternion::Inverse(transform().rotation()) * dir;
   Vector3 from = transform().TransformPoint(PointOnRectEdge(RectTransform::Of(this), {local.x, local.y}));
-  float bestScore = Mathf::NegativeInfinity, farthest = Mathf::NegativeInfinity;
+  float bestScore = Mathf::NegativeInfinity, farthest = Mathf::NegativeInfinity, wrapOffAxis = Mathf::Infinity;
   Selectable* best = nullptr;
   Selectable* wrapTo = nullptr;
   for (Selectable* s : allSelectables()) {
@@ -207,9 +207,11 @@ Selectable* Selectable::FindSelectable(Vector3 dir) const {
     Vector3 v = WorldCentre(*s) - from;
     float dot = Vector3::Dot(dir, v);
     if (dot <= 0.0f) {
-      // The farthest control the other way is where wrapping lands.
-      if (navigation.wrapAround && -dot > farthest) {
-        farthest = -dot;
+      // Wrapping lands on the farthest control the other way, in line if it can.
+      float offAxis = (v - dir * dot).magnitude();
+      if (navigation.wrapAround && (-dot > farthest + 0.01f || (-dot > farthest - 0.01f && offAxis < wrapOffAxis))) {
+        farthest = std::max(farthest, -dot);
+        wrapOffAxis = offAxis;
         wrapTo = s;
       }
       continue;
