@@ -163,6 +163,14 @@ class TypeBuilder {
     info_.wrapper = true;
     return *this;
   }
+  // A value read and written as one text by its own functions (dates and
+  // the like); fromText returns false for a text it cannot read.
+  TypeBuilder& Opaque(std::string (*toText)(const T&), bool (*fromText)(T&, std::string_view)) {
+    info_.kind = TypeKind::Opaque;
+    info_.toText = [toText](const void* p) { return toText(*static_cast<const T*>(p)); };
+    info_.fromText = [fromText](void* p, std::string_view text) { return fromText(*static_cast<T*>(p), text); };
+    return *this;
+  }
 
   template <class B>
   TypeBuilder& Base() {
