@@ -2,6 +2,8 @@
 // The rules and extensions that read a building or a water probe. They are
 // inline so that the foundation library itself never links the world or the
 // water simulation; only their users do.
+#include <cstddef>
+#include <iterator>
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
@@ -47,8 +49,11 @@ class BuildingTiles {
 
   class iterator {
    public:
+    using iterator_category = std::input_iterator_tag;
     using value_type = City::MapTile;
     using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = City::MapTile;
     iterator() = default;
     explicit iterator(const City::SimpleBuildingBehaviour* b)
         : building_(b), x0_(b->instanceData.x), y0_(b->instanceData.y), x_(x0_), y_(y0_) {
@@ -60,7 +65,11 @@ class BuildingTiles {
       Settle();
       return *this;
     }
-    void operator++(int) { ++*this; }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
     bool operator==(const iterator& o) const { return done() == o.done() && (done() || (x_ == o.x_ && y_ == o.y_)); }
 
    private:

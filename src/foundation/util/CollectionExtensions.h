@@ -62,6 +62,8 @@ bool Contains(const C& c, const T& value) {
   else if constexpr (requires { c.find(value) != c.end(); }) return c.find(value) != c.end();
   else return std::find(c.begin(), c.end(), value) != c.end();
 }
+[[noreturn]] inline void ThrowStackEmpty() { throw InvalidOperationError("The stack is empty."); }
+
 template <class C, class T>
 void Add(C& c, T&& value) {
   if constexpr (requires { c.Add(std::forward<T>(value)); }) c.Add(std::forward<T>(value));
@@ -185,7 +187,7 @@ template <class L>
 auto Peek(const L& list) {
   using T = std::remove_cvref_t<decltype(detail::At(list, 0))>;
   int n = detail::Count(list);
-  if (n == 0) throw InvalidOperationError("The stack is empty.");
+  if (n == 0) detail::ThrowStackEmpty();
   return T(detail::At(list, n - 1));
 }
 
@@ -193,8 +195,10 @@ auto Peek(const L& list) {
 // would take an earlier duplicate and leave the top of the stack in place.)
 template <class L>
 auto Pop(L& list) {
+  const int n = detail::Count(list);
+  if (n <= 0) detail::ThrowStackEmpty();
   auto top = Peek(list);
-  detail::RemoveAt(list, detail::Count(list) - 1);
+  detail::RemoveAt(list, n - 1);
   return top;
 }
 
@@ -261,8 +265,11 @@ class WhereView {
   class iterator {
    public:
     using Inner = decltype(std::ranges::begin(std::declval<const S&>()));
+    using iterator_category = std::input_iterator_tag;
     using value_type = detail::Element<S>;
     using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = decltype(*std::declval<Inner>());
     iterator() = default;
     iterator(Inner it, Inner end, const Pred* condition) : it_(it), end_(end), condition_(condition) { Skip(); }
     decltype(auto) operator*() const { return *it_; }
@@ -271,7 +278,11 @@ class WhereView {
       Skip();
       return *this;
     }
-    void operator++(int) { ++*this; }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
     bool operator==(const iterator& o) const { return it_ == o.it_; }
 
    private:
