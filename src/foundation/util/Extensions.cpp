@@ -13,14 +13,8 @@
 
 namespace Extensions {
 
-namespace {
-float ClampComponent(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-}  // namespace
-
-void Clamp(Vector2& v, Vector2 min, Vector2 max) { v = {ClampComponent(v.x, min.x, max.x), ClampComponent(v.y, min.y, max.y)}; }
-void Clamp(Vector3& v, const Vector3& min, const Vector3& max) {
-  v = {ClampComponent(v.x, min.x, max.x), ClampComponent(v.y, min.y, max.y), ClampComponent(v.z, min.z, max.z)};
-}
+void Clamp(Vector2& v, Vector2 min, Vector2 max) { v = Helpers::Clamp(v, min, max); }
+void Clamp(Vector3& v, const Vector3& min, const Vector3& max) { v = Helpers::Clamp(v, min, max); }
 void Clamp(Vector2& v, const Rect& rect) { Clamp(v, rect.min(), rect.max()); }
 void Clamp(Vector3& v, const Bounds& box) { Clamp(v, box.min(), box.max()); }
 Vector2 Clamped(Vector2 v, Vector2 min, Vector2 max) { Clamp(v, min, max); return v; }

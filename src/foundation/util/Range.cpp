@@ -5,6 +5,19 @@
 
 #include <limits>
 
+namespace {
+template <class T>
+T ClampTo(T value, T min, T max) {
+  return value < min ? min : (value > max ? max : value);
+}
+template <class T>
+Comparison CompareTo(T value, T min, T max) {
+  if (value < min) return Comparison::LessThan;
+  if (value > max) return Comparison::GreaterThan;
+  return Comparison::Equals;
+}
+}  // namespace
+
 float Range::Random() const { return ::Random::Range(min, max); }
 
 float Range::Lerp(float ratio) const { return min + Mathf::Clamp01(ratio) * (max - min); }
@@ -14,13 +27,9 @@ float Range::InverseLerp(float value) const {
   return Mathf::Clamp01((value - min) / (max - min));
 }
 
-float Range::Clamp(float value) const { return value < min ? min : (value > max ? max : value); }
+float Range::Clamp(float value) const { return ClampTo(value, min, max); }
 
-Comparison Range::CompareRange(float value) const {
-  if (value < min) return Comparison::LessThan;
-  if (value > max) return Comparison::GreaterThan;
-  return Comparison::Equals;
-}
+Comparison Range::CompareRange(float value) const { return CompareTo(value, min, max); }
 
 void Range::DescribeType(Reflect::TypeBuilder<Range>& t) {
   t.Field("min", &Range::min);
@@ -42,13 +51,9 @@ float IntRange::InverseLerp(float value) const {
   return Range(static_cast<float>(min), static_cast<float>(max)).InverseLerp(value);
 }
 
-int IntRange::Clamp(int value) const { return value < min ? min : (value > max ? max : value); }
+int IntRange::Clamp(int value) const { return ClampTo(value, min, max); }
 
-Comparison IntRange::CompareRange(int value) const {
-  if (value < min) return Comparison::LessThan;
-  if (value > max) return Comparison::GreaterThan;
-  return Comparison::Equals;
-}
+Comparison IntRange::CompareRange(int value) const { return CompareTo(value, min, max); }
 
 void IntRange::DescribeType(Reflect::TypeBuilder<IntRange>& t) {
   t.Field("min", &IntRange::min);
