@@ -12,9 +12,9 @@ Collider::~Collider() = default;
 
 void Collider::OnEnable() { PhysicsWorld::Get().impl().RegisterCollider(*this); }
 
+// The world it joined, even if another engine is current by now.
 void Collider::OnDisable() {
-  if (!state_) return;
-  if (PhysicsWorld* w = PhysicsWorld::Find()) w->impl().UnregisterCollider(*this);
+  if (state_) state_->world->UnregisterCollider(*this);
 }
 
 void Collider::ShapeChanged() {

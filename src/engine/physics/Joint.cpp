@@ -27,9 +27,9 @@ Joint::~Joint() = default;
 
 void Joint::OnEnable() { PhysicsWorld::Get().impl().RegisterJoint(*this); }
 
+// The world it joined, even if another engine is current by now.
 void Joint::OnDisable() {
-  if (!state_) return;
-  if (PhysicsWorld* w = PhysicsWorld::Find()) w->impl().UnregisterJoint(*this);
+  if (state_) state_->world->UnregisterJoint(*this);
 }
 
 void Joint::SettingsChanged() {

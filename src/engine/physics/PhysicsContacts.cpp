@@ -29,9 +29,10 @@ Vector3 VelocityOf(const ColliderState& s) {
 }
 
 // The collider of an event side while it is still the same registration and
-// not on its way out; null otherwise.
+// not on its way out; null otherwise. An id that still resolves names the
+// same object, so the cast is safe.
 Collider* Live(ObjectId id, uint64_t seq) {
-  auto* c = dynamic_cast<Collider*>(ObjectTable::Resolve(id));
+  auto* c = static_cast<Collider*>(ObjectTable::Resolve(id));
   if (!c || c->isDestroyRequested() || !c->physicsState() || c->physicsState()->seq != seq) return nullptr;
   return c;
 }
@@ -83,7 +84,9 @@ void PhysicsWorld::Impl::DeliverContacts() {
     enterEvents.push_back({continued ? ContactPhase::Stay : ContactPhase::Enter, t.trigger, t.key, t.a->id, t.b->id,
                            i, j - i, VelocityOf(*t.a), VelocityOf(*t.b)});
     if (continued) {
-      stayEvents.push_back(enterEvents.back());
+      // Pairs at rest (no awake body on either side) stay quietly.
+      if ((t.a->body && t.a->body->awake()) || (t.b->body && t.b->body->awake()))
+        stayEvents.push_back(enterEvents.back());
       enterEvents.pop_back();
     }
     nextPairs.push_back({t.key, t.a->id, t.b->id, t.trigger});
@@ -113,13 +116,14 @@ void PhysicsWorld::Impl::DeliverSide(const ContactEvent& e, bool sideA) {
 
   receivers.clear();
   for (const auto& c : self->gameObject()->components()) receivers.push_back(c->id());
-  if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != self->gameObject())
-    for (const auto& c : rb->gameObject()->components()) receivers.push_back(c->id());
+  const ColliderState& selfState = *self->physicsState();
+  if (selfState.body && selfState.body->rigidbody->gameObject() != self->gameObject())
+    for (const auto& c : selfState.body->rigidbody->gameObject()->components()) receivers.push_back(c->id());
 
   if (!e.trigger) {
     Collision& x = collision;
     x.collider = other;
-    x.rigidbody = other->attachedRigidbody();
+    x.rigidbody = other->physicsState()->body ? other->physicsState()->body->rigidbody : nullptr;
     x.gameObject = x.rigidbody ? x.rigidbody->gameObject() : other->gameObject();
     x.transform = &x.gameObject->transform();
     x.relativeVelocity = sideA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
@@ -136,7 +140,7 @@ void PhysicsWorld::Impl::DeliverSide(const ContactEvent& e, bool sideA) {
   for (ObjectId id : receivers) {
     // A receiver may have destroyed or disabled either collider.
     if (!Live(selfId, selfSeq) || !Live(otherId, otherSeq)) return;
-    auto* r = dynamic_cast<Component*>(ObjectTable::Resolve(id));
+    auto* r = static_cast<Component*>(ObjectTable::Resolve(id));
     if (!r || r->isDestroyRequested() || !r->gameObject() || !r->gameObject()->activeInHierarchy()) continue;
     if (e.trigger) {
       switch (e.phase) {

@@ -13,6 +13,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 
 class btBroadphaseInterface;
 class btCollisionDispatcher;
@@ -116,6 +117,7 @@ struct BodyState {
   FilterInfo filter;
   bool placed = false;
   bool inWorld = false;
+  bool direct = false;  // collides as its one child's shape instead of the compound
   bool dirty = false;  // listed in Impl::dirtyBodies
   bool shapeDirty = true;
   bool refilter = false;  // pairs must be found again (layers, joints)
@@ -131,7 +133,9 @@ struct BodyState {
   bool moved = false;  // a kinematic move happened in this step
   Vector3 preStepVelocity;
 
-  bool kinematic() const;
+  bool kinematic() const { return rigidbody->isKinematic(); }
+  // Moving, or kinematic (which never sleeps).
+  bool awake() const;
   // Pose of the object from Bullet's body transform, and the reverse.
   Vector3 ObjectPosition() const;
   Quaternion ObjectRotation() const;

@@ -135,7 +135,8 @@ bool PhysicsWorld::Impl::Accepts(const ColliderState& s, int32_t mask, QueryTrig
 
 btTransform PhysicsWorld::Impl::ShapeTransform(const ColliderState& s) const {
   if (s.placement == ColliderPlacement::Child)
-    return s.body->body->getWorldTransform() * s.body->compound->getChildTransform(s.childIndex);
+    return s.body->direct ? s.body->body->getWorldTransform()
+                          : s.body->body->getWorldTransform() * s.body->compound->getChildTransform(s.childIndex);
   return s.object ? s.object->getWorldTransform() : btTransform::getIdentity();
 }
 

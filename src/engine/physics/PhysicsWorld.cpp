@@ -119,7 +119,7 @@ BodyState::~BodyState() = default;
 JointState::JointState() = default;
 JointState::~JointState() = default;
 
-bool BodyState::kinematic() const { return rigidbody->isKinematic(); }
+bool BodyState::awake() const { return inWorld && (kinematic() || body->getActivationState() != ISLAND_SLEEPING); }
 
 Vector3 BodyState::ObjectPosition() const {
   const btTransform& t = body->getWorldTransform();
@@ -525,6 +525,12 @@ void PhysicsWorld::Impl::UnplaceCollider(ColliderState& s) {
       EraseValue(s.body->satellites, &s);
       break;
     case ColliderPlacement::Child:
+      if (s.body->direct) {
+        // The body must not keep the shape that goes with this collider.
+        s.body->body->setCollisionShape(s.body->compound.get());
+        s.body->direct = false;
+        s.body->refilter = true;
+      }
       if (s.shape) s.body->compound->removeChildShape(s.shape.get());
       EraseValue(s.body->children, &s);
       BodyChanged(*s.body, true);
@@ -694,6 +700,21 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     layers |= 1u << (s->layer & 31);
     collidesWith |= collisionMatrix[s->layer & 31];
   }
+  // A body of one collider centred on its centre of mass collides as that
+  // shape alone: Bullet's compound pairs cost far more than plain ones.
+  btCollisionShape* shape = b.compound.get();
+  if (b.children.size() == 1) {
+    const ColliderState& only = *b.children[0];
+    if (only.posePosition - com + only.poseRotation * only.shapeOffset == Vector3::zero() &&
+        only.poseRotation == Quaternion::identity())
+      shape = only.shape.get();
+  }
+  if (shape != b.body->getCollisionShape()) {
+    // Pairs keep algorithms made for the old shape: find them anew.
+    b.body->setCollisionShape(shape);
+    b.refilter = true;
+  }
+  b.direct = shape != b.compound.get();
   if (layers != b.filter.layers || collidesWith != b.filter.collidesWith) b.refilter = true;
   b.filter.layers = layers;
   b.filter.collidesWith = collidesWith;

@@ -11,7 +11,8 @@
 // results); moving bodies write their poses to their transforms; broken
 // joints are reported; then contact and trigger callbacks are delivered, in
 // this order: every exit, then every enter, then every stay, each group by
-// the order in which the first collider of a pair was enabled. Nothing of
+// the order in which the first collider of a pair was enabled. A pair where
+// no body is awake (all asleep or static) gets no stay calls. Nothing of
 // ours runs inside Bullet's step.
 #include <cstdint>
 #include <memory>

@@ -25,9 +25,9 @@ Rigidbody::~Rigidbody() = default;
 
 void Rigidbody::OnEnable() { PhysicsWorld::Get().impl().RegisterBody(*this); }
 
+// The world it joined, even if another engine is current by now.
 void Rigidbody::OnDisable() {
-  if (!state_) return;
-  if (PhysicsWorld* w = PhysicsWorld::Find()) w->impl().UnregisterBody(*this);
+  if (state_) state_->world->UnregisterBody(*this);
 }
 
 BodyState* Rigidbody::Ready() const {
