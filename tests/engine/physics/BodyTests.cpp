@@ -4,6 +4,7 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsFixture.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -228,4 +229,70 @@ TEST_F(BodyTest, CentreOfMassFollowsTheCollidersUntilSet) {
   auto* body = parent->AddComponent<Rigidbody>();
   EXPECT_EQ(c->attachedRigidbody(), body);
   EXPECT_NEAR(body->centerOfMass().y, 3.0f, 1e-5f);
+}
+
+TEST_F(BodyTest, MaterialsSetFrictionAndBounciness) {
+  // Boxes on a 30 degree slope: a slippery one slides, a rough one holds.
+  GameObject* slope = Box({0, 0, 0}, {40, 1, 40});
+  slope->transform().SetRotation(Quaternion::Euler(0, 0, 30));
+  PhysicMaterial ice{0.0f, 0.0f, 0.0f, PhysicMaterialCombine::Minimum, PhysicMaterialCombine::Average};
+  PhysicMaterial rubber{1.0f, 1.0f, 0.0f, PhysicMaterialCombine::Maximum, PhysicMaterialCombine::Average};
+  Vector3 up = slope->transform().up();
+  GameObject* slippery = Box(up * 1.0f + Vector3(0, 0, -3), Vector3::one(), true);
+  GameObject* rough = Box(up * 1.0f + Vector3(0, 0, 3), Vector3::one(), true);
+  slippery->transform().SetRotation(slope->transform().rotation());
+  rough->transform().SetRotation(slope->transform().rotation());
+  slippery->GetComponent<Collider>()->SetMaterial(ice);
+  rough->GetComponent<Collider>()->SetMaterial(rubber);
+  Vector3 roughStart = rough->transform().position(), slipperyStart = slippery->transform().position();
+  Steps(50);
+  EXPECT_LT((rough->transform().position() - roughStart).magnitude(), 0.05f);
+  EXPECT_GT((slippery->transform().position() - slipperyStart).magnitude(), 1.0f);
+
+  // A ball of full bounciness on a floor of full bounciness comes back up.
+  PhysicMaterial bouncy{0.6f, 0.6f, 1.0f, PhysicMaterialCombine::Average, PhysicMaterialCombine::Maximum};
+  GameObject* floor = Box({100, -0.5f, 0}, {10, 1, 10});
+  floor->GetComponent<Collider>()->SetMaterial(bouncy);
+  GameObject* ball = Ball({100, 3, 0}, 0.5f, true);
+  ball->GetComponent<Collider>()->SetMaterial(bouncy);
+  float highest = 0.0f;
+  bool landed = false;
+  for (int i = 0; i < 100; ++i) {
+    Steps(1);
+    float y = ball->transform().position().y;
+    if (y < 0.6f) landed = true;
+    if (landed) highest = std::max(highest, y);
+  }
+  EXPECT_TRUE(landed);
+  EXPECT_GT(highest, 2.0f);
+}
+
+TEST_F(BodyTest, MeshesCollideAsSurfacesOrAsHulls) {
+  // A floor of two triangles facing up, and a tetrahedron body dropped on it.
+  GameObject* floor = GameObject::Create("MeshFloor");
+  floor->AddComponent<MeshCollider>()->SetMesh({{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}}, {0, 1, 2, 0, 2, 3});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({1, 5, 1}, Vector3::down(), hit));
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-5f);
+  EXPECT_EQ(hit.triangleIndex, 0);
+  EXPECT_FALSE(Physics::Raycast({1, -5, 1}, Vector3::up(), hit));  // its back
+
+  GameObject* rock = GameObject::Create("Rock");
+  rock->transform().SetPosition({0, 2, 0});
+  auto* hull = rock->AddComponent<MeshCollider>();
+  hull->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3});
+  hull->SetConvex(true);
+  rock->AddComponent<Rigidbody>();
+  Steps(150);
+  EXPECT_NEAR(rock->GetComponent<Collider>()->bounds().min().y, 0.0f, 0.03f);
+  EXPECT_TRUE(log->entries().empty());
+
+  // A surface on a moving body collides as its hull and says so.
+  GameObject* slab = GameObject::Create("Slab");
+  slab->transform().SetPosition({3, 3, 3});
+  slab->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3});
+  slab->AddComponent<Rigidbody>();
+  Steps(150);
+  EXPECT_NEAR(slab->GetComponent<Collider>()->bounds().min().y, 0.0f, 0.03f);
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Warning, "convex hull"));
 }
