@@ -138,14 +138,9 @@ REGISTER_TYPE(HingeJoint)
 
 void PhysicsWorld::Impl::RegisterJoint(Joint& j) {
   if (j.state_) return;
-  auto s = std::make_unique<JointState>();
-  s->world = this;
+  JointState* s = AddRecord(joints, this, nextSeq++, j);
   s->joint = &j;
-  s->id = j.id();
-  s->seq = nextSeq++;
-  s->index = joints.size();
-  j.state_ = s.get();
-  joints.push_back(std::move(s));
+  j.state_ = s;
   jointsDirty = true;
 }
 
@@ -154,12 +149,7 @@ void PhysicsWorld::Impl::UnregisterJoint(Joint& j) {
   if (!s) return;
   RemoveJoint(*s);
   j.state_ = nullptr;
-  size_t i = s->index;
-  if (i + 1 != joints.size()) {
-    joints[i] = std::move(joints.back());
-    joints[i]->index = i;
-  }
-  joints.pop_back();
+  RemoveRecord(joints, s);
 }
 
 void PhysicsWorld::Impl::JointChanged(JointState& j) {

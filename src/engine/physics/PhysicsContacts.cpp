@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr float kContactOffset = 0.01f;
+
 ColliderState* ColliderOf(const btCollisionObject* o, int childIndex) {
   if (o->getUserIndex() == kColliderObject) return static_cast<ColliderState*>(o->getUserPointer());
   if (o->getUserIndex() != kBodyObject) return nullptr;
@@ -81,6 +83,16 @@ void PhysicsWorld::Impl::DeliverContacts() {
     while (prev < pairs.size() && pairs[prev].key < t.key) exit(pairs[prev++]);
     bool continued = prev < pairs.size() && pairs[prev].key == t.key;
     if (continued) ++prev;
+    // Bullet keeps points a little apart (more for large shapes); a contact
+    // begins when the solver pushed at a point or one is within
+    // kContactOffset, and lasts while Bullet keeps any point.
+    bool close = t.trigger;
+    for (size_t k = i; k < j && !close; ++k)
+      close = touches[k].separation <= kContactOffset || touches[k].impulse != Vector3::zero();
+    if (!continued && !close) {
+      i = j;
+      continue;
+    }
     enterEvents.push_back({continued ? ContactPhase::Stay : ContactPhase::Enter, t.trigger, t.key, t.a->id, t.b->id,
                            i, j - i, VelocityOf(*t.a), VelocityOf(*t.b)});
     if (continued) {

@@ -60,15 +60,20 @@ enum class ColliderPlacement {
   Satellite,  // its own kinematic object that follows its body (triggers, surfaces)
 };
 
-struct ColliderState {
+// What every record has: its world, its component's id, its enable order
+// (ties in query results and callbacks) and its place in the world's list.
+struct PhysicsRecord {
+  PhysicsWorld::Impl* world = nullptr;
+  ObjectId id;
+  uint64_t seq = 0;
+  size_t index = 0;
+};
+
+struct ColliderState : PhysicsRecord {
   ColliderState();
   ~ColliderState();
 
-  PhysicsWorld::Impl* world = nullptr;
   Collider* collider = nullptr;
-  ObjectId id;
-  uint64_t seq = 0;  // enable order: ties in query results and callbacks
-  size_t index = 0;  // in Impl::colliders
 
   ColliderPlacement placement = ColliderPlacement::None;
   BodyState* body = nullptr;
@@ -98,15 +103,11 @@ struct ColliderState {
   bool heightsDirty = false;  // only the heights changed
 };
 
-struct BodyState {
+struct BodyState : PhysicsRecord {
   BodyState();
   ~BodyState();
 
-  PhysicsWorld::Impl* world = nullptr;
   Rigidbody* rigidbody = nullptr;
-  ObjectId id;
-  uint64_t seq = 0;
-  size_t index = 0;  // in Impl::bodies
 
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
@@ -142,15 +143,11 @@ struct BodyState {
   btTransform BodyTransformFor(const Vector3& objectPosition, const Quaternion& objectRotation) const;
 };
 
-struct JointState {
+struct JointState : PhysicsRecord {
   JointState();
   ~JointState();
 
-  PhysicsWorld::Impl* world = nullptr;
   Joint* joint = nullptr;
-  ObjectId id;
-  uint64_t seq = 0;
-  size_t index = 0;
   std::unique_ptr<btTypedConstraint> constraint;
   std::unique_ptr<btJointFeedback> feedback;
   BodyState* own = nullptr;
@@ -305,6 +302,29 @@ struct PhysicsWorld::Impl {
   BodyState* BodyFor(const Collider& c) const;
   float DistanceToBody(const BodyState& b, const Vector3& point) const;
 };
+
+// A new record for a component, at the end of its list.
+template <class State, class C>
+State* AddRecord(std::vector<std::unique_ptr<State>>& list, PhysicsWorld::Impl* world, uint64_t seq, C& component) {
+  auto s = std::make_unique<State>();
+  s->world = world;
+  s->id = component.id();
+  s->seq = seq;
+  s->index = list.size();
+  list.push_back(std::move(s));
+  return list.back().get();
+}
+
+// Frees a record; the last one takes its place in the list.
+template <class State>
+void RemoveRecord(std::vector<std::unique_ptr<State>>& list, State* record) {
+  size_t i = record->index;
+  if (i + 1 != list.size()) {
+    list[i] = std::move(list.back());
+    list[i]->index = i;
+  }
+  list.pop_back();
+}
 
 template <class T>
 void EraseValue(std::vector<T*>& v, T* value) {

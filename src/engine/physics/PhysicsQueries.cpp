@@ -107,6 +107,25 @@ struct SweepResult : btCollisionWorld::ConvexResultCallback {
   }
 };
 
+// The nearest point of a collider to a query's centre, and its distance.
+struct Nearest {
+  Vector3 point;
+  float distance;
+};
+Nearest NearestTo(const ColliderState& s, const Vector3& center) {
+  const Collider& c = *s.collider;
+  Vector3 p = c.ComputeClosestPoint(c.frame(), center);
+  return {p, (p - center).magnitude()};
+}
+
+void AddOverlap(ColliderState& s, const Nearest& n, std::vector<Candidate>& out) {
+  RaycastHit hit;
+  hit.point = n.point;
+  hit.distance = n.distance;
+  FillObjects(hit, s);
+  out.push_back({&s, n.distance, hit});
+}
+
 struct AnyOverlap : btCollisionWorld::ContactResultCallback {
   bool found = false;
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
@@ -201,15 +220,8 @@ void PhysicsWorld::Impl::OverlapSphereQuery(const Vector3& center, float radius,
   broadphase->aabbTest(ToBullet(center) - r, ToBullet(center) + r, g);
   for (ColliderState* s : candidates) {
     if (!Accepts(*s, mask, triggers)) continue;
-    const Collider& c = *s->collider;
-    Vector3 p = c.ComputeClosestPoint(c.frame(), center);
-    float d = (p - center).magnitude();
-    if (d > radius) continue;
-    RaycastHit hit;
-    hit.point = p;
-    hit.distance = d;
-    FillObjects(hit, *s);
-    out.push_back({s, d, hit});
+    Nearest n = NearestTo(*s, center);
+    if (n.distance <= radius) AddOverlap(*s, n, out);
   }
   SortByDistance(out);
 }
@@ -231,11 +243,9 @@ void PhysicsWorld::Impl::OverlapBoxQuery(const Vector3& center, const Vector3& h
   btCollisionObject target;
   for (ColliderState* s : candidates) {
     if (!s->shape || !Accepts(*s, mask, triggers)) continue;
-    const Collider& c = *s->collider;
-    Vector3 p = c.ComputeClosestPoint(c.frame(), center);
-    float d = (p - center).magnitude();
+    Nearest n = NearestTo(*s, center);
     // Inside the shape (or the ground) counts even with no surface in the box.
-    bool overlap = d <= 0.0f;
+    bool overlap = n.distance <= 0.0f;
     if (!overlap) {
       target.setCollisionShape(s->shape.get());
       target.setWorldTransform(ShapeTransform(*s));
@@ -243,22 +253,14 @@ void PhysicsWorld::Impl::OverlapBoxQuery(const Vector3& center, const Vector3& h
       world->contactPairTest(&probe, &target, result);
       overlap = result.found;
     }
-    if (!overlap) continue;
-    RaycastHit hit;
-    hit.point = p;
-    hit.distance = d;
-    FillObjects(hit, *s);
-    out.push_back({s, d, hit});
+    if (overlap) AddOverlap(*s, n, out);
   }
   SortByDistance(out);
 }
 
 float PhysicsWorld::Impl::DistanceToBody(const BodyState& b, const Vector3& point) const {
   float best = Mathf::Infinity;
-  for (const ColliderState* s : b.children) {
-    const Collider& c = *s->collider;
-    best = std::min(best, (c.ComputeClosestPoint(c.frame(), point) - point).magnitude());
-  }
+  for (const ColliderState* s : b.children) best = std::min(best, NearestTo(*s, point).distance);
   if (best == Mathf::Infinity) best = (ToVector3(b.body->getWorldTransform().getOrigin()) - point).magnitude();
   return best;
 }

@@ -225,15 +225,10 @@ void PhysicsWorld::Impl::SetIgnoreLayerCollision(int a, int b, bool ignore) {
 
 void PhysicsWorld::Impl::RegisterCollider(Collider& c) {
   if (c.state_) return;
-  auto s = std::make_unique<ColliderState>();
-  s->world = this;
+  ColliderState* s = AddRecord(colliders, this, nextSeq++, c);
   s->collider = &c;
-  s->id = c.id();
-  s->seq = nextSeq++;
-  s->index = colliders.size();
-  c.state_ = s.get();
-  unplacedColliders.push_back(s.get());
-  colliders.push_back(std::move(s));
+  c.state_ = s;
+  unplacedColliders.push_back(s);
 }
 
 void PhysicsWorld::Impl::UnregisterCollider(Collider& c) {
@@ -243,12 +238,7 @@ void PhysicsWorld::Impl::UnregisterCollider(Collider& c) {
   EraseValue(unplacedColliders, s);
   EraseValue(dirtyColliders, s);
   c.state_ = nullptr;
-  size_t i = s->index;
-  if (i + 1 != colliders.size()) {
-    colliders[i] = std::move(colliders.back());
-    colliders[i]->index = i;
-  }
-  colliders.pop_back();
+  RemoveRecord(colliders, s);
 }
 
 void PhysicsWorld::Impl::ColliderChanged(ColliderState& s, bool heightsOnly) {
@@ -262,15 +252,10 @@ void PhysicsWorld::Impl::ColliderChanged(ColliderState& s, bool heightsOnly) {
 
 void PhysicsWorld::Impl::RegisterBody(Rigidbody& rb) {
   if (rb.state_) return;
-  auto b = std::make_unique<BodyState>();
-  b->world = this;
+  BodyState* b = AddRecord(bodies, this, nextSeq++, rb);
   b->rigidbody = &rb;
-  b->id = rb.id();
-  b->seq = nextSeq++;
-  b->index = bodies.size();
-  rb.state_ = b.get();
-  unplacedBodies.push_back(b.get());
-  bodies.push_back(std::move(b));
+  rb.state_ = b;
+  unplacedBodies.push_back(b);
 }
 
 void PhysicsWorld::Impl::UnregisterBody(Rigidbody& rb) {
@@ -285,12 +270,7 @@ void PhysicsWorld::Impl::UnregisterBody(Rigidbody& rb) {
   EraseValue(unplacedBodies, b);
   EraseValue(dirtyBodies, b);
   rb.state_ = nullptr;
-  size_t i = b->index;
-  if (i + 1 != bodies.size()) {
-    bodies[i] = std::move(bodies.back());
-    bodies[i]->index = i;
-  }
-  bodies.pop_back();
+  RemoveRecord(bodies, b);
 }
 
 void PhysicsWorld::Impl::BodyChanged(BodyState& b, bool shape) {
@@ -315,8 +295,11 @@ void PhysicsWorld::Impl::Flush(bool poses) {
       c->filter.collidesWith = collisionMatrix[c->layer & 31];
       if (c->object) Refilter(*c);
     }
-    for (auto& b : bodies)
-      if (b->placed) BodyChanged(*b, true), b->refilter = true;
+    for (auto& b : bodies) {
+      if (!b->placed) continue;
+      BodyChanged(*b, true);
+      b->refilter = true;
+    }
   }
   while (!unplacedBodies.empty() || !unplacedColliders.empty() || !dirtyColliders.empty()) {
     if (!unplacedBodies.empty()) {
@@ -892,9 +875,11 @@ void PhysicsWorld::Impl::Step(float dt) {
       b.hasMovePosition = b.hasMoveRotation = false;
       btTransform t = b.BodyTransformFor(p, r);
       if (b.kinematic()) {
-        // Bullet takes the body's velocity from this move over the step.
+        // Bullet takes the body's velocity from this move over the step,
+        // and finds its contacts where it arrives.
         b.body->setWorldTransform(t);
         b.moved = true;
+        for (ColliderState* s : b.satellites) PlaceSatellite(*s, false);
       } else {
         b.body->setWorldTransform(t);
         b.body->setInterpolationWorldTransform(t);

@@ -89,6 +89,21 @@ TEST_F(ContactTest, TriggersReportEnterStayAndExitOnceEachInOrder) {
   EXPECT_EQ(Take(), Lines{});
 }
 
+TEST_F(ContactTest, AMovingTriggerFindsWhatIsWhereItArrives) {
+  // A kinematic funnel (a trigger on a body) swept onto a static house.
+  GameObject* house = Box({10, 0, 0}, Vector3::one(), false, "house");
+  house->AddComponent<Listener>("house");
+  GameObject* funnel = Ball({0, 0, 0}, 1.0f, true, "funnel");
+  funnel->GetComponent<Collider>()->SetTrigger(true);
+  funnel->AddComponent<Listener>("funnel");
+  auto* rb = funnel->GetComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  Steps(1);
+  rb->MovePosition({9.5f, 0, 0});
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"house.TriggerEnter(funnel)", "funnel.TriggerEnter(house)"}));
+}
+
 TEST_F(ContactTest, CollisionsReachBothSidesAndTheBodyObject) {
   GameObject* floor = Floor();
   floor->AddComponent<Listener>("floor");
