@@ -85,7 +85,7 @@ bool CombineSurfaces(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, in
   return true;
 }
 
-// Unity-style drag (v / (1 + drag * dt) per step) as Bullet's damping
+// Our drag (v / (1 + drag * dt) per step) as Bullet's damping
 // (v * (1 - d)^dt).
 btScalar DampingFor(float drag, float dt) {
   if (!(drag > 0.0f) || !(dt > 0.0f)) return 0.0f;

@@ -5,7 +5,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/PhysicsFixture.h"
+#include "PhysicsFixture.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace {

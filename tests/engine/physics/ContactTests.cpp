@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/physics/Collision.h"
-#include "engine/physics/PhysicsFixture.h"
+#include "PhysicsFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/HingeJoint.h"
-#include "engine/physics/PhysicsFixture.h"
+#include "PhysicsFixture.h"
 
 using JointTest = PhysicsTest;
 
