@@ -33,12 +33,6 @@ class Recorder : public Component {
   void OnDestroy() override { calls.push_back(label + ".OnDestroy"); }
 };
 
-Recorder* AddRecorder(GameObject& g, std::string label) {
-  auto* r = g.AddComponent<Recorder>();
-  r->label = std::move(label);
-  return r;
-}
-
 class LifecycleTest : public EngineTest {
  protected:
   void SetUp() override {

@@ -12,7 +12,6 @@
 #include "foundation/persistence/VersionManager.h"
 #include "play/levels/CityDetails.h"
 #include "world/buildings/BuildingInstance.h"
-#include "world/buildings/SimpleBuildingInstance.h"
 #include "world/generation/CityGenerationData.h"
 #include "world/terrain/WorldData.h"
 
@@ -253,7 +252,9 @@ TEST_F(MigrationSteps, Step0914CountsLevelsAndCitiesFromOne) {
 
 TEST_F(MigrationSteps, Step0914MovesAndConvertsTheCityRecords) {
   SaveState::automaticallySaveChanges = false;
-  City::SimpleBuildingInstance old(Direction::West, 7);
+  City::SimpleBuildingInstance old;
+  old.direction = Direction::West;
+  old.buildingTypeIndex = 7;
   old.key = 99;
   old.x = 4;
   old.y = 5;
@@ -265,7 +266,7 @@ TEST_F(MigrationSteps, Step0914MovesAndConvertsTheCityRecords) {
   world.waterLevel = 4;
   CityDetails details{"Port\xC2\xA0Town", Vector2Int(3, 8), MapCityType::TowerGreen};
   SaveOld("4_Vector2", Vector2(12.5f, 7.5f));
-  SaveOld("4_City.ScheduledBuilding[]", std::vector<int>{1});
+  SaveOld("4_City.ScheduledBuilding[]", std::vector<City::ScheduledBuilding>{{}});
   SaveOld("4_City.SimpleBuildingInstance[]", std::vector<City::SimpleBuildingInstance>{old, {}});
   SaveOld("4_City.WorldData", world);
   SaveOld("4_CityDetails", details);

@@ -92,7 +92,10 @@ LogCapture::LogCapture(bool silenceConsole) {
     restoreConsole_ = sink.console;
     sink.console = false;
   }
-  id_ = Log::AddCallback([this](LogLevel level, const std::string& message) { entries_.push_back({level, message}); });
+  id_ = Log::AddCallback([this](LogLevel level, const std::string& message) {
+    std::lock_guard lock(mutex_);
+    entries_.push_back({level, message});
+  });
 }
 
 LogCapture::~LogCapture() {
@@ -104,19 +107,32 @@ LogCapture::~LogCapture() {
   }
 }
 
+std::vector<LogCapture::Entry> LogCapture::entries() const {
+  std::lock_guard lock(mutex_);
+  return entries_;
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+}
+
 bool LogCapture::Contains(LogLevel level, std::string_view message) const {
+  std::lock_guard lock(mutex_);
   for (const Entry& e : entries_)
     if (e.level == level && e.message == message) return true;
   return false;
 }
 
 bool LogCapture::ContainsSubstring(LogLevel level, std::string_view part) const {
+  std::lock_guard lock(mutex_);
   for (const Entry& e : entries_)
     if (e.level == level && e.message.find(part) != std::string::npos) return true;
   return false;
 }
 
 int LogCapture::Count(LogLevel level) const {
+  std::lock_guard lock(mutex_);
   int n = 0;
   for (const Entry& e : entries_)
     if (e.level == level) ++n;

@@ -2,6 +2,7 @@
 // The engine log: three levels through one sink. Callbacks see every line;
 // a callback may log again, and is then called again for that new line.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,13 +59,15 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
-  const std::vector<Entry>& entries() const { return entries_; }
+  // A copy: lines may arrive from other threads.
+  std::vector<Entry> entries() const;
   bool Contains(LogLevel level, std::string_view message) const;
   bool ContainsSubstring(LogLevel level, std::string_view part) const;
   int Count(LogLevel level) const;
-  void Clear() { entries_.clear(); }
+  void Clear();
 
  private:
+  mutable std::mutex mutex_;
   std::vector<Entry> entries_;
   int id_ = 0;
   bool restoreConsole_ = false;

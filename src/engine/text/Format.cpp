@@ -36,7 +36,7 @@ std::string ShortestGeneral(const char* sci, bool isFloat) {
   if (digits == "0") return "0";  // negative zero formats as 0
   const int limit = isFloat ? 7 : 15;
   std::string out = neg ? "-" : "";
-  if (exp >= limit || exp < -5) {
+  if (exp >= limit || exp < -4) {
     out += digits[0];
     if (digits.size() > 1) { out += '.'; out += digits.substr(1); }
     char eb[16];

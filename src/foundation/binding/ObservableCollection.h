@@ -7,6 +7,8 @@
 // never stored in authored data; only the count is.
 #include <span>
 #include <stdexcept>
+#include <string>
+#include <typeinfo>
 
 #include "foundation/binding/ObservableValue.h"
 
@@ -33,6 +35,17 @@ class ObservableCollection : public ObservableValue<int> {
 
   auto begin() const { return backingCollection_.begin(); }
   auto end() const { return backingCollection_.end(); }
+
+  // Described as their count. The class template's own name stands for
+  // every instance (the arguments make no readable short name).
+  template <class Self>
+  static void DescribeType(Reflect::TypeBuilder<Self>& t) {
+    t.Wrapper();
+    t.template Base<ObservableValue<int>>();
+    std::string full = Reflect::detail::DemangledName(typeid(Self));
+    std::string head = full.substr(0, full.find('<'));
+    t.Name(head.substr(head.rfind('.') + 1));
+  }
 
  protected:
   ObservableCollection() : ObservableValue<int>(0) {}

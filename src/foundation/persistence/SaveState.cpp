@@ -5,19 +5,15 @@
 #include "engine/core/Application.h"
 #include "engine/math/Mathf.h"
 #include "foundation/persistence/SessionDetails.h"
+#include "foundation/rules/Constants.h"
 #include "world/buildings/BuildingInstance.h"
 #include "world/generation/CityGenerationData.h"
 #include "world/terrain/WorldData.h"
 
 namespace {
 
-constexpr int kStoryLevelCount = 5;
-constexpr int kStoryCityCount = 12;
-constexpr int kFinaleCinematic = 6;
-constexpr int kArcadeLevel = -1;
-constexpr int kSandboxLevel = -2;
-constexpr int kSandboxCity = -2;
-constexpr int kDailyChallengeLevel = -3;
+// The cinematic after the last story level.
+constexpr int kFinaleCinematic = Constants::Levels + 1;
 // The water snapshot belongs to the fluid simulation; only its key is known here.
 constexpr std::string_view kWaterSnapshotDescription = "HYDRIX.HydrixSnapshotData";
 
@@ -50,9 +46,9 @@ void SetBoolAndSave(std::string_view key, bool value) {
 GameMode SaveState::GameMode() {
   if (level_ == 0 && city_ == 0) return ::GameMode::Undefined;
   if (level_ > 0 && city_ > 0) return ::GameMode::StoryMode;
-  if (level_ == kArcadeLevel && city_ == 0) return ::GameMode::ArcadeMode;
-  if (level_ == kSandboxLevel && city_ == kSandboxCity) return ::GameMode::SandboxMode;
-  if (level_ == kDailyChallengeLevel) return ::GameMode::DailyChallengeMode;
+  if (level_ == Constants::ArcadeLevel && city_ == Constants::TempCity) return ::GameMode::ArcadeMode;
+  if (level_ == Constants::SandboxLevel && city_ == Constants::SandboxCity) return ::GameMode::SandboxMode;
+  if (level_ == Constants::DailyChallengeLevel) return ::GameMode::DailyChallengeMode;
   return ::GameMode::Invalid;
 }
 
@@ -63,14 +59,14 @@ void SaveState::SetGameMode(::GameMode mode) {
       city_ = 0;
       break;
     case ::GameMode::ArcadeMode:
-      level_ = kArcadeLevel;
-      city_ = 0;
+      level_ = Constants::ArcadeLevel;
+      city_ = Constants::TempCity;
       break;
     case ::GameMode::SandboxMode:
-      level_ = kSandboxLevel;
-      city_ = kSandboxCity;
+      level_ = Constants::SandboxLevel;
+      city_ = Constants::SandboxCity;
       break;
-    case ::GameMode::DailyChallengeMode: level_ = kDailyChallengeLevel; break;
+    case ::GameMode::DailyChallengeMode: level_ = Constants::DailyChallengeLevel; break;
     default: break;  // a story city is chosen by its level and city
   }
 }
@@ -83,14 +79,14 @@ void SaveState::SetStarsSpent(int stars) { SetIntAndSave(kStarsSpentKey, stars);
 int SaveState::GetStarsEarned(int level) {
   int stars = 0;
   SessionDetails details;
-  for (int city = 1; city <= kStoryCityCount; ++city)
+  for (int city = 1; city <= Constants::Cities; ++city)
     if (TryLoad(details, city, level)) stars = SaturatingAdd(stars, details.score);
   return stars;
 }
 
 int SaveState::TotalStarsEarned() {
   int stars = 0;
-  for (int level = 1; level <= kStoryLevelCount; ++level) stars = SaturatingAdd(stars, GetStarsEarned(level));
+  for (int level = 1; level <= Constants::Levels; ++level) stars = SaturatingAdd(stars, GetStarsEarned(level));
   return stars;
 }
 
@@ -116,19 +112,19 @@ bool SaveState::OptionalSetpieceDisaster() {
 // --- Story progress ---
 
 int SaveState::HighestLevelUnlocked() {
-  return Mathf::Clamp(SaveData::GetInt(kHighestLevelKey, 1), 1, kStoryLevelCount);
+  return Mathf::Clamp(SaveData::GetInt(kHighestLevelKey, 1), 1, Constants::Levels);
 }
 
 void SaveState::SetHighestLevelUnlocked(int level) {
-  SetIntAndSave(kHighestLevelKey, Mathf::Clamp(level, 1, kStoryLevelCount));
+  SetIntAndSave(kHighestLevelKey, Mathf::Clamp(level, 1, Constants::Levels));
 }
 
 int SaveState::GetHighestCityUnlocked(int level) {
-  return Mathf::Clamp(SaveData::GetInt(GetKey(level, "HighestCityUnlocked")), 1, kStoryCityCount);
+  return Mathf::Clamp(SaveData::GetInt(GetKey(level, "HighestCityUnlocked")), 1, Constants::Cities);
 }
 
 void SaveState::SetHighestCityUnlocked(int level, int city) {
-  SetIntAndSave(GetKey(level, "HighestCityUnlocked"), Mathf::Clamp(city, 1, kStoryCityCount));
+  SetIntAndSave(GetKey(level, "HighestCityUnlocked"), Mathf::Clamp(city, 1, Constants::Cities));
 }
 
 bool SaveState::HasPlayedCinematic(int level) { return SaveData::GetBool(GetKey(level, "PlayedCinematic")); }

@@ -10,29 +10,25 @@
 #include "foundation/persistence/SaveData.h"
 #include "foundation/persistence/SaveState.h"
 #include "foundation/persistence/SessionDetails.h"
+#include "foundation/rules/Constants.h"
 #include "foundation/rules/EnumOrder.h"
 #include "play/levels/CityDetails.h"
 #include "world/buildings/BuildingInstance.h"
-#include "world/buildings/SimpleBuildingInstance.h"
 #include "world/generation/CityGenerationData.h"
 #include "world/terrain/WorldData.h"
 
 namespace {
 
-constexpr int kStoryLevelCount = 5;
-constexpr int kStoryCityCount = 12;
-constexpr int kFinaleCinematic = 6;
-constexpr int kArcadeLevel = -1;
-constexpr int kArcadeCity = 0;
+// The cinematic after the last story level.
+constexpr int kFinaleCinematic = Constants::Levels + 1;
 // Early saves kept per-city data at level 0 and the arcade result under city -1.
 constexpr int kOldCityLevel = 0;
 constexpr int kOldArcadeCity = -1;
 
-// Descriptions of the two obsolete records that only step 0914 reads or
-// deletes: the city core's tile as a vector, and the list of scheduled
-// buildings.
-constexpr std::string_view kOldCoreDescription = "Vector2";
-constexpr std::string_view kOldScheduleDescription = "City.ScheduledBuilding[]";
+// The obsolete record of the city core's tile, a bare vector.
+std::string OldCoreDescription() { return SaveState::Description<Vector2>(); }
+// The obsolete list of scheduled buildings, only ever deleted.
+std::string OldScheduleDescription() { return SaveState::Description<std::vector<City::ScheduledBuilding>>(); }
 
 using BuildingArray = std::vector<City::BuildingInstance>;
 using OldBuildingArray = std::vector<City::SimpleBuildingInstance>;
@@ -59,11 +55,11 @@ void UpdateState() {
   SaveState::SetHighestLevelUnlocked(Mathf::SaturatingToInt(SaveData::GetInt("HighestLevelUnlocked") + 1.0));
   Log::Info("UPDATING STATE");
   // Downwards, so that no old value is overwritten before it is read.
-  for (int level = kStoryLevelCount; level >= 1; --level) {
+  for (int level = Constants::Levels; level >= 1; --level) {
     const int old = level - 1;
     SaveState::MarkCinematicPlayed(level, SaveState::HasPlayedCinematic(old));
     SaveData::DeleteKey(SaveState::GetKey(old, "PlayedCinematic"));
-    for (int city = kStoryCityCount; city >= 1; --city) {
+    for (int city = Constants::Cities; city >= 1; --city) {
       SaveState::MarkCityIntroduced(level, city, SaveState::HasIntroducedCity(old, city - 1));
       SaveData::DeleteKey(SaveState::GetKey(old, "IntroducedCity", city - 1));
     }
@@ -77,14 +73,14 @@ void UpdateState() {
 
 void UpdateCities() {
   Log::Info("UPDATING CITIES");
-  for (int city = kStoryCityCount; city >= 1; --city) {
+  for (int city = Constants::Cities; city >= 1; --city) {
     const int old = city - 1;
-    std::string coreKey = SaveState::GetKey(old, kOldCoreDescription, kOldCityLevel);
+    std::string coreKey = SaveState::GetKey(old, OldCoreDescription(), kOldCityLevel);
     if (std::optional<Vector2> core = SaveData::GetObject<Vector2>(coreKey)) {
       SaveState::Save(CityGenerationData(core->x, core->y), city, kOldCityLevel);
       SaveData::DeleteKey(coreKey);
     }
-    SaveData::DeleteKey(SaveState::GetKey(old, kOldScheduleDescription, kOldCityLevel));
+    SaveData::DeleteKey(SaveState::GetKey(old, OldScheduleDescription(), kOldCityLevel));
     OldBuildingArray oldBuildings;
     if (SaveState::TryLoad(oldBuildings, old, kOldCityLevel)) {
       BuildingArray buildings(oldBuildings.begin(), oldBuildings.end());
@@ -93,14 +89,14 @@ void UpdateCities() {
     }
     MoveRecord<City::WorldData>(old, kOldCityLevel, city, kOldCityLevel);
     MoveRecord<CityDetails>(old, kOldCityLevel, city, kOldCityLevel);
-    for (int level = kStoryLevelCount; level >= 1; --level) MoveRecord<SessionDetails>(old, level - 1, city, level);
+    for (int level = Constants::Levels; level >= 1; --level) MoveRecord<SessionDetails>(old, level - 1, city, level);
   }
 }
 
 void DeleteOldData() {
   Log::Info("DELETING OLD DATA");
-  DeleteOld(kOldArcadeCity, kOldCoreDescription);
-  DeleteOld(kOldArcadeCity, kOldScheduleDescription);
+  DeleteOld(kOldArcadeCity, OldCoreDescription());
+  DeleteOld(kOldArcadeCity, OldScheduleDescription());
   SaveState::Delete<BuildingArray>(kOldArcadeCity, kOldCityLevel);
   SaveState::Delete<City::WorldData>(kOldArcadeCity, kOldCityLevel);
   DeleteOld<OldBuildingArray>(kOldArcadeCity);
@@ -112,7 +108,7 @@ void UpdateArcade() {
   Log::Info("UPDATING ARCADE");
   std::string oldKey = SaveState::GetKey(kOldArcadeCity, SaveState::Description<SessionDetails>());
   if (std::optional<SessionDetails> result = SaveData::GetObject<SessionDetails>(oldKey)) {
-    SaveState::Save(*result, kArcadeCity, kArcadeLevel);
+    SaveState::Save(*result, Constants::TempCity, Constants::ArcadeLevel);
     SaveData::DeleteKey(oldKey);
   }
 }
@@ -183,11 +179,11 @@ void SaveVersionUpdater::Upgrade0914() {
 
 void SaveVersionUpdater::Upgrade0940() {
   Log::Info("DELETING OBSOLETE STORY DATA");
-  for (int city = 1; city <= kStoryCityCount; ++city) SaveState::DeleteCity(city, kOldCityLevel);
-  for (int level = 1; level <= kStoryLevelCount; ++level) {
+  for (int city = 1; city <= Constants::Cities; ++city) SaveState::DeleteCity(city, kOldCityLevel);
+  for (int level = 1; level <= Constants::Levels; ++level) {
     SaveState::MarkCinematicPlayed(level, false);
     SaveState::SetHighestCityUnlocked(level, 0);
-    for (int city = 1; city <= kStoryCityCount; ++city) {
+    for (int city = 1; city <= Constants::Cities; ++city) {
       SaveState::MarkCityIntroduced(level, city, false);
       SaveState::Delete<SessionDetails>(city, level);
     }

@@ -1,0 +1,51 @@
+#pragma once
+// How a subscription holds its handler: strongly (kept alive), or weakly,
+// so that the event never keeps a subscriber alive and sees when it has
+// gone. Target() gives the live handler, or an absent one once the target
+// is gone. A handler without a target never goes away. Engine objects
+// cannot be kept alive by anyone, so a destroyed one reads as gone in
+// either form: a destroyed target is never called.
+#include <memory>
+
+#include "foundation/events/Delegate.h"
+#include "foundation/util/ArgumentError.h"
+
+namespace Vantor::Core::Events::Notification {
+
+template <class Signature>
+class IDelegateReference {
+ public:
+  virtual ~IDelegateReference() = default;
+  virtual Delegate<Signature> Target() const = 0;
+};
+
+template <class Signature>
+class DelegateReference final : public IDelegateReference<Signature> {
+ public:
+  DelegateReference(Delegate<Signature> handler, bool keepReferenceAlive) {
+    if (!handler) throw ArgumentNullError("delegate");
+    if (!keepReferenceAlive && handler.owner_) {
+      weakOwner_ = handler.owner_;
+      handler.owner_.reset();
+      weak_ = true;
+    }
+    delegate_ = std::move(handler);
+  }
+
+  Delegate<Signature> Target() const override {
+    if (!delegate_.ObjectAlive()) return {};
+    if (!weak_) return delegate_;
+    std::shared_ptr<void> owner = weakOwner_.lock();
+    if (!owner) return {};
+    Delegate<Signature> live = delegate_;
+    live.owner_ = std::move(owner);  // stays reachable while the caller holds it
+    return live;
+  }
+
+ private:
+  Delegate<Signature> delegate_;
+  std::weak_ptr<void> weakOwner_;
+  bool weak_ = false;
+};
+
+}  // namespace Vantor::Core::Events::Notification

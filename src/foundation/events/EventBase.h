@@ -1,0 +1,59 @@
+#pragma once
+// The subscriber list of one event class. The list is locked (re-entrantly)
+// only while a subscription is added, searched for or removed, and while a
+// publish drops dead subscriptions and takes its snapshot; handlers run
+// outside the lock, so they may subscribe, unsubscribe or publish on the
+// same event, which counts from the next publish.
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "foundation/events/EventSubscription.h"
+#include "foundation/events/SubscriptionToken.h"
+#include "foundation/events/ThreadOption.h"
+
+namespace Vantor::Core::Events {
+
+class EventBase {
+ public:
+  using SubscriptionList = std::vector<std::shared_ptr<Notification::IEventSubscription>>;
+
+  virtual ~EventBase();
+  EventBase(const EventBase&) = delete;
+  EventBase& operator=(const EventBase&) = delete;
+
+  // By identity of the token object, not equality of identifiers.
+  virtual void Unsubscribe(const SubscriptionToken& token);
+  virtual bool Contains(const SubscriptionToken& token) const;
+
+  // For code that knows the event class only at run time: subscribes a
+  // handler that receives a pointer to the payload (null for an event
+  // without one), and the payload's described type (null: none).
+  virtual std::shared_ptr<SubscriptionToken> SubscribeUntyped(Notification::Delegate<void(const void*)> action,
+                                                              Notification::ThreadOption threadOption,
+                                                              bool keepSubscriberReferenceAlive) = 0;
+  virtual const Reflect::TypeInfo* PayloadType() const = 0;
+
+ protected:
+  EventBase();
+
+  virtual std::shared_ptr<SubscriptionToken> InternalSubscribe(
+      std::shared_ptr<Notification::IEventSubscription> eventSubscription);
+  // Calls the live subscribers newest first; a handler's failure ends the
+  // publish and reaches the caller.
+  virtual void InternalPublish(const Notification::ArgumentList& arguments);
+
+  // Read and change only while holding SubscriptionsLock().
+  SubscriptionList& Subscriptions() { return subscriptions_; }
+  const SubscriptionList& Subscriptions() const { return subscriptions_; }
+  std::recursive_mutex& SubscriptionsLock() const { return lock_; }
+
+ private:
+  mutable std::recursive_mutex lock_;
+  SubscriptionList subscriptions_;
+  // Tokens reach the event through this, so disposing one after the event
+  // has gone does nothing.
+  std::shared_ptr<char> alive_;
+};
+
+}  // namespace Vantor::Core::Events
