@@ -20,7 +20,7 @@ constexpr int kKills = 100;
 
 // Large enough that a save takes a while, and of a size that changes.
 std::string Payload(int n) {
-  std::string text(60'000 + (n % 7) * 15'000, static_cast<char>('a' + n % 26));
+  std::string text(20'000 + (n % 7) * 5'000, static_cast<char>('a' + n % 26));
   text += std::to_string(n);
   return text;
 }

@@ -244,15 +244,15 @@ void SetText(pugi::xml_node node, const std::string& text) {
 
 void WriteValue(pugi::xml_node node, const TypeInfo& type, const void* value, int depth);
 
-void WriteMember(pugi::xml_node node, const FieldInfo& f, void* owner, int depth) {
-  pugi::xml_node child = node.append_child(f.name.c_str());
+// The field's value as the content of `node`.
+void WriteField(pugi::xml_node node, const FieldInfo& f, void* owner, int depth) {
   if (f.address) {
-    WriteValue(child, f.Type(), f.address(owner), depth + 1);
+    WriteValue(node, f.Type(), f.address(owner), depth + 1);
     return;
   }
   Temporary temp(f.Type());
   f.get(owner, temp.get());
-  WriteValue(child, f.Type(), temp.get(), depth + 1);
+  WriteValue(node, f.Type(), temp.get(), depth + 1);
 }
 
 void WriteValue(pugi::xml_node node, const TypeInfo& type, const void* value, int depth) {
@@ -294,12 +294,11 @@ void WriteValue(pugi::xml_node node, const TypeInfo& type, const void* value, in
       void* object = const_cast<void*>(value);
       if (type.wrapper) {
         const FieldInfo* f = WrappedField(type, object);
-        if (f->address) return WriteValue(node, f->Type(), f->address(object), depth + 1);
-        Temporary temp(f->Type());
-        f->get(object, temp.get());
-        return WriteValue(node, f->Type(), temp.get(), depth + 1);
+        return WriteField(node, *f, object, depth);
       }
-      ForEachMember(type, object, [&](const FieldInfo& f, void* owner) { WriteMember(node, f, owner, depth); });
+      ForEachMember(type, object, [&](const FieldInfo& f, void* owner) {
+        WriteField(node.append_child(f.name.c_str()), f, owner, depth);
+      });
       return;
     }
     default: Fail("values of " + type.name + " cannot be written as XML");
@@ -350,14 +349,15 @@ int64_t ParseEnum(const TypeInfo& type, std::string_view text) {
 
 void ReadValue(pugi::xml_node node, const TypeInfo& type, void* value, int depth);
 
-void ReadMember(pugi::xml_node child, const FieldInfo& f, void* owner, int depth) {
+// The content of `node` into the field.
+void ReadField(pugi::xml_node node, const FieldInfo& f, void* owner, int depth) {
   if (f.address) {
-    ReadValue(child, f.Type(), f.address(owner), depth + 1);
+    ReadValue(node, f.Type(), f.address(owner), depth + 1);
     return;
   }
   Temporary temp(f.Type());
   f.get(owner, temp.get());
-  ReadValue(child, f.Type(), temp.get(), depth + 1);
+  ReadValue(node, f.Type(), temp.get(), depth + 1);
   f.set(owner, temp.get());
 }
 
@@ -416,12 +416,12 @@ void ReadValue(pugi::xml_node node, const TypeInfo& type, void* value, int depth
       if (type.wrapper) {
         void* owner = value;
         const FieldInfo* f = WrappedField(type, owner);
-        return ReadMember(node, *f, owner, depth);
+        return ReadField(node, *f, owner, depth);
       }
       for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element || IsNil(c)) continue;
         void* owner = value;
-        if (const FieldInfo* f = FindMember(type, c.name(), owner)) ReadMember(c, *f, owner, depth);
+        if (const FieldInfo* f = FindMember(type, c.name(), owner)) ReadField(c, *f, owner, depth);
       }
       return;
     }
@@ -453,6 +453,7 @@ std::string Write(const Reflect::TypeInfo& type, const void* value) {
 bool Read(const Reflect::TypeInfo& type, void* value, std::string_view text) {
   // Line ends are kept as they are, and a text of blanks is kept as a text,
   // so that every string reads back as it was written.
+  if (!IsValidUtf8(text)) Fail("XML text is not valid UTF-8");
   const unsigned flags = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
   pugi::xml_document doc;
   pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
