@@ -119,6 +119,8 @@ TEST(SaveFile, RefusesEveryTextThatIsNoCompleteStore) {
       "{\"ints\": {\"data\": [{\"key\": \"a\", \"value\": true}]}}",
       "{\"ints\": {\"data\": [{\"key\": \"a\", \"value\": 1}, {\"key\": \"a\", \"value\": 2}]}}",
       "{\"strings\": {\"data\": [{\"key\": \"\xFF\", \"value\": \"\"}]}}",
+      "{\"ints\": {\"data\": []}, \"ints\": {\"data\": [{\"key\": \"a\", \"value\": 1}]}}",
+      "{\"strings\": {\"data\": [{\"key\": \"a\", \"key\": \"b\", \"value\": \"x\"}]}}",
   };
   for (const char* text : cases) EXPECT_THROW(SaveFile::Parse(text), SaveFileError) << text;
   EXPECT_THROW(SaveFile::Parse(written.substr(0, written.size() / 2)), SaveFileError);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/data/Json.h"
 #include "engine/text/Format.h"
@@ -78,9 +80,22 @@ std::string Write(const DataCache& store) {
 }
 
 DataCache Parse(std::string_view text) {
+  // A member that stands twice in one object would silently hide the other.
+  std::vector<std::unordered_set<std::string>> members;
+  auto refuseTwice = [&members](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) {
+      members.emplace_back();
+    } else if (event == Json::parse_event_t::object_end) {
+      members.pop_back();
+    } else if (event == Json::parse_event_t::key) {
+      const std::string& name = parsed.get_ref<const std::string&>();
+      if (!members.back().insert(name).second) Fail(Format("the member \"{0}\" stands twice in one object", name));
+    }
+    return true;
+  };
   Json root;
   try {
-    root = Json::parse(text.begin(), text.end());
+    root = Json::parse(text.begin(), text.end(), refuseTwice);
   } catch (const Json::exception& e) {
     Fail(e.what());
   }
