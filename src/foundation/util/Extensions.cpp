@@ -72,18 +72,6 @@ Vector3 TransformDirection(const Vector3& localVector, const Vector3& forward, c
   return right * localVector.x + upPrime * localVector.y + f * localVector.z;
 }
 
-bool CompareTo(float value, Comparison comparison, float reference) {
-  switch (comparison) {
-    case Comparison::NotEquals: return value != reference;
-    case Comparison::Equals: return value == reference;
-    case Comparison::LessThan: return value < reference;
-    case Comparison::LessThanOrEqualTo: return value <= reference;
-    case Comparison::GreaterThan: return value > reference;
-    case Comparison::GreaterThanOrEqualTo: return value >= reference;
-  }
-  return false;
-}
-
 void Tone(Color& color, const Color& shade) {
   const float l = 0.299f * shade.r + 0.587f * shade.g + 0.114f * shade.b;
   const bool grey = Mathf::Approximately(shade.r, shade.g) && Mathf::Approximately(shade.g, shade.b);

@@ -2,6 +2,7 @@
 // Operations on vectors, rectangles, boxes, colours, flag enumerations and
 // the engine's scene objects, transforms and components. Each in-place
 // vector operation has a copying twin (Clamp / Clamped, ...).
+#include <optional>
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
@@ -71,8 +72,24 @@ float LargestComponent(const Vector3& v);
 // A local vector expressed in the frame of forward and up (world up when up
 // is zero).
 Vector3 TransformDirection(const Vector3& localVector, const Vector3& forward, const Vector3& up);
+// The comparison of value with reference; none for a comparison number that
+// is not declared.
+template <class N>
+std::optional<bool> TryCompare(N value, Comparison comparison, N reference) {
+  switch (comparison) {
+    case Comparison::NotEquals: return value != reference;
+    case Comparison::Equals: return value == reference;
+    case Comparison::LessThan: return value < reference;
+    case Comparison::LessThanOrEqualTo: return value <= reference;
+    case Comparison::GreaterThan: return value > reference;
+    case Comparison::GreaterThanOrEqualTo: return value >= reference;
+  }
+  return std::nullopt;
+}
 // false for a comparison number that is not declared.
-bool CompareTo(float value, Comparison comparison, float reference);
+inline bool CompareTo(float value, Comparison comparison, float reference) {
+  return TryCompare(value, comparison, reference).value_or(false);
+}
 
 inline Rect WithMargin(const Rect& rect, const Margin& margin) { return margin.ApplyTo(rect); }
 
