@@ -2,10 +2,10 @@
 // Operations on vectors, rectangles, boxes, colours, flag enumerations and
 // the engine's scene objects, transforms and components. Each in-place
 // vector operation has a copying twin (Clamp / Clamped, ...).
-#include <optional>
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
