@@ -32,10 +32,18 @@ class NullAudioDevice : public AudioDevice {
   int Start(const AudioClip&, double, bool, float) override;
   void Stop(int) override { ++stops; }
   void SetPaused(int, bool) override {}
-  void SetGain(int, float, float) override {}
+  void SetGain(int voice, float gain, float pan) override {
+    lastGain = gain;
+    lastPan = pan;
+    lastVoice = voice;
+  }
 
+  // What the silent device was told, for tests.
   int starts = 0;
   int stops = 0;
+  int lastVoice = -1;
+  float lastGain = 0.0f;
+  float lastPan = 0.0f;
 
  private:
   int next_ = 0;

@@ -99,4 +99,6 @@ std::vector<Camera*> Camera::allCameras() { return RenderSystem::Of().cameras();
 Camera* Camera::current() { return RenderSystem::Of().currentCamera(); }
 
 void Camera::OnEnable() { RenderSystem::Of().Register(this); }
-void Camera::OnDisable() { RenderSystem::Of().Unregister(this); }
+void Camera::OnDisable() {
+  if (auto* rs = RenderSystem::Find()) rs->Unregister(this);
+}

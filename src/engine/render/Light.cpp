@@ -3,6 +3,8 @@
 #include "engine/render/RenderSystem.h"
 
 void Light::OnEnable() { RenderSystem::Of().Register(this); }
-void Light::OnDisable() { RenderSystem::Of().Unregister(this); }
+void Light::OnDisable() {
+  if (auto* rs = RenderSystem::Find()) rs->Unregister(this);
+}
 
 RenderSettings& RenderSettings::current() { return RenderSystem::Of().renderSettings(); }

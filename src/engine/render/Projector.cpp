@@ -18,4 +18,6 @@ Matrix4x4 Projector::viewProjection() const {
 }
 
 void Projector::OnEnable() { RenderSystem::Of().Register(this); }
-void Projector::OnDisable() { RenderSystem::Of().Unregister(this); }
+void Projector::OnDisable() {
+  if (auto* rs = RenderSystem::Find()) rs->Unregister(this);
+}

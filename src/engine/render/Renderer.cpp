@@ -85,4 +85,6 @@ Matrix4x4 Renderer::localToWorldMatrix() const { return transform().localToWorld
 bool Renderer::isVisible() const { return visibleFrame_ >= Time::frameCount() - 1; }
 
 void Renderer::OnEnable() { RenderSystem::Of().Register(this); }
-void Renderer::OnDisable() { RenderSystem::Of().Unregister(this); }
+void Renderer::OnDisable() {
+  if (auto* rs = RenderSystem::Find()) rs->Unregister(this);
+}

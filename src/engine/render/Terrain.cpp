@@ -48,7 +48,9 @@ Terrain* Terrain::activeTerrain() {
 std::vector<Terrain*> Terrain::activeTerrains() { return RenderSystem::Of().terrains(); }
 
 void Terrain::OnEnable() { RenderSystem::Of().Register(this); }
-void Terrain::OnDisable() { RenderSystem::Of().Unregister(this); }
+void Terrain::OnDisable() {
+  if (auto* rs = RenderSystem::Find()) rs->Unregister(this);
+}
 
 void Terrain::RefreshMesh() {
   const TerrainData& d = *terrainData;

@@ -24,12 +24,7 @@ float ParticleSystem::Rng::Next() {
   return static_cast<float>(s >> 8) / 16777215.0f;
 }
 
-void ParticleSystem::Awake() {
-  if (!seeded_) {
-    rng_.s = useAutoRandomSeed ? NextAutoSeed() : (randomSeed | 1u);
-    seeded_ = true;
-  }
-}
+void ParticleSystem::Awake() { rng_.s = useAutoRandomSeed ? NextAutoSeed() : (randomSeed | 1u); }
 
 void ParticleSystem::OnEnable() {
   RenderSystem::Of().Register(this);
@@ -37,7 +32,7 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::OnDisable() {
-  RenderSystem::Of().Unregister(this);
+  if (auto* rs = RenderSystem::Find()) rs->Unregister(this);
   state_ = State::Stopped;
   emitting_ = false;
   stopActionArmed_ = false;

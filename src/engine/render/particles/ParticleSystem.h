@@ -232,5 +232,4 @@ class ParticleSystem : public Component {
   std::vector<Particle> particles_;
   std::vector<ParticleCollisionEvent> collisions_;
   Rng rng_;
-  bool seeded_ = false;
 };
