@@ -62,6 +62,7 @@ int Run(const Options& options) {
   std::string error;
   if (!Platform::Install(engine, MakePlatformConfig(options), error)) {
     std::cerr << "game: " << error << "\n";
+    if (!options.headless) std::cerr << "game: --headless runs without a window\n";
     return 1;
   }
   if (options.seed) Random::InitState(*options.seed);

@@ -21,7 +21,8 @@ bool InitVideo(bool offscreen, std::string& error) {
       Log::Warning("Video already started {0}; keeping it", initialisedAs ? "off-screen" : "with a window system");
     return true;
   }
-  if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Off-screen means off-screen even on a desktop whose environment names a driver.
+  if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (offscreen ? 0 : SDL_INIT_GAMECONTROLLER);
   if (SDL_InitSubSystem(systems) != 0) {
     error = SDL_GetError();

@@ -16,6 +16,17 @@ KernelContext::KernelContext(const Material& material, const ::Texture* source, 
     width_ = targets[0]->width();
     height_ = targets[0]->height();
   }
+  static const int mainTex = Shader::PropertyToID("_MainTex");
+  if (source_) textures_.emplace_back(mainTex, View(source_));
+  for (const auto& e : material.properties().entries())
+    if (auto* t = std::get_if<std::shared_ptr<::Texture>>(&e.value))
+      if (!(e.id == mainTex && source_)) textures_.emplace_back(e.id, View(t->get()));
+  for (const auto& p : material.shader()->properties()) {
+    int id = Shader::PropertyToID(p.name);
+    auto* t = std::get_if<std::shared_ptr<::Texture>>(&p.defaultValue);
+    if (!t || !*t || material.properties().Has(id) || (id == mainTex && source_)) continue;
+    textures_.emplace_back(id, View(t->get()));
+  }
 }
 
 float KernelContext::Float(int id) const { return material_.GetFloat(id); }
@@ -33,9 +44,9 @@ TexelView KernelContext::View(const ::Texture* texture) const {
 }
 
 TexelView KernelContext::Texture(int id) const {
-  static const int mainTex = Shader::PropertyToID("_MainTex");
-  if (id == mainTex && source_) return View(source_);
-  return View(material_.GetTexture(id).get());
+  for (const auto& [key, view] : textures_)
+    if (key == id) return view;
+  return {};
 }
 
 TexelView KernelContext::Source() const { return View(source_); }

@@ -7,23 +7,30 @@
 // touch engine objects. A texture bound as an input that is also a target is
 // read as it was before the pass (as on a GPU, where that is undefined).
 //
-// The water package ports a GPU pass like this:
+// The water package ports a GPU pass like this: the first function reads
+// the pass's inputs once per tile (a shader's uniforms), the second is the
+// fragment program, run for every texel:
 //
+//   struct ForcesInputs { TexelView a, c; float speed; };
 //   static const ShaderRegistration forces([] {
 //     ShaderDefinition d;
 //     d.name = "HYDRIX/Simulation_FluidForces";
-//     d.passes.push_back({"Forces", {}, PerTexel([](const KernelContext& k, int x, int y, Vector4* out) {
-//       TexelView depth = k.Texture(kDataC);
-//       out[0] = ...;   // one value per target, in target order
-//     }), nullptr});
+//     d.passes.push_back({"Forces", {}, PerTexel(
+//         [](const KernelContext& k) { return ForcesInputs{k.Texture(kDataA), k.Texture(kDataC), k.Float(kSpeed)}; },
+//         [](const ForcesInputs& in, const KernelContext& k, int x, int y, Vector4* out) {
+//           out[0] = ...;  // one value per target, in target order
+//         }), nullptr});
 //     return d;
 //   });
 //
+// (kDataA and the like: ids from Shader::PropertyToID, looked up once.)
 // and runs it with Graphics::Blit(nullptr, target, material, 0), or into
 // several targets with Graphics::SetRenderTargets and Graphics::DrawFullScreen.
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/math/Geometry.h"
 #include "engine/math/Matrix4x4.h"
@@ -93,6 +100,8 @@ class KernelContext {
  private:
   TexelView View(const ::Texture* texture) const;
 
+  // Every texture input, resolved once so that tiles look them up without locks.
+  std::vector<std::pair<int, TexelView>> textures_;
   const Material& material_;
   const ::Texture* source_;
   std::span<TexelBuffer* const> targets_;
@@ -103,7 +112,7 @@ class KernelContext {
 };
 
 // A kernel from a function of one texel: f(context, x, y, out) fills out[i]
-// for each target i.
+// for each of (up to four) targets i.
 template <class F>
 KernelFunction PerTexel(F f) {
   return [f](const KernelContext& k, const RectInt& tile) {
@@ -112,6 +121,22 @@ KernelFunction PerTexel(F f) {
     for (int y = tile.y; y < tile.yMax(); ++y)
       for (int x = tile.x; x < tile.xMax(); ++x) {
         f(k, x, y, out);
+        for (int i = 0; i < n; ++i) k.target(i).Store(x, y, out[i]);
+      }
+  };
+}
+
+// The same with inputs read once per tile: setup(context) returns them and
+// f(inputs, context, x, y, out) runs per texel.
+template <class Setup, class F>
+KernelFunction PerTexel(Setup setup, F f) {
+  return [setup, f](const KernelContext& k, const RectInt& tile) {
+    const auto inputs = setup(k);
+    Vector4 out[4];
+    const int n = k.targetCount() < 4 ? k.targetCount() : 4;
+    for (int y = tile.y; y < tile.yMax(); ++y)
+      for (int x = tile.x; x < tile.xMax(); ++x) {
+        f(inputs, k, x, y, out);
         for (int i = 0; i < n; ++i) k.target(i).Store(x, y, out[i]);
       }
   };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <mutex>
+#include <shared_mutex>
 #include <sstream>
 #include <unordered_map>
 
@@ -16,9 +17,15 @@
 
 namespace {
 
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
+// Kernels look names up from many threads at once; readers share the lock.
 struct PropertyNames {
-  std::mutex mutex;
-  std::unordered_map<std::string, int> ids;
+  std::shared_mutex mutex;
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
   std::vector<std::string> names;
 };
 
@@ -90,8 +97,13 @@ const ShaderValue* Shader::FindDefault(int id) const {
 
 int Shader::PropertyToID(std::string_view name) {
   PropertyNames& n = Names();
-  std::lock_guard lock(n.mutex);
-  auto it = n.ids.find(std::string(name));
+  {
+    std::shared_lock lock(n.mutex);
+    auto it = n.ids.find(name);
+    if (it != n.ids.end()) return it->second;
+  }
+  std::unique_lock lock(n.mutex);
+  auto it = n.ids.find(name);
   if (it != n.ids.end()) return it->second;
   int id = static_cast<int>(n.names.size());
   n.names.emplace_back(name);
@@ -101,7 +113,7 @@ int Shader::PropertyToID(std::string_view name) {
 
 std::string Shader::PropertyName(int id) {
   PropertyNames& n = Names();
-  std::lock_guard lock(n.mutex);
+  std::shared_lock lock(n.mutex);
   if (id < 0 || static_cast<size_t>(id) >= n.names.size()) return {};
   return n.names[static_cast<size_t>(id)];
 }
