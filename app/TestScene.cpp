@@ -12,6 +12,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/TerrainData.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/particles/ParticleSystem.h"
 #include "engine/render/particles/ParticleSystemRenderer.h"
 #include "engine/scene/SceneManager.h"
@@ -32,6 +33,19 @@ std::shared_ptr<Material> Lit(const Color& c) {
   auto m = std::make_shared<Material>("Standard");
   m->SetColor(c);
   return m;
+}
+
+// A soft round puff for the smoke.
+std::shared_ptr<Texture2D> Puff() {
+  auto t = std::make_shared<Texture2D>(32, 32);
+  t->wrapMode = TextureWrapMode::Clamp;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      float d = Vector2((x + 0.5f) / 16.0f - 1.0f, (y + 0.5f) / 16.0f - 1.0f).magnitude();
+      t->SetPixel(x, y, Color(1, 1, 1, Mathf::SmoothStep(1.0f, 0.0f, d)));
+    }
+  t->Apply();
+  return t;
 }
 
 std::shared_ptr<TerrainData> MakeTerrainData() {
@@ -128,7 +142,9 @@ void Build(Scene&) {
   Gradient fade;
   fade.SetKeys({{Color::white(), 0.0f}, {Color::white(), 1.0f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
   particles->colorOverLifetime.color = MinMaxGradient(fade);
-  smoke->AddComponent<ParticleSystemRenderer>()->SetSharedMaterial(std::make_shared<Material>("Particles/Standard Unlit"));
+  auto smokeMaterial = std::make_shared<Material>("Particles/Standard Unlit");
+  smokeMaterial->SetMainTexture(Puff());
+  smoke->AddComponent<ParticleSystemRenderer>()->SetSharedMaterial(smokeMaterial);
 }
 
 }  // namespace

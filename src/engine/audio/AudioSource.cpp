@@ -110,6 +110,27 @@ void AudioSource::PlayClipAtPoint(std::shared_ptr<AudioClip> clip, const Vector3
   Object::Destroy(g, clip->length() + 0.05f);
 }
 
+void AudioSource::DescribeType(Reflect::TypeBuilder<AudioSource>& t) {
+  t.Base<Component>();
+  t.Property("volume", &AudioSource::volume, &AudioSource::SetVolume);
+  t.Property("pitch", &AudioSource::pitch, &AudioSource::SetPitch);
+  t.Field("loop", &AudioSource::loop);
+  t.Field("mute", &AudioSource::mute);
+  t.Field("playOnAwake", &AudioSource::playOnAwake);
+  t.Field("spatialBlend", &AudioSource::spatialBlend);
+  t.Field("minDistance", &AudioSource::minDistance);
+  t.Field("maxDistance", &AudioSource::maxDistance);
+  t.Field("rolloffMode", &AudioSource::rolloffMode);
+  t.Field("priority", &AudioSource::priority);
+  t.Field("ignoreListenerPause", &AudioSource::ignoreListenerPause);
+  t.Method("Play", &AudioSource::Play);
+  t.Method("Stop", &AudioSource::Stop);
+  t.Method("Pause", &AudioSource::Pause);
+  t.Method("UnPause", &AudioSource::UnPause);
+}
+REGISTER_TYPE(AudioSource)
+REGISTER_TYPE(AudioListener)
+
 // ------------------------------------------------------------------ listener
 
 float AudioListener::volume() { return AudioSystem::Of().listenerVolume; }

@@ -7,11 +7,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
+#include "engine/reflect/TypeBuilder.h"
 
 class AudioClip;
 class AudioMixerGroup;
 
-enum class AudioRolloffMode { Logarithmic = 0, Linear = 1 };
+REFLECT_ENUM(AudioRolloffMode, int, Logarithmic = 0, Linear = 1)
 
 class AudioSource : public Component {
  public:
@@ -56,6 +57,8 @@ class AudioSource : public Component {
   // Plays a clip once at a point from a new object that goes away after it.
   static void PlayClipAtPoint(std::shared_ptr<AudioClip> clip, const Vector3& position, float volume = 1.0f);
 
+  static void DescribeType(Reflect::TypeBuilder<AudioSource>& t);
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -77,6 +80,8 @@ class AudioListener : public Component {
   static void SetVolume(float v);
   static bool pause();
   static void SetPause(bool paused);
+
+  static void DescribeType(Reflect::TypeBuilder<AudioListener>& t) { t.Base<Component>(); }
 
  protected:
   void OnEnable() override;

@@ -24,17 +24,9 @@ AudioSystem::~AudioSystem() {
     if (v.device >= 0) device_->Stop(v.device);
 }
 
-AudioSystem* AudioSystem::Find() {
-  Engine* e = Engine::Current();
-  return e ? e->GetSystem<AudioSystem>() : nullptr;
-}
+AudioSystem* AudioSystem::Find() { return Engine::FindCurrentSystem<AudioSystem>(); }
 
-AudioSystem& AudioSystem::Of() {
-  Engine* e = Engine::Current();
-  if (!e) throw std::logic_error("Audio needs a running engine.");
-  if (auto* s = e->GetSystem<AudioSystem>()) return *s;
-  return e->AddSystem<AudioSystem>();
-}
+AudioSystem& AudioSystem::Of() { return Engine::CurrentSystem<AudioSystem>(); }
 
 AudioSystem::Voice* AudioSystem::Find(int id) {
   for (Voice& v : voices_)

@@ -147,7 +147,8 @@ void Read(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx
       *static_cast<std::string*>(value) = j.get<std::string>();
       return;
     case TypeKind::Enum: type.enumSet(value, ReadEnum(type, j, ctx, where)); return;
-    case TypeKind::Record: ReadRecord(type, value, j, ctx, where); return;
+    case TypeKind::Record:
+    case TypeKind::Component: ReadRecord(type, value, j, ctx, where); return;
     case TypeKind::List: {
       if (!j.is_array()) ctx.Fail(where, "expected a list");
       type.listResize(value, j.size());

@@ -16,17 +16,9 @@ KeyCode MouseKey(int button) { return static_cast<KeyCode>(static_cast<int>(KeyC
 InputSystem::InputSystem() = default;
 InputSystem::~InputSystem() = default;
 
-InputSystem* InputSystem::Find() {
-  Engine* e = Engine::Current();
-  return e ? e->GetSystem<InputSystem>() : nullptr;
-}
+InputSystem* InputSystem::Find() { return Engine::FindCurrentSystem<InputSystem>(); }
 
-InputSystem& InputSystem::Of() {
-  Engine* e = Engine::Current();
-  if (!e) throw std::logic_error("Input needs a running engine.");
-  if (auto* s = e->GetSystem<InputSystem>()) return *s;
-  return e->AddSystem<InputSystem>();
-}
+InputSystem& InputSystem::Of() { return Engine::CurrentSystem<InputSystem>(); }
 
 void InputSystem::AddSource(std::unique_ptr<InputSource> source) {
   if (source) sources_.push_back(std::move(source));

@@ -17,17 +17,9 @@ PlatformSystem::PlatformSystem(std::shared_ptr<Window> window) {
 
 PlatformSystem::~PlatformSystem() = default;
 
-PlatformSystem* PlatformSystem::Find() {
-  Engine* e = Engine::Current();
-  return e ? e->GetSystem<PlatformSystem>() : nullptr;
-}
+PlatformSystem* PlatformSystem::Find() { return Engine::FindCurrentSystem<PlatformSystem>(); }
 
-PlatformSystem& PlatformSystem::Of() {
-  Engine* e = Engine::Current();
-  if (!e) throw std::logic_error("The platform needs a running engine.");
-  if (auto* s = e->GetSystem<PlatformSystem>()) return *s;
-  return e->AddSystem<PlatformSystem>();
-}
+PlatformSystem& PlatformSystem::Of() { return Engine::CurrentSystem<PlatformSystem>(); }
 
 void PlatformSystem::PumpEvents() {
   if (!window_) return;

@@ -102,3 +102,19 @@ void Camera::OnEnable() { RenderSystem::Of().Register(this); }
 void Camera::OnDisable() {
   if (auto* rs = RenderSystem::Find()) rs->Unregister(this);
 }
+
+void Camera::DescribeType(Reflect::TypeBuilder<Camera>& t) {
+  t.Base<Component>();
+  t.Field("fieldOfView", &Camera::fieldOfView);
+  t.Field("orthographic", &Camera::orthographic);
+  t.Field("orthographicSize", &Camera::orthographicSize);
+  t.Field("nearClipPlane", &Camera::nearClipPlane);
+  t.Field("farClipPlane", &Camera::farClipPlane);
+  t.Field("rect", &Camera::rect);
+  t.Field("depth", &Camera::depth);
+  t.Field("clearFlags", &Camera::clearFlags);
+  t.Field("backgroundColor", &Camera::backgroundColor);
+  t.Field("cullingMask", &Camera::cullingMask);
+  t.Method("Render", &Camera::Render);
+}
+REGISTER_TYPE(Camera)

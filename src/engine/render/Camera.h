@@ -13,6 +13,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/RenderTypes.h"
 
 class RenderTexture;
@@ -26,6 +27,7 @@ class Camera : public Component {
   float farClipPlane = 1000.0f;
   Rect rect{0, 0, 1, 1};  // viewport rectangle in the target, 0..1
   float depth = 0.0f;
+  // Skybox clears to the background colour too: the sky is that colour.
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19215687f, 0.3019608f, 0.4745098f, 0.0f};
   LayerMask cullingMask = LayerMask::Everything();
@@ -71,6 +73,8 @@ class Camera : public Component {
   static int allCamerasCount() { return static_cast<int>(allCameras().size()); }
   // The camera rendering right now (in pre- and post-render callbacks).
   static Camera* current();
+
+  static void DescribeType(Reflect::TypeBuilder<Camera>& t);
 
  protected:
   void OnEnable() override;

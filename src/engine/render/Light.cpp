@@ -8,3 +8,16 @@ void Light::OnDisable() {
 }
 
 RenderSettings& RenderSettings::current() { return RenderSystem::Of().renderSettings(); }
+
+void Light::DescribeType(Reflect::TypeBuilder<Light>& t) {
+  t.Base<Component>();
+  t.Field("type", &Light::type);
+  t.Field("color", &Light::color);
+  t.Field("intensity", &Light::intensity);
+  t.Field("range", &Light::range);
+  t.Field("spotAngle", &Light::spotAngle);
+  t.Field("shadows", &Light::shadows);
+  t.Field("shadowStrength", &Light::shadowStrength);
+  t.Field("cullingMask", &Light::cullingMask);
+}
+REGISTER_TYPE(Light)

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/LayerMask.h"
 #include "engine/math/Color.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/RenderTypes.h"
 
 class Light : public Component {
@@ -17,6 +18,8 @@ class Light : public Component {
   LightShadows shadows = LightShadows::None;
   float shadowStrength = 1.0f;
   LayerMask cullingMask = LayerMask::Everything();
+
+  static void DescribeType(Reflect::TypeBuilder<Light>& t);
 
  protected:
   void OnEnable() override;

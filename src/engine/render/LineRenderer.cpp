@@ -37,6 +37,7 @@ void AddStrip(Renderer& r, RenderCollector& c, std::vector<RibbonPoint>& points,
   item.layer = r.gameObject()->layer();
   item.queue = material->renderQueue();
   item.distance = (points[points.size() / 2].position - c.view().position).magnitude();
+  item.bounds = r.bounds();
   item.label = r.gameObject()->name();
   item.object = r.gameObject();
   c.Add(std::move(item));

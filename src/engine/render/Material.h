@@ -15,7 +15,7 @@
 
 class Texture;
 
-class Material {
+class Material : public ShaderValueSetters<Material> {
  public:
   explicit Material(std::shared_ptr<Shader> shader);
   // A material of the named shader; an unknown name logs an error and uses
@@ -34,22 +34,7 @@ class Material {
   void SetRenderQueue(int queue) { renderQueue_ = queue; }
   int passCount() const { return shader_->passCount(); }
 
-  void SetFloat(int id, float v) { sheet_.Set(id, v); }
-  void SetInt(int id, int v) { sheet_.Set(id, v); }
-  void SetVector(int id, const Vector4& v) { sheet_.Set(id, v); }
-  void SetColor(int id, const Color& c) { sheet_.Set(id, static_cast<Vector4>(c)); }
-  void SetMatrix(int id, const Matrix4x4& m) { sheet_.Set(id, m); }
-  void SetTexture(int id, std::shared_ptr<Texture> t) { sheet_.Set(id, std::move(t)); }
-  void SetFloatArray(int id, std::vector<float> v) { sheet_.Set(id, std::move(v)); }
-  void SetVectorArray(int id, std::vector<Vector4> v) { sheet_.Set(id, std::move(v)); }
-  void SetFloat(std::string_view name, float v) { SetFloat(Shader::PropertyToID(name), v); }
-  void SetInt(std::string_view name, int v) { SetInt(Shader::PropertyToID(name), v); }
-  void SetVector(std::string_view name, const Vector4& v) { SetVector(Shader::PropertyToID(name), v); }
-  void SetColor(std::string_view name, const Color& c) { SetColor(Shader::PropertyToID(name), c); }
-  void SetMatrix(std::string_view name, const Matrix4x4& m) { SetMatrix(Shader::PropertyToID(name), m); }
-  void SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
-    SetTexture(Shader::PropertyToID(name), std::move(t));
-  }
+  using ShaderValueSetters<Material>::SetColor;
 
   // Set values first, then the shader's defaults, then zero (white for textures
   // is the shader's business).
@@ -97,6 +82,9 @@ class Material {
   const PropertySheet& properties() const { return sheet_; }
 
  private:
+  friend class ShaderValueSetters<Material>;
+  PropertySheet& mutableSheet() { return sheet_; }
+
   std::shared_ptr<Shader> shader_;
   std::string name_;
   int renderQueue_ = -1;

@@ -46,6 +46,7 @@ void MeshRenderer::Collect(RenderCollector& collector) {
   const auto& mats = sharedMaterials();
   const Matrix4x4 m = localToWorldMatrix();
   const float distance = (m.GetPosition() - collector.view().position).magnitude();
+  const Bounds box = TransformBounds(m, mesh->bounds());
   for (size_t i = 0; i < mats.size(); ++i) {
     if (!mats[i]) continue;
     DrawItem item;
@@ -58,6 +59,7 @@ void MeshRenderer::Collect(RenderCollector& collector) {
     item.layer = gameObject()->layer();
     item.queue = mats[i]->renderQueue();
     item.distance = distance;
+    item.bounds = box;
     item.label = gameObject()->name();
     item.object = gameObject();
     collector.Add(std::move(item));

@@ -82,18 +82,7 @@ const std::vector<Vector4>* PropertySheet::GetVectorArray(int id) const {
 
 // ------------------------------------------------------------- property block
 
-void MaterialPropertyBlock::SetFloat(std::string_view name, float v) { SetFloat(Shader::PropertyToID(name), v); }
-void MaterialPropertyBlock::SetInt(std::string_view name, int v) { SetInt(Shader::PropertyToID(name), v); }
-void MaterialPropertyBlock::SetVector(std::string_view name, const Vector4& v) {
-  SetVector(Shader::PropertyToID(name), v);
-}
-void MaterialPropertyBlock::SetColor(std::string_view name, const Color& c) { SetColor(Shader::PropertyToID(name), c); }
-void MaterialPropertyBlock::SetMatrix(std::string_view name, const Matrix4x4& m) {
-  SetMatrix(Shader::PropertyToID(name), m);
-}
-void MaterialPropertyBlock::SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
-  SetTexture(Shader::PropertyToID(name), std::move(t));
-}
+int PropertyId(std::string_view name) { return Shader::PropertyToID(name); }
 
 float MaterialPropertyBlock::GetFloat(int id) const {
   float f = 0.0f;

@@ -47,26 +47,36 @@ class PropertySheet {
   std::vector<Entry> entries_;
 };
 
+// Shader::PropertyToID, without including Shader.h here.
+int PropertyId(std::string_view name);
+
+// The typed setters of materials and property blocks, by id or by name.
+template <class Owner>
+class ShaderValueSetters {
+ public:
+  void SetFloat(int id, float v) { sheet().Set(id, v); }
+  void SetInt(int id, int v) { sheet().Set(id, v); }
+  void SetVector(int id, const Vector4& v) { sheet().Set(id, v); }
+  void SetColor(int id, const Color& c) { sheet().Set(id, static_cast<Vector4>(c)); }
+  void SetMatrix(int id, const Matrix4x4& m) { sheet().Set(id, m); }
+  void SetTexture(int id, std::shared_ptr<Texture> t) { sheet().Set(id, std::move(t)); }
+  void SetFloatArray(int id, std::vector<float> v) { sheet().Set(id, std::move(v)); }
+  void SetVectorArray(int id, std::vector<Vector4> v) { sheet().Set(id, std::move(v)); }
+  void SetFloat(std::string_view name, float v) { SetFloat(PropertyId(name), v); }
+  void SetInt(std::string_view name, int v) { SetInt(PropertyId(name), v); }
+  void SetVector(std::string_view name, const Vector4& v) { SetVector(PropertyId(name), v); }
+  void SetColor(std::string_view name, const Color& c) { SetColor(PropertyId(name), c); }
+  void SetMatrix(std::string_view name, const Matrix4x4& m) { SetMatrix(PropertyId(name), m); }
+  void SetTexture(std::string_view name, std::shared_ptr<Texture> t) { SetTexture(PropertyId(name), std::move(t)); }
+
+ private:
+  PropertySheet& sheet() { return static_cast<Owner*>(this)->mutableSheet(); }
+};
+
 // The per-renderer overrides of material properties (one per material slot
 // if wanted), so that objects can share materials and still differ.
-class MaterialPropertyBlock {
+class MaterialPropertyBlock : public ShaderValueSetters<MaterialPropertyBlock> {
  public:
-  void SetFloat(int id, float v) { sheet_.Set(id, v); }
-  void SetInt(int id, int v) { sheet_.Set(id, v); }
-  void SetVector(int id, const Vector4& v) { sheet_.Set(id, v); }
-  void SetColor(int id, const Color& c) { sheet_.Set(id, static_cast<Vector4>(c)); }
-  void SetMatrix(int id, const Matrix4x4& m) { sheet_.Set(id, m); }
-  void SetTexture(int id, std::shared_ptr<Texture> t) { sheet_.Set(id, std::move(t)); }
-  void SetFloatArray(int id, std::vector<float> v) { sheet_.Set(id, std::move(v)); }
-  void SetVectorArray(int id, std::vector<Vector4> v) { sheet_.Set(id, std::move(v)); }
-  // The same by property name.
-  void SetFloat(std::string_view name, float v);
-  void SetInt(std::string_view name, int v);
-  void SetVector(std::string_view name, const Vector4& v);
-  void SetColor(std::string_view name, const Color& c);
-  void SetMatrix(std::string_view name, const Matrix4x4& m);
-  void SetTexture(std::string_view name, std::shared_ptr<Texture> t);
-
   float GetFloat(int id) const;
   Vector4 GetVector(int id) const;
   Color GetColor(int id) const { return Color(GetVector(id)); }
@@ -78,5 +88,7 @@ class MaterialPropertyBlock {
   const PropertySheet& sheet() const { return sheet_; }
 
  private:
+  friend class ShaderValueSetters<MaterialPropertyBlock>;
+  PropertySheet& mutableSheet() { return sheet_; }
   PropertySheet sheet_;
 };

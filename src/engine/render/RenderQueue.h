@@ -59,6 +59,7 @@ struct DrawItem {
   int layer = 0;
   int queue = 2000;
   float distance = 0.0f;  // from the camera, for sorting transparent items
+  Bounds bounds;          // world box around what is drawn (projectors test it)
   std::string label;      // what drew it, for records
   const GameObject* object = nullptr;
 };

@@ -89,17 +89,9 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(st
 
 RenderSystem::~RenderSystem() = default;
 
-RenderSystem* RenderSystem::Find() {
-  Engine* e = Engine::Current();
-  return e ? e->GetSystem<RenderSystem>() : nullptr;
-}
+RenderSystem* RenderSystem::Find() { return Engine::FindCurrentSystem<RenderSystem>(); }
 
-RenderSystem& RenderSystem::Of() {
-  Engine* e = Engine::Current();
-  if (!e) throw std::logic_error("Rendering needs a running engine.");
-  if (auto* s = e->GetSystem<RenderSystem>()) return *s;
-  return e->AddSystem<RenderSystem>();
-}
+RenderSystem& RenderSystem::Of() { return Engine::CurrentSystem<RenderSystem>(); }
 
 void RenderSystem::Register(Camera* c) { Add(cameras_, c); }
 void RenderSystem::Unregister(Camera* c) { Remove(cameras_, c); }
@@ -322,6 +314,17 @@ void RenderSystem::Collect(Camera& camera, CameraRender& render) {
     item.layer = q.layer;
     item.queue = q.material->renderQueue();
     item.distance = (q.matrix.GetPosition() - view.position).magnitude();
+    if (q.instances) {
+      Bounds all;
+      for (size_t i = 0; i < q.instances->size(); ++i) {
+        Bounds b = TransformBounds((*q.instances)[i], q.mesh->bounds());
+        if (i == 0) all = b;
+        else all.Encapsulate(b);
+      }
+      item.bounds = all;
+    } else {
+      item.bounds = TransformBounds(q.matrix, q.mesh->bounds());
+    }
     item.label = q.mesh->name();
     collector.Add(std::move(item));
   }

@@ -176,6 +176,7 @@ void Terrain::Collect(RenderCollector& collector) {
       item.material = materialTemplate ? materialTemplate : TerrainMaterial();
     }
     item.localToWorld = Matrix4x4::Translate(origin);
+    item.bounds = bounds();
     item.layer = gameObject()->layer();
     item.queue = item.material->renderQueue();
     item.label = gameObject()->name();
@@ -194,6 +195,7 @@ void Terrain::Collect(RenderCollector& collector) {
         item.material = b.materials[m];
         item.instances = &b.matrices;
         item.instanceColors = &b.colors;
+        item.bounds = bounds();
         item.layer = gameObject()->layer();
         item.queue = b.materials[m]->renderQueue();
         item.label = gameObject()->name() + " trees";

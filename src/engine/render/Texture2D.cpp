@@ -37,11 +37,8 @@ Color Texture2D::GetPixel(int x, int y) const {
 Color Texture2D::GetPixelBilinear(float u, float v) const { return Color(texels().Sample(u, v, wrapMode)); }
 
 std::vector<Color> Texture2D::GetPixels() const {
-  const TexelBuffer& t = texels();
   std::vector<Color> out;
-  out.reserve(t.texelCount());
-  for (int y = 0; y < t.height(); ++y)
-    for (int x = 0; x < t.width(); ++x) out.emplace_back(t.Load(x, y));
+  for (const Vector4& v : GetPixelData()) out.emplace_back(v);
   return out;
 }
 

@@ -93,3 +93,34 @@ TEST_F(CameraTest, AspectFollowsThePixelRectUnlessSet) {
 }
 
 }  // namespace
+
+#include "engine/audio/AudioSource.h"
+#include "engine/data/SceneFile.h"
+#include "engine/render/Light.h"
+#include "engine/scene/Templates.h"
+
+namespace {
+
+TEST_F(CameraTest, CamerasLightsAndSourcesCanBeAuthoredInData) {
+  GameObject& root = Templates::CreateEmpty("Authored");
+  SceneFile::BuildObject(Json::parse(R"({"name": "Rig", "components": [
+      {"type": "Camera", "fields": {"fieldOfView": 30, "clearFlags": "SolidColor", "rect": [0, 0, 0.5, 1]}},
+      {"type": "Light", "fields": {"type": "Spot", "color": [1, 0, 0, 1], "range": 25}},
+      {"type": "AudioSource", "fields": {"volume": 3, "loop": true, "rolloffMode": "Linear"}}]})"),
+                         root, "authored.json");
+  auto* cam = root.GetComponent<Camera>();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 30.0f);
+  EXPECT_EQ(cam->clearFlags, CameraClearFlags::SolidColor);
+  EXPECT_EQ(cam->rect, Rect(0, 0, 0.5f, 1));
+  auto* light = root.GetComponent<Light>();
+  ASSERT_NE(light, nullptr);
+  EXPECT_EQ(light->type, LightType::Spot);
+  EXPECT_EQ(light->color, Color::red());
+  auto* source = root.GetComponent<AudioSource>();
+  ASSERT_NE(source, nullptr);
+  EXPECT_FLOAT_EQ(source->volume(), 1.0f);  // set through its clamping setter
+  EXPECT_EQ(source->rolloffMode, AudioRolloffMode::Linear);
+}
+
+}  // namespace

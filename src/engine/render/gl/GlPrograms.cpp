@@ -119,7 +119,9 @@ void main() {
 #endif
 )GLSL";
 
-// Unlit: colour, texture, or both with alpha.
+// Unlit: colour, texture, or texture × colour × vertex colour (also
+// particles, sprites and immediate drawing, which without a texture are
+// vertex colour × colour).
 const char* kUnlit = R"GLSL(
 #ifdef VERTEX
 uniform vec4 _MainTex_ST;
@@ -142,6 +144,8 @@ void main() {
   o_Color = _Color;
 #elif defined(UNLIT_TEXTURE)
   o_Color = texture(_MainTex, v_UV);
+#elif defined(NO_TEXTURE)
+  o_Color = v_Color * _Color;
 #else
   o_Color = texture(_MainTex, v_UV) * _Color * v_Color;
 #endif
@@ -195,33 +199,6 @@ void main() {
 #endif
 )GLSL";
 }
-
-// Vertex colour × texture × colour (particles, sprites, immediate drawing).
-const char* kColored = R"GLSL(
-#ifdef VERTEX
-out vec2 v_UV;
-out vec4 v_Color;
-void main() {
-  v_UV = a_TexCoord0.xy;
-  v_Color = a_Color * InstanceColor();
-  gl_Position = u_MatrixVP * (ObjectToWorld() * vec4(a_Position, 1.0));
-}
-#endif
-#ifdef FRAGMENT
-uniform vec4 _Color;
-uniform sampler2D _MainTex;
-in vec2 v_UV;
-in vec4 v_Color;
-out vec4 o_Color;
-void main() {
-#ifdef NO_TEXTURE
-  o_Color = v_Color * _Color;
-#else
-  o_Color = texture(_MainTex, v_UV) * v_Color * _Color;
-#endif
-}
-#endif
-)GLSL";
 
 // The 2D batches.
 const char* kUi = R"GLSL(
@@ -310,10 +287,10 @@ std::string_view Builtin(std::string_view name) {
       {"Unlit/Texture", std::string("#define UNLIT_TEXTURE\n") + kUnlit},
       {"Unlit/Transparent", kUnlit},
       {"Nature/Terrain/Standard", TerrainProgram()},
-      {"Particles/Standard Unlit", kColored},
-      {"Particles/Additive", kColored},
-      {"Sprites/Default", kColored},
-      {"Hidden/Internal-Colored", std::string("#define NO_TEXTURE\n") + kColored},
+      {"Particles/Standard Unlit", kUnlit},
+      {"Particles/Additive", kUnlit},
+      {"Sprites/Default", kUnlit},
+      {"Hidden/Internal-Colored", std::string("#define NO_TEXTURE\n") + kUnlit},
       {"UI/Default", kUi},
       {"Projector/Multiply", std::string("#define PROJECTOR_MULTIPLY\n") + kProjector},
       {"Projector/Light", kProjector},

@@ -555,7 +555,8 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
               }
             break;
           }
-          Vector4 x;
+          // Tiling and offset of a texture are (1, 1, 0, 0) until set.
+          Vector4 x = u.name.ends_with("_ST") ? Vector4(1, 1, 0, 0) : Vector4();
           if (v)
             if (auto* p4 = std::get_if<Vector4>(v)) x = *p4;
           if (u.type == GL_FLOAT_VEC2) glUniform2f(u.location, x.x, x.y);
@@ -672,8 +673,10 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     Frame f{r.view.view, r.view.projection, r.view.position, w, h, &r.lights, r.ambient, r.time};
     for (const DrawItem& item : r.opaque) Draw(item, f);
     for (const ProjectorData& pr : r.projectors) {
+      const Frustum reach = Frustum::FromMatrix(pr.viewProjection);
       for (const DrawItem& item : r.opaque) {
         if (pr.ignoreLayers.Contains(item.layer) || (item.instances && !item.instances->empty())) continue;
+        if (!reach.Intersects(item.bounds)) continue;
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -1.0f);
         Draw(item, f, pr.material.get(), &pr.viewProjection);

@@ -62,6 +62,7 @@ void ParticleSystemRenderer::Collect(RenderCollector& c) {
   const Matrix4x4 toWorld = SimulationToWorld(*system);
   const bool local = system->main.simulationSpace == ParticleSystemSimulationSpace::Local;
 
+  const Bounds box = bounds();
   auto material = sharedMaterial();
   if (material) {
     DrawItem item;
@@ -71,6 +72,7 @@ void ParticleSystemRenderer::Collect(RenderCollector& c) {
     item.label = gameObject()->name();
     item.object = gameObject();
     item.distance = (transform().position() - view.position).magnitude();
+    item.bounds = box;
     if (c.needsGeometry()) {
       std::vector<Drawn> drawn;
       drawn.reserve(system->particles().size());
@@ -135,6 +137,7 @@ void ParticleSystemRenderer::Collect(RenderCollector& c) {
     item.queue = trailMaterial->renderQueue();
     item.label = gameObject()->name() + " trails";
     item.object = gameObject();
+    item.bounds = box;
     if (c.needsGeometry()) {
       std::vector<Vector3> vertices;
       std::vector<Color> colors;
