@@ -72,6 +72,16 @@ Vector3 TransformDirection(const Vector3& localVector, const Vector3& forward, c
   return right * localVector.x + upPrime * localVector.y + f * localVector.z;
 }
 
+void ShowLayer(Camera& camera, int layer) {
+  if (layer < 0 || layer > 31) return;
+  camera.cullingMask = LayerMask(static_cast<int32_t>(static_cast<uint32_t>(camera.cullingMask.value) | (1u << layer)));
+}
+
+void HideLayer(Camera& camera, int layer) {
+  if (layer < 0 || layer > 31) return;
+  camera.cullingMask = LayerMask(static_cast<int32_t>(static_cast<uint32_t>(camera.cullingMask.value) & ~(1u << layer)));
+}
+
 void Tone(Color& color, const Color& shade) {
   const float l = 0.299f * shade.r + 0.587f * shade.g + 0.114f * shade.b;
   const bool grey = Mathf::Approximately(shade.r, shade.g) && Mathf::Approximately(shade.g, shade.b);

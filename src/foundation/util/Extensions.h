@@ -13,6 +13,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vector2.h"
@@ -97,6 +99,20 @@ inline Rect WithMargin(const Rect& rect, const Margin& margin) { return margin.A
 // point lies behind the camera (negative depth), so off-screen markers
 // point the right way.
 inline Vector2 FitProjectedPoint(const Vector3& p) { return p.z >= 0.0f ? Vector2(p.x, p.y) : Vector2(-p.x, -p.y); }
+inline Vector2 FitWorldToScreenPoint(const Camera& camera, const Vector3& world) {
+  return FitProjectedPoint(camera.WorldToScreenPoint(world));
+}
+inline Vector2 FitWorldToViewportPoint(const Camera& camera, const Vector3& world) {
+  return FitProjectedPoint(camera.WorldToViewportPoint(world));
+}
+// Adds or removes a layer (0..31) in the camera's culling mask.
+void ShowLayer(Camera& camera, int layer);
+void HideLayer(Camera& camera, int layer);
+// The body's physics move to the position, then its physics rotation.
+inline void MovePositionAndRotation(Rigidbody& body, const Vector3& position, const Quaternion& rotation) {
+  body.MovePosition(position);
+  body.MoveRotation(rotation);
+}
 
 // ---- Colours -------------------------------------------------------------
 
