@@ -27,7 +27,7 @@ class GlobalSingleton : public SingletonBehaviour<GlobalSingleton> {
   using SingletonBehaviour::This;
   static void DescribeType(Reflect::TypeBuilder<GlobalSingleton>& t) {
     t.Base<Component>();
-    t.Attribute(std::string(GlobalAttribute::Name));
+    t.Attribute(GlobalAttribute::Name);
   }
 };
 REGISTER_TYPE(GlobalSingleton)

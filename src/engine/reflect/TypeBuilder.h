@@ -154,8 +154,8 @@ class TypeBuilder {
     info_.fullName = std::move(fullName);
     return *this;
   }
-  TypeBuilder& Attribute(std::string a) {
-    info_.attributes.push_back(std::move(a));
+  TypeBuilder& Attribute(std::string_view a) {
+    info_.attributes.emplace_back(a);
     return *this;
   }
   // Serialised as its single field.

@@ -93,7 +93,7 @@ void SingleBinding::OnValidate() {
 
 void SingleBinding::DescribeType(Reflect::TypeBuilder<SingleBinding>& t) {
   t.Base<Component>();
-  t.Attribute(std::string(ObsoleteAttributeName));
+  t.Attribute(ObsoleteAttributeName);
   t.Field("binding", &SingleBinding::binding);
 }
 

@@ -2,7 +2,7 @@
 // Marks for classes and fields. A class or field carries one by its Name in
 // its DescribeType:
 //
-//   t.Attribute(std::string(GlobalAttribute::Name));                     // a class
+//   t.Attribute(GlobalAttribute::Name);                     // a class
 //   t.Field("path", &Loader::path).attributes.emplace_back(FilePathAttribute::Name);
 //
 // The records below hold the settings the authoring tools read. Of all of
@@ -117,7 +117,7 @@ struct ValueConverterAttribute {
   template <class T>
   static void Declare(Reflect::TypeBuilder<T>& t, const Reflect::TypeInfo* input, const Reflect::TypeInfo* output,
                       bool supportsTwoWay) {
-    t.Attribute(std::string(Name));
+    t.Attribute(Name);
     Register(typeid(T), {input, output, supportsTwoWay});
   }
   // The attribute of a class or of its nearest base that has one; null when none.

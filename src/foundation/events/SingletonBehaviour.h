@@ -9,7 +9,7 @@
 //    public:
 //     static void DescribeType(Reflect::TypeBuilder<InputHelper>& t) {
 //       t.Base<Component>();
-//       t.Attribute(std::string(GlobalAttribute::Name));
+//       t.Attribute(GlobalAttribute::Name);
 //     }
 //   };
 //

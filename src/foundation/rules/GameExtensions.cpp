@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <unordered_map>
 
 #include "engine/io/Log.h"
@@ -65,6 +66,40 @@ void FillCircle(PixelTarget& texture, int x0, int y0, int r, const Color& color)
       int64_t dx = x - x0, dy = y - y0;
       if (dx * dx + dy * dy < rr) texture.SetPixel(static_cast<int>(x), static_cast<int>(y), color);
     }
+}
+
+namespace {
+// The engine texture as the pixel writes see it.
+class TexturePixels : public PixelTarget {
+ public:
+  explicit TexturePixels(Texture2D& texture) : texture_(texture) {}
+  int width() const override { return texture_.width(); }
+  int height() const override { return texture_.height(); }
+  void SetPixel(int x, int y, const Color& color) override { texture_.SetPixel(x, y, color); }
+
+ private:
+  Texture2D& texture_;
+};
+}  // namespace
+
+void DrawLine(Texture2D& texture, int x0, int y0, int x1, int y1, int width, const Color& color) {
+  TexturePixels pixels(texture);
+  DrawLine(pixels, x0, y0, x1, y1, width, color);
+}
+
+void FillRect(Texture2D& texture, int x0, int y0, int x1, int y1, const Color& color) {
+  TexturePixels pixels(texture);
+  FillRect(pixels, x0, y0, x1, y1, color);
+}
+
+void FillCircle(Texture2D& texture, int x0, int y0, int r, const Color& color) {
+  TexturePixels pixels(texture);
+  FillCircle(pixels, x0, y0, r, color);
+}
+
+float GetVolume(const CapsuleCollider& collider) {
+  const double r = collider.radius(), h = collider.height();
+  return static_cast<float>(std::numbers::pi * r * r * (4.0 / 3.0 * r + h));
 }
 
 void SetActive(const std::vector<GameObject*>& gameObjects, bool value) {

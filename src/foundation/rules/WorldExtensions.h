@@ -9,15 +9,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/VectorInt.h"
 #include "engine/reflect/TypeInfo.h"
+#include "foundation/events/EventAttributes.h"
 #include "water/hydrix/HydrixSample.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
 #include "world/terrain/MapTile.h"
-
-// The class marker of buildings that move (they cover no tiles as scene
-// buildings): a class carries it with t.Attribute(NonStationaryAttribute::Name).
-struct NonStationaryAttribute {
-  static constexpr const char* Name = "NonStationaryAttribute";
-};
 
 namespace Helpers {
 

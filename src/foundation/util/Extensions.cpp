@@ -72,16 +72,14 @@ Vector3 TransformDirection(const Vector3& localVector, const Vector3& forward, c
   return right * localVector.x + upPrime * localVector.y + f * localVector.z;
 }
 
-bool CompareTo(float value, Comparison comparison, float reference) {
-  switch (comparison) {
-    case Comparison::NotEquals: return value != reference;
-    case Comparison::Equals: return value == reference;
-    case Comparison::LessThan: return value < reference;
-    case Comparison::LessThanOrEqualTo: return value <= reference;
-    case Comparison::GreaterThan: return value > reference;
-    case Comparison::GreaterThanOrEqualTo: return value >= reference;
-  }
-  return false;
+void ShowLayer(Camera& camera, int layer) {
+  if (layer < 0 || layer > 31) return;
+  camera.cullingMask = LayerMask(static_cast<int32_t>(static_cast<uint32_t>(camera.cullingMask.value) | (1u << layer)));
+}
+
+void HideLayer(Camera& camera, int layer) {
+  if (layer < 0 || layer > 31) return;
+  camera.cullingMask = LayerMask(static_cast<int32_t>(static_cast<uint32_t>(camera.cullingMask.value) & ~(1u << layer)));
 }
 
 void Tone(Color& color, const Color& shade) {

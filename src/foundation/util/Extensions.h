@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -12,6 +13,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vector2.h"
@@ -71,8 +74,24 @@ float LargestComponent(const Vector3& v);
 // A local vector expressed in the frame of forward and up (world up when up
 // is zero).
 Vector3 TransformDirection(const Vector3& localVector, const Vector3& forward, const Vector3& up);
+// The comparison of value with reference; none for a comparison number that
+// is not declared.
+template <class N>
+std::optional<bool> TryCompare(N value, Comparison comparison, N reference) {
+  switch (comparison) {
+    case Comparison::NotEquals: return value != reference;
+    case Comparison::Equals: return value == reference;
+    case Comparison::LessThan: return value < reference;
+    case Comparison::LessThanOrEqualTo: return value <= reference;
+    case Comparison::GreaterThan: return value > reference;
+    case Comparison::GreaterThanOrEqualTo: return value >= reference;
+  }
+  return std::nullopt;
+}
 // false for a comparison number that is not declared.
-bool CompareTo(float value, Comparison comparison, float reference);
+inline bool CompareTo(float value, Comparison comparison, float reference) {
+  return TryCompare(value, comparison, reference).value_or(false);
+}
 
 inline Rect WithMargin(const Rect& rect, const Margin& margin) { return margin.ApplyTo(rect); }
 
@@ -80,6 +99,20 @@ inline Rect WithMargin(const Rect& rect, const Margin& margin) { return margin.A
 // point lies behind the camera (negative depth), so off-screen markers
 // point the right way.
 inline Vector2 FitProjectedPoint(const Vector3& p) { return p.z >= 0.0f ? Vector2(p.x, p.y) : Vector2(-p.x, -p.y); }
+inline Vector2 FitWorldToScreenPoint(const Camera& camera, const Vector3& world) {
+  return FitProjectedPoint(camera.WorldToScreenPoint(world));
+}
+inline Vector2 FitWorldToViewportPoint(const Camera& camera, const Vector3& world) {
+  return FitProjectedPoint(camera.WorldToViewportPoint(world));
+}
+// Adds or removes a layer (0..31) in the camera's culling mask.
+void ShowLayer(Camera& camera, int layer);
+void HideLayer(Camera& camera, int layer);
+// The body's physics move to the position, then its physics rotation.
+inline void MovePositionAndRotation(Rigidbody& body, const Vector3& position, const Quaternion& rotation) {
+  body.MovePosition(position);
+  body.MoveRotation(rotation);
+}
 
 // ---- Colours -------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/math/Quaternion.h"
+#include "engine/platform/Screen.h"
 
 namespace Helpers {
 
@@ -160,6 +161,10 @@ Vector3 LineLineIntersect(const Ray& a, const Ray& b, Vector3& pointA, Vector3& 
 Vector3 LineLineIntersect(const Ray& a, const Ray& b) {
   Vector3 pa, pb;
   return LineLineIntersect(a, b, pa, pb);
+}
+
+ScreenMetrics CurrentScreen() {
+  return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height()), Screen::dpi()};
 }
 
 Vector2 DeviceToViewport(Vector2 inches, const ScreenMetrics& s) {

@@ -131,6 +131,18 @@ Vector2 ViewportToDevice(Vector2 fractions, const ScreenMetrics& s);
 // Throws std::out_of_range for a margin type other than Uniform or Proportional.
 Margin GetScaledScreenMargin(float scale, MarginType marginType, const ScreenMetrics& s);
 
+// The same for the engine's screen.
+ScreenMetrics CurrentScreen();
+inline Rect ScreenRect() { return ScreenRect(CurrentScreen()); }
+inline float ScreenAspect() { return ScreenAspect(CurrentScreen()); }
+inline float DeviceWidth() { return DeviceWidth(CurrentScreen()); }
+inline float DeviceHeight() { return DeviceHeight(CurrentScreen()); }
+inline Vector2 DeviceToViewport(Vector2 inches) { return DeviceToViewport(inches, CurrentScreen()); }
+inline Vector2 ViewportToDevice(Vector2 fractions) { return ViewportToDevice(fractions, CurrentScreen()); }
+inline Margin GetScaledScreenMargin(float scale, MarginType marginType) {
+  return GetScaledScreenMargin(scale, marginType, CurrentScreen());
+}
+
 // ---- Scene -----------------------------------------------------------------
 
 // The first component T in the loaded scenes (inactive objects too when asked).

@@ -5,21 +5,9 @@
 
 #include "engine/math/Mathf.h"
 #include "foundation/binding/BindingAttributes.h"
+#include "foundation/util/Extensions.h"
 
 namespace {
-
-template <class N>
-std::optional<bool> Compare(Comparison comparison, N value, N reference) {
-  switch (comparison) {
-    case Comparison::NotEquals: return value != reference;
-    case Comparison::Equals: return value == reference;
-    case Comparison::LessThan: return value < reference;
-    case Comparison::LessThanOrEqualTo: return value <= reference;
-    case Comparison::GreaterThan: return value > reference;
-    case Comparison::GreaterThanOrEqualTo: return value >= reference;
-    default: return std::nullopt;
-  }
-}
 
 enum class Arithmetic { Add, Subtract, Multiply, Divide };
 
@@ -91,7 +79,7 @@ void FloatOperationConverter::DescribeType(Reflect::TypeBuilder<FloatOperationCo
 }
 
 bool FloatToBoolConverter::TryConvert(const BoxedValue& value, BoxedValue& result) const {
-  result = BoxedValue::Of(Compare(comparison, value.Get<float>(), reference).value_or(false));
+  result = BoxedValue::Of(Extensions::TryCompare(value.Get<float>(), comparison, reference).value_or(false));
   return true;
 }
 
@@ -141,7 +129,7 @@ void IntOperationConverter::DescribeType(Reflect::TypeBuilder<IntOperationConver
 }
 
 bool IntToBoolConverter::TryConvert(const BoxedValue& value, BoxedValue& result) const {
-  std::optional<bool> answer = Compare(comparison, value.Get<int>(), reference.Value());
+  std::optional<bool> answer = Extensions::TryCompare(value.Get<int>(), comparison, reference.Value());
   if (!answer) return false;
   result = BoxedValue::Of(*answer);
   return true;
