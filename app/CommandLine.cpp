@@ -18,11 +18,13 @@ std::string UsageText() {
   return "Usage: game [options]\n"
          "  --headless          run without a window or sound\n"
          "  --frames N          stop after N frames\n"
-         "  --scene NAME        start in scene NAME (default: Empty)\n"
+         "  --scene NAME        start in scene NAME (default: Test)\n"
          "  --seed N            seed the random generator with N\n"
          "  --data-dir DIR      keep saves in DIR\n"
          "  --assets DIR        read the game's authored data from DIR\n"
          "  --log FILE          also write the log to FILE\n"
+         "  --script FILE       play the input script FILE (see ScriptedInput.h)\n"
+         "  --screenshot FILE   write the last frame to FILE as PNG\n"
          "  --help              show this text\n";
 }
 
@@ -66,6 +68,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
       if (!value(o.assetsDir)) return false;
     } else if (a == "--log") {
       if (!value(o.logFile)) return false;
+    } else if (a == "--script") {
+      if (!value(o.scriptFile)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshotFile)) return false;
     } else {
       error = "unknown option '" + a + "'";
       return false;

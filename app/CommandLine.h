@@ -10,10 +10,12 @@ struct Options {
   bool help = false;
   std::string dataDir;    // persistent data (saves)
   std::string assetsDir;  // authored data
-  std::string scene = "Empty";
+  std::string scene = "Test";
   std::optional<int64_t> frames;
   std::optional<int32_t> seed;
   std::string logFile;
+  std::string scriptFile;      // scripted input
+  std::string screenshotFile;  // PNG of the last frame
 };
 
 // Fills `options` or returns false with `error` set to a message for the user.

@@ -1,15 +1,24 @@
-// The game's executable: parses the command line, sets up the engine and
-// runs the frame loop until the frame limit, a quit request or an interrupt.
+// The game's executable: parses the command line, sets up the engine with
+// its platform (a window, or headless), and runs the frame loop until the
+// frame limit, a quit request or an interrupt.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include "CommandLine.h"
+#include "TestScene.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/platform/PlatformSetup.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
@@ -19,6 +28,17 @@ void OnSignal(int) { interrupted = 1; }
 
 void RegisterBuiltInScenes() {
   SceneManager::RegisterScene("Empty", [](Scene&) {});
+  RegisterTestScene();
+}
+
+PlatformConfig MakePlatformConfig(const Options& options) {
+  PlatformConfig pc;
+  // Headless runs record instead of drawing, unless a screenshot needs pixels.
+  if (options.headless) pc.mode = options.screenshotFile.empty() ? PlatformMode::Headless : PlatformMode::Offscreen;
+  else pc.mode = PlatformMode::Window;
+  pc.window.title = Application::productName();
+  pc.inputScript = options.scriptFile;
+  return pc;
 }
 
 int Run(const Options& options) {
@@ -39,8 +59,13 @@ int Run(const Options& options) {
   config.headless = options.headless;
   config.validateAuthoredData = Application::isDebugBuild();
   Engine engine(config);
+  std::string error;
+  if (!Platform::Install(engine, MakePlatformConfig(options), error)) {
+    std::cerr << "game: " << error << "\n";
+    if (!options.headless) std::cerr << "game: --headless runs without a window\n";
+    return 1;
+  }
   if (options.seed) Random::InitState(*options.seed);
-  if (!options.headless) Log::Info("No window support yet: running headless");
 
   RegisterBuiltInScenes();
   try {
@@ -53,12 +78,32 @@ int Run(const Options& options) {
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  const float frameTime = 1.0f / 60.0f;
+  const bool realTime = !options.headless;
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
   int64_t frame = 0;
   try {
     while (!interrupted && !engine.quitRequested() && (!options.frames || frame < *options.frames)) {
-      engine.Step(frameTime);
+      float dt = 1.0f / 60.0f;
+      if (realTime) {
+        auto now = Clock::now();
+        dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
+        last = now;
+      }
+      engine.Step(dt);
       ++frame;
+      if (realTime && Application::targetFrameRate() > 0) {
+        auto next = last + std::chrono::duration<double>(1.0 / Application::targetFrameRate());
+        std::this_thread::sleep_until(next);
+      }
+    }
+    if (!options.screenshotFile.empty()) {
+      auto picture = RenderSystem::Of().CaptureFrame(1);
+      if (!ImageCodec::WriteFile(options.screenshotFile, picture->EncodeToPNG())) {
+        std::cerr << "game: cannot write the screenshot '" << options.screenshotFile << "'\n";
+        return 1;
+      }
+      Log::Info("Wrote the screenshot {0}", options.screenshotFile);
     }
   } catch (const std::exception& e) {
     Log::Error("Stopped by an error: {0}", e.what());

@@ -10,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev
   nlohmann-json3-dev libpugixml-dev libstb-dev libfribidi-dev libicu-dev
   fonts-dejavu-core xdg-utils
+  libgl1 libegl1 libegl-mesa0 libgl1-mesa-dri libgbm1 libgles2
 )
 
 missing=()

@@ -2,6 +2,11 @@
 // Facts about the running application and its folders.
 #include <filesystem>
 #include <string>
+#include <string_view>
+
+// Numbers as stored by data that branches on the platform; this build is
+// always LinuxPlayer.
+enum class RuntimePlatform { OSXPlayer = 1, WindowsPlayer = 2, IPhonePlayer = 8, Android = 11, LinuxPlayer = 13 };
 
 class Application {
  public:
@@ -18,4 +23,17 @@ class Application {
   static std::filesystem::path persistentDataPath();
   // Asks the loop to stop after the current frame.
   static void Quit();
+
+  // The platform facts below are kept by the platform layer (platform/).
+  static RuntimePlatform platform();
+  // Frames per second the loop aims at; -1 is the platform's default (the
+  // display's refresh with vertical sync).
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int framesPerSecond);
+  // Opens a web address (http, https) or a mail link (mailto) with the
+  // desktop's opener; anything else is refused. False when refused or when
+  // the opener could not be started.
+  static bool OpenURL(std::string_view url);
+  // The device's language as an ISO 639-1 code ("en" when unknown).
+  static std::string systemLanguageCode();
 };

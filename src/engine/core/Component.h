@@ -35,6 +35,8 @@ class Component : public Object {
   void SetEnabled(bool value);
   // Enabled, on an object active in the hierarchy, and awake.
   bool isActiveAndEnabled() const;
+  // Destroyed at the end of this frame (or already torn down).
+  bool isDestroyRequested() const { return destroyRequested_; }
 
   template <class T>
   T* GetComponent() const;

@@ -14,6 +14,7 @@
 //   7. routines waiting for the end of the frame; systems EndFrame
 //   8. deferred destruction; pending scene loads
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -82,6 +83,20 @@ class Engine {
     for (const auto& s : systems_)
       if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
     return nullptr;
+  }
+  // The current engine's system T, added (default-made) when it has none;
+  // throws std::logic_error when no engine runs.
+  template <class T>
+  static T& CurrentSystem() {
+    Engine* e = Current();
+    if (!e) throw std::logic_error("This needs a running engine, and none is current.");
+    if (T* t = e->GetSystem<T>()) return *t;
+    return e->AddSystem<T>();
+  }
+  template <class T>
+  static T* FindCurrentSystem() {
+    Engine* e = Current();
+    return e ? e->GetSystem<T>() : nullptr;
   }
 
   // Lifecycle, used by GameObject, Component and Object.

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 
 void Transform::MarkDirty() {
+  ++poseChanges_;
   hasChanged = true;
   dirty_ = true;
   for (auto& child : owner_->children_) child->transform_.MarkDirty();

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a game object, local to its parent, with
 // the world pose derived and cached. The hierarchy itself (children) belongs
 // to the game objects; a transform is part of its game object.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/math/Matrix4x4.h"
@@ -83,6 +84,10 @@ class Transform {
   // Set whenever the pose changes; callers clear it.
   bool hasChanged = true;
 
+  // Counts pose changes of every transform, so a cache of poses (physics)
+  // can tell in O(1) that nothing moved since it last looked.
+  static uint64_t poseChangeCount() { return poseChanges_; }
+
  private:
   friend class GameObject;
   void MarkDirty();
@@ -95,4 +100,5 @@ class Transform {
   mutable Matrix4x4 localToWorld_;
   mutable Quaternion worldRotation_;
   mutable bool dirty_ = true;
+  static inline uint64_t poseChanges_ = 0;
 };

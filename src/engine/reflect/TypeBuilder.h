@@ -154,8 +154,8 @@ class TypeBuilder {
     info_.fullName = std::move(fullName);
     return *this;
   }
-  TypeBuilder& Attribute(std::string a) {
-    info_.attributes.push_back(std::move(a));
+  TypeBuilder& Attribute(std::string_view a) {
+    info_.attributes.emplace_back(a);
     return *this;
   }
   // Serialised as its single field.
@@ -163,12 +163,12 @@ class TypeBuilder {
     info_.wrapper = true;
     return *this;
   }
-  // Read and written as one text (an asset reference by name, for example);
-  // fromText returns false when the text names nothing valid.
-  TypeBuilder& Opaque(std::function<std::string(const T&)> toText, std::function<bool(T&, std::string_view)> fromText) {
+  // A value read and written as one text by its own functions (dates and
+  // the like); fromText returns false for a text it cannot read.
+  TypeBuilder& Opaque(std::string (*toText)(const T&), bool (*fromText)(T&, std::string_view)) {
     info_.kind = TypeKind::Opaque;
     info_.toText = [toText](const void* p) { return toText(*static_cast<const T*>(p)); };
-    info_.fromText = [fromText](void* p, std::string_view s) { return fromText(*static_cast<T*>(p), s); };
+    info_.fromText = [fromText](void* p, std::string_view text) { return fromText(*static_cast<T*>(p), text); };
     return *this;
   }
 

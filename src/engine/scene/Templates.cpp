@@ -138,7 +138,7 @@ class Cloner {
         ctx.TakeReserved();
         ObjectTable::Release(reserved);
         Log::Error("Component {0} on {1} cannot be copied and was left out of the copy",
-                   Reflect::detail::DemangledName(typeid(*c)), o.name_);
+                   Reflect::detail::DemangledName(typeid(static_cast<const Component&>(*c))), o.name_);
         continue;
       }
       copy->cloner_ = c->cloner_;

@@ -1,0 +1,14 @@
+#pragma once
+// Pictures of the rendered frame: every camera and the screen overlays,
+// rendered again into a texture `superSize` times the screen's size.
+#include <filesystem>
+#include <memory>
+
+class Texture2D;
+
+namespace ScreenCapture {
+// Writes a PNG at the end of the current frame (replacing the file).
+void CaptureScreenshot(const std::filesystem::path& path, int superSize = 1);
+// Renders now and returns the picture (RGBA32).
+std::shared_ptr<Texture2D> CaptureScreenshotAsTexture(int superSize = 1);
+}  // namespace ScreenCapture

@@ -1,0 +1,74 @@
+#pragma once
+// CPU texels of a texture: one to four float channels per texel, row by
+// row from the bottom row up (texel (0, 0) is the bottom-left one). Values
+// are stored as written and rounded to the storage precision of the format
+// (whole 1/255 steps for 8-bit channels, half floats for 16-bit ones), so a
+// pass that writes into an 8-bit texture loses exactly what a GPU would.
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Vector4.h"
+
+enum class TexelType : uint8_t { UNorm8 = 0, Half = 1, Float = 2 };
+
+enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2 };
+enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
+
+class TexelBuffer {
+ public:
+  TexelBuffer() = default;
+  TexelBuffer(int width, int height, int channels, TexelType type);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int channels() const { return channels_; }
+  TexelType type() const { return type_; }
+  bool empty() const { return data_.empty(); }
+  size_t texelCount() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_); }
+
+  // Missing channels read as 0, a missing alpha as 1 (as shaders see them).
+  // Coordinates outside the buffer are clamped to the edge.
+  Vector4 Load(int x, int y) const {
+    x = x < 0 ? 0 : (x >= width_ ? width_ - 1 : x);
+    y = y < 0 ? 0 : (y >= height_ ? height_ - 1 : y);
+    const float* p = &data_[(static_cast<size_t>(y) * width_ + x) * channels_];
+    switch (channels_) {
+      case 1: return {p[0], 0.0f, 0.0f, 1.0f};
+      case 2: return {p[0], p[1], 0.0f, 1.0f};
+      case 3: return {p[0], p[1], p[2], 1.0f};
+      default: return {p[0], p[1], p[2], p[3]};
+    }
+  }
+  // Rounds to the storage precision; channels the format lacks are dropped.
+  void Store(int x, int y, const Vector4& v) {
+    float* p = &data_[(static_cast<size_t>(y) * width_ + x) * channels_];
+    p[0] = Quantize(v.x);
+    if (channels_ > 1) p[1] = Quantize(v.y);
+    if (channels_ > 2) p[2] = Quantize(v.z);
+    if (channels_ > 3) p[3] = Quantize(v.w);
+  }
+  // Bilinear sample at normalised coordinates (texel centres at (i + 0.5) / size).
+  Vector4 Sample(float u, float v, TextureWrapMode wrap = TextureWrapMode::Clamp) const;
+  Vector4 SamplePoint(float u, float v, TextureWrapMode wrap = TextureWrapMode::Clamp) const;
+
+  void Fill(const Vector4& v);
+  // Copies the overlapping part of `source`, converting channels and precision.
+  void CopyFrom(const TexelBuffer& source);
+
+  float Quantize(float v) const { return QuantizeTo(v, type_); }
+  static float QuantizeTo(float v, TexelType type);
+  static float RoundToHalf(float v);
+  // IEEE half-float bits of a value (rounded to even) and back.
+  static uint16_t ToHalfBits(float v);
+  static float FromHalfBits(uint16_t bits);
+
+  const std::vector<float>& data() const { return data_; }
+  std::vector<float>& data() { return data_; }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  int channels_ = 4;
+  TexelType type_ = TexelType::UNorm8;
+  std::vector<float> data_;
+};

@@ -1,0 +1,303 @@
+#include "engine/render/gl/GlPrograms.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+const char* kPrelude = R"GLSL(
+uniform mat4 u_ObjectToWorld;
+uniform mat4 u_WorldToObject;
+uniform mat4 u_MatrixV;
+uniform mat4 u_MatrixP;
+uniform mat4 u_MatrixVP;
+uniform vec3 u_CameraPosition;
+uniform vec4 u_Time;          // t / 20, t, 2t, 3t
+uniform vec4 u_ScreenParams;  // width, height, 1 + 1 / width, 1 + 1 / height
+uniform vec4 u_AmbientColor;
+uniform int u_LightCount;
+uniform vec4 u_LightColor[4];      // colour × intensity
+uniform vec4 u_LightPosition[4];   // position, or the direction light travels
+uniform vec4 u_LightDirection[4];  // spot axis
+uniform vec4 u_LightParams[4];     // range, cos of half the spot angle, type (0 directional, 1 point, 2 spot)
+uniform vec4 u_FogColor;
+uniform vec4 u_FogParams;          // start, end, on
+uniform mat4 u_Projector;
+
+#ifdef VERTEX
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec4 a_Tangent;
+layout(location = 3) in vec4 a_Color;
+layout(location = 4) in vec4 a_TexCoord0;
+layout(location = 5) in vec4 a_TexCoord1;
+#ifdef INSTANCING_ON
+layout(location = 6) in mat4 a_InstanceMatrix;
+layout(location = 10) in vec4 a_InstanceColor;
+#endif
+mat4 ObjectToWorld() {
+#ifdef INSTANCING_ON
+  return a_InstanceMatrix;
+#else
+  return u_ObjectToWorld;
+#endif
+}
+vec4 InstanceColor() {
+#ifdef INSTANCING_ON
+  return a_InstanceColor;
+#else
+  return vec4(1.0);
+#endif
+}
+#endif
+
+vec3 Lighting(vec3 albedo, vec3 p, vec3 n) {
+  vec3 sum = u_AmbientColor.rgb;
+  for (int i = 0; i < u_LightCount && i < 4; ++i) {
+    vec3 l;
+    float att = 1.0;
+    if (u_LightParams[i].z < 0.5) {
+      l = -normalize(u_LightPosition[i].xyz);
+    } else {
+      vec3 d = u_LightPosition[i].xyz - p;
+      float dist = length(d);
+      l = d / max(dist, 1e-4);
+      float k = clamp(1.0 - dist / max(u_LightParams[i].x, 1e-4), 0.0, 1.0);
+      att = k * k;
+      if (u_LightParams[i].z > 1.5) {
+        float c = dot(-l, normalize(u_LightDirection[i].xyz));
+        att *= smoothstep(u_LightParams[i].y, mix(u_LightParams[i].y, 1.0, 0.2), c);
+      }
+    }
+    sum += u_LightColor[i].rgb * max(dot(n, l), 0.0) * att;
+  }
+  return albedo * sum;
+}
+
+vec3 ApplyFog(vec3 c, vec3 p) {
+  if (u_FogParams.z < 0.5) return c;
+  float d = length(p - u_CameraPosition);
+  float f = clamp((d - u_FogParams.x) / max(u_FogParams.y - u_FogParams.x, 1e-4), 0.0, 1.0);
+  return mix(c, u_FogColor.rgb, f);
+}
+)GLSL";
+
+// Lit surfaces.
+const char* kStandard = R"GLSL(
+#ifdef VERTEX
+uniform vec4 _MainTex_ST;
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+  mat4 m = ObjectToWorld();
+  vec4 wp = m * vec4(a_Position, 1.0);
+  v_WorldPos = wp.xyz;
+  v_Normal = mat3(m) * a_Normal;
+  v_UV = a_TexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  v_Color = a_Color * InstanceColor();
+  gl_Position = u_MatrixVP * wp;
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform vec4 _EmissionColor;
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+out vec4 o_Color;
+void main() {
+  vec4 albedo = texture(_MainTex, v_UV) * _Color * v_Color;
+  vec3 n = normalize(v_Normal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 c = Lighting(albedo.rgb, v_WorldPos, n) + _EmissionColor.rgb;
+  o_Color = vec4(ApplyFog(c, v_WorldPos), albedo.a);
+}
+#endif
+)GLSL";
+
+// Unlit: colour, texture, or texture × colour × vertex colour (also
+// particles, sprites and immediate drawing, which without a texture are
+// vertex colour × colour).
+const char* kUnlit = R"GLSL(
+#ifdef VERTEX
+uniform vec4 _MainTex_ST;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+  v_UV = a_TexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  v_Color = a_Color * InstanceColor();
+  gl_Position = u_MatrixVP * (ObjectToWorld() * vec4(a_Position, 1.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+in vec2 v_UV;
+in vec4 v_Color;
+out vec4 o_Color;
+void main() {
+#if defined(UNLIT_COLOR)
+  o_Color = _Color;
+#elif defined(UNLIT_TEXTURE)
+  o_Color = texture(_MainTex, v_UV);
+#elif defined(NO_TEXTURE)
+  o_Color = v_Color * _Color;
+#else
+  o_Color = texture(_MainTex, v_UV) * _Color * v_Color;
+#endif
+}
+#endif
+)GLSL";
+
+// Terrain: up to eight layers blended by the splat map.
+std::string TerrainProgram() {
+  std::string layers, add;
+  const char* weights[8] = {"c0.r", "c0.g", "c0.b", "c0.a", "c1.r", "c1.g", "c1.b", "c1.a"};
+  for (int i = 0; i < 8; ++i) {
+    std::string n = std::to_string(i);
+    layers += "uniform sampler2D _Splat" + n + ";\nuniform vec4 _Splat" + n + "_ST;\nuniform vec4 _SplatColor" + n +
+              ";\n";
+    add += "  if (" + n + " < _LayerCount) { albedo += " + weights[i] + " * texture(_Splat" + n + ", v_UV * _Splat" + n +
+           "_ST.xy + _Splat" + n + "_ST.zw).rgb * _SplatColor" + n + ".rgb; total += " + weights[i] + "; }\n";
+  }
+  return R"GLSL(
+#ifdef VERTEX
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+void main() {
+  vec4 wp = ObjectToWorld() * vec4(a_Position, 1.0);
+  v_WorldPos = wp.xyz;
+  v_Normal = mat3(ObjectToWorld()) * a_Normal;
+  v_UV = a_TexCoord0.xy;
+  gl_Position = u_MatrixVP * wp;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _Control0;
+uniform sampler2D _Control1;
+uniform int _LayerCount;
+)GLSL" + layers + R"GLSL(
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_UV;
+out vec4 o_Color;
+void main() {
+  vec4 c0 = texture(_Control0, v_UV);
+  vec4 c1 = texture(_Control1, v_UV);
+  vec3 albedo = vec3(0.0);
+  float total = 0.0;
+)GLSL" + add + R"GLSL(
+  if (total > 1e-4) albedo /= total; else albedo = vec3(0.5);
+  vec3 c = Lighting(albedo, v_WorldPos, normalize(v_Normal));
+  o_Color = vec4(ApplyFog(c, v_WorldPos), 1.0);
+}
+#endif
+)GLSL";
+}
+
+// The 2D batches.
+const char* kUi = R"GLSL(
+#ifdef VERTEX
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+  v_UV = a_TexCoord0.xy;
+  v_Color = a_Color;
+  gl_Position = u_MatrixVP * (u_ObjectToWorld * vec4(a_Position, 1.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform int u_AlphaMask;
+uniform vec4 _Color;
+in vec2 v_UV;
+in vec4 v_Color;
+out vec4 o_Color;
+void main() {
+  vec4 t = texture(_MainTex, v_UV);
+  if (u_AlphaMask == 1) o_Color = vec4(v_Color.rgb, v_Color.a * t.r);
+  else o_Color = t * v_Color;
+}
+#endif
+)GLSL";
+
+// Projectors: the texture laid over the geometry from the projector's view.
+const char* kProjector = R"GLSL(
+#ifdef VERTEX
+out vec4 v_Projected;
+void main() {
+  vec4 wp = ObjectToWorld() * vec4(a_Position, 1.0);
+  v_Projected = u_Projector * wp;
+  gl_Position = u_MatrixVP * wp;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _ShadowTex;
+uniform vec4 _Color;
+in vec4 v_Projected;
+out vec4 o_Color;
+void main() {
+  vec3 ndc = v_Projected.xyz / v_Projected.w;
+  if (v_Projected.w <= 0.0 || any(greaterThan(abs(ndc), vec3(1.0)))) discard;
+  vec4 t = texture(_ShadowTex, ndc.xy * 0.5 + 0.5);
+#ifdef PROJECTOR_MULTIPLY
+  o_Color = vec4(vec3(1.0 - t.a * _Color.a), 1.0);
+#else
+  o_Color = t * _Color;
+#endif
+}
+#endif
+)GLSL";
+
+// Full-screen copy.
+const char* kBlit = R"GLSL(
+#ifdef VERTEX
+out vec2 v_UV;
+void main() {
+  v_UV = a_TexCoord0.xy;
+  gl_Position = u_MatrixVP * (u_ObjectToWorld * vec4(a_Position, 1.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+in vec2 v_UV;
+out vec4 o_Color;
+void main() { o_Color = texture(_MainTex, v_UV); }
+#endif
+)GLSL";
+
+}  // namespace
+
+namespace GlPrograms {
+
+const std::string& Prelude() {
+  static const std::string p = kPrelude;
+  return p;
+}
+
+std::string_view Builtin(std::string_view name) {
+  static const std::map<std::string, std::string, std::less<>> programs = {
+      {"Standard", kStandard},
+      {"Unlit/Color", std::string("#define UNLIT_COLOR\n") + kUnlit},
+      {"Unlit/Texture", std::string("#define UNLIT_TEXTURE\n") + kUnlit},
+      {"Unlit/Transparent", kUnlit},
+      {"Nature/Terrain/Standard", TerrainProgram()},
+      {"Particles/Standard Unlit", kUnlit},
+      {"Particles/Additive", kUnlit},
+      {"Sprites/Default", kUnlit},
+      {"Hidden/Internal-Colored", std::string("#define NO_TEXTURE\n") + kUnlit},
+      {"UI/Default", kUi},
+      {"Projector/Multiply", std::string("#define PROJECTOR_MULTIPLY\n") + kProjector},
+      {"Projector/Light", kProjector},
+      {"Hidden/BlitCopy", kBlit},
+  };
+  auto it = programs.find(name);
+  return it == programs.end() ? std::string_view() : std::string_view(it->second);
+}
+
+}  // namespace GlPrograms

@@ -1,0 +1,6 @@
+#include "foundation/binding/BindableEventAdapters.h"
+
+REGISTER_TYPE(BindableBoolEventAdapter)
+REGISTER_TYPE(BindableFloatEventAdapter)
+REGISTER_TYPE(BindableIntEventAdapter)
+REGISTER_TYPE(BindableStringEventAdapter)

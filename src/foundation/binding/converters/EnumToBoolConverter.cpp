@@ -1,0 +1,4 @@
+#include "foundation/binding/converters/EnumToBoolConverter.h"
+
+REGISTER_TYPE(ControlModeToBoolConverter)
+REGISTER_TYPE(DisasterTypeToBoolConverter)

@@ -1,0 +1,35 @@
+#pragma once
+// The game's one entry to its localized texts: every text shown to the
+// player is fetched here by key. Each language is a flat JSON object of
+// key -> text in "localization/<language>.json" under the data folder,
+// read on first use. A key missing from the current language gives no text
+// (the empty text, and TryGet false).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/text/Format.h"
+
+class Localization {
+ public:
+  static std::string Get(std::string_view key);
+  static bool TryGet(std::string_view key, std::string& value);
+  // The key itself built by composite formatting, as in "ExplainableFeature/{0}".
+  template <class A0, class... A>
+  static std::string Get(std::string_view format, A0&& a0, A&&... args) {
+    return Get(std::string_view(::Format(format, std::forward<A0>(a0), std::forward<A>(args)...)));
+  }
+
+  // Language codes such as "en"; "en" until set.
+  static const std::string& CurrentLanguage();
+  static void SetCurrentLanguage(std::string language);
+  // The languages with a table in the data folder, sorted.
+  static std::vector<std::string> Languages();
+  // Forgets the tables read so far (after the data folder changed).
+  static void Reload();
+
+  // Where right-to-left texts are put into display order; every text of a
+  // right-to-left language goes through here.
+  static std::string FixRightToLeft(std::string_view text, int maxLineLength, bool ignoreNumbers);
+  static bool IsRightToLeft(std::string_view language);
+};

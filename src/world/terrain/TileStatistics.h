@@ -1,0 +1,27 @@
+#pragma once
+// The map counters the game state publishes; views watch them through
+// ObservableTileStatistics, which announces only a field-wise change.
+#include <cstdint>
+
+#include "engine/reflect/TypeBuilder.h"
+#include "foundation/binding/ObservableValue.h"
+
+struct TileStatistics {
+  int32_t landTiles = 0;
+  int32_t waterTiles = 0;
+  int32_t treeTiles = 0;
+  int32_t buildingUnderConstructionTiles = 0;
+  int32_t buildingCompletedTiles = 0;
+
+  bool operator==(const TileStatistics&) const = default;
+
+  static void DescribeType(Reflect::TypeBuilder<TileStatistics>& t) {
+    t.Field("landTiles", &TileStatistics::landTiles);
+    t.Field("waterTiles", &TileStatistics::waterTiles);
+    t.Field("treeTiles", &TileStatistics::treeTiles);
+    t.Field("buildingUnderConstructionTiles", &TileStatistics::buildingUnderConstructionTiles);
+    t.Field("buildingCompletedTiles", &TileStatistics::buildingCompletedTiles);
+  }
+};
+
+OBSERVABLE_CLASS(ObservableTileStatistics, ObservableValue<TileStatistics>, TileStatistics);

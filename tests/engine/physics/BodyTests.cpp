@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/math/Quaternion.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "PhysicsFixture.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace {
+
+// Velocities of a weightless body one step after a push, by mode.
+struct ForceCase {
+  ForceMode mode;
+  float linear;   // expected speed from a force of 10 on a mass of 2
+  float angular;  // expected spin from a torque of 0.5 on a ball of inertia 0.2
+};
+
+class BodyTest : public PhysicsTest {
+ protected:
+  Rigidbody* Weightless(GameObject* g) {
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetAngularDrag(0.0f);
+    return rb;
+  }
+};
+
+
+}  // namespace
+
+class StackTest : public PhysicsTest {
+ public:
+  void Build() {
+    Floor();
+    for (int i = 0; i < 5; ++i)
+      boxes.push_back(Box({0.02f * static_cast<float>(i % 2), 0.5f + 1.05f * static_cast<float>(i), 0.0f},
+                          Vector3::one(), true));
+  }
+  void Run(int steps) { Steps(steps); }
+  std::vector<GameObject*> boxes;
+};
+
+TEST_F(StackTest, StackOfBoxesSettlesInPlaceAndSleeps) {
+  Build();
+  Run(400);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    Vector3 p = boxes[i]->transform().position();
+    EXPECT_NEAR(p.y, 0.5f + static_cast<float>(i), 0.03f) << "box " << i;
+    EXPECT_NEAR(p.x, 0.02f * static_cast<float>(i % 2), 0.05f) << "box " << i;
+    EXPECT_LT(Quaternion::Angle(boxes[i]->transform().rotation(), Quaternion::identity()), 2.0f) << "box " << i;
+    EXPECT_TRUE(boxes[i]->GetComponent<Rigidbody>()->IsSleeping()) << "box " << i;
+  }
+}
+
+TEST_F(StackTest, SameInputsGiveTheSameResultsRunAfterRun) {
+  Build();
+  Run(150);
+  std::vector<Vector3> first;
+  for (GameObject* b : boxes) first.push_back(b->transform().position());
+  // A second engine from scratch, built and stepped the same way.
+  engine.reset();
+  engine = std::make_unique<Engine>();
+  boxes.clear();
+  Build();
+  Run(150);
+  for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i]->transform().position(), first[i]) << "box " << i;
+}
+
+class ForceModeTest : public BodyTest, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModeTest, ModesScaleByMassAndTimeAsDocumented) {
+  const ForceCase c = GetParam();
+  GameObject* g = Ball({0, 0, 0}, 0.5f, true);
+  Rigidbody* rb = Weightless(g);
+  rb->SetMass(2.0f);
+  rb->AddForce({10, 0, 0}, c.mode);
+  rb->AddTorque({0, 0.5f, 0}, c.mode);
+  Steps(1);
+  EXPECT_NEAR(rb->velocity().x, c.linear, 1e-3f);
+  EXPECT_NEAR(rb->angularVelocity().y, c.angular, 1e-3f);
+  EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
+                         ::testing::Values(ForceCase{ForceMode::Force, 10.0f / 2 * 0.02f, 0.5f / 0.2f * 0.02f},
+                                           ForceCase{ForceMode::Acceleration, 10.0f * 0.02f, 0.5f * 0.02f},
+                                           ForceCase{ForceMode::Impulse, 10.0f / 2, 0.5f / 0.2f},
+                                           ForceCase{ForceMode::VelocityChange, 10.0f, 0.5f}));
+
+TEST_F(BodyTest, ExplosionPushesAwayLessWithDistanceAndNotBeyondItsRadius) {
+  // Balls of radius 0.5 whose nearest points lie 1.5, 3.5, 5.5 and 11.5 away.
+  std::vector<Rigidbody*> bodies;
+  for (float x : {2.0f, 4.0f, 6.0f, 12.0f}) bodies.push_back(Weightless(Ball({x, 0, 0}, 0.5f, true)));
+  for (Rigidbody* rb : bodies) rb->AddExplosionForce(10.0f, Vector3::zero(), 10.0f, 0.0f, ForceMode::VelocityChange);
+  EXPECT_NEAR(bodies[0]->velocity().x, 8.5f, 1e-4f);
+  EXPECT_NEAR(bodies[1]->velocity().x, 6.5f, 1e-4f);
+  EXPECT_NEAR(bodies[2]->velocity().x, 4.5f, 1e-4f);
+  EXPECT_EQ(bodies[3]->velocity(), Vector3::zero());
+
+  // The upward modifier lowers the centre the push comes from; a radius of 0
+  // pushes with the whole force.
+  Rigidbody* lifted = Weightless(Ball({0, 0, 20}, 0.5f, true));
+  lifted->AddExplosionForce(10.0f, {0, 0, 18}, 0.0f, 2.0f, ForceMode::VelocityChange);
+  Vector3 v = lifted->velocity();
+  EXPECT_NEAR(v.magnitude(), 10.0f, 1e-4f);
+  EXPECT_NEAR(v.y, v.z, 1e-4f);  // from (0, -2, 18) to (0, 0, 20): 45 degrees up
+}
+
+TEST_F(BodyTest, ConstraintsFreezeTheirAxes) {
+  GameObject* g = Box({0, 10, 0}, Vector3::one(), true);
+  auto* rb = g->GetComponent<Rigidbody>();
+  rb->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ |
+                     RigidbodyConstraints::FreezeRotation);
+  rb->AddForce({50, 0, 50}, ForceMode::VelocityChange);
+  rb->AddTorque({3, 3, 3}, ForceMode::VelocityChange);
+  rb->AddForceAtPosition({0, 0, 100}, {0.5f, 10.5f, 0});
+  Steps(20);
+  Vector3 p = g->transform().position();
+  EXPECT_EQ(p.x, 0.0f);
+  EXPECT_EQ(p.z, 0.0f);
+  EXPECT_LT(p.y, 10.0f);  // still falls
+  EXPECT_EQ(g->transform().rotation(), Quaternion::identity());
+}
+
+TEST_F(BodyTest, GravityIsASettingAndBodiesMayIgnoreIt) {
+  EXPECT_EQ(Physics::gravity(), Vector3(0, -9.81f, 0));
+  Physics::SetGravity({0, -20, 0});
+  Rigidbody* falling = Ball({0, 0, 0}, 0.5f, true)->GetComponent<Rigidbody>();
+  Rigidbody* floating = Ball({5, 0, 0}, 0.5f, true)->GetComponent<Rigidbody>();
+  floating->SetUseGravity(false);
+  Steps(50);
+  EXPECT_NEAR(falling->velocity().y, -20.0f, 1e-3f);
+  EXPECT_EQ(floating->velocity(), Vector3::zero());
+}
+
+TEST_F(BodyTest, DragSlowsByOnePlusDragTimesTheStep) {
+  Rigidbody* rb = Weightless(Ball({0, 0, 0}, 0.5f, true));
+  rb->SetDrag(5.0f);
+  rb->SetVelocity({10, 0, 0});
+  Steps(10);
+  EXPECT_NEAR(rb->velocity().x, 10.0f * std::pow(1.0f / (1.0f + 5.0f * 0.02f), 10.0f), 1e-3f);
+}
+
+TEST_F(BodyTest, RotationsMeanTheSameTurnOnBothSides) {
+  // A long box turned 90 degrees about Y: its local +Z end points to +X, for
+  // our queries and for Bullet's contacts alike.
+  GameObject* beam = Box({0, 0, 0}, {1, 1, 4});
+  beam->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  EXPECT_NEAR((beam->transform().rotation() * Vector3::forward() - Vector3::right()).magnitude(), 0.0f, 1e-6f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({10, 0, 0}, Vector3::left(), hit));
+  EXPECT_NEAR(hit.point.x, 2.0f, 1e-5f);
+  ASSERT_TRUE(Physics::SphereCast({10, 0, 0}, 0.25f, Vector3::left(), hit));  // Bullet's shape
+  EXPECT_NEAR(hit.distance, 7.75f, 2e-3f);
+  ASSERT_TRUE(Physics::SphereCast({0, 0, 10}, 0.25f, Vector3::back(), hit));
+  EXPECT_NEAR(hit.distance, 9.25f, 2e-3f);
+  // A ball dropped over the beam's +X end lands on it.
+  GameObject* ball = Ball({1.5f, 3, 0}, 0.5f, true);
+  Steps(150);
+  EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.02f);
+}
+
+TEST_F(BodyTest, MovingAKinematicBodyPushesAndMovingATransformTeleports) {
+  Floor();
+  GameObject* pusher = Box({-3, 0.5f, 0}, Vector3::one(), true);
+  auto* kinematic = pusher->GetComponent<Rigidbody>();
+  kinematic->SetIsKinematic(true);
+  GameObject* ball = Ball({0, 0.5f, 0}, 0.5f, true);
+  Steps(10);
+  for (int i = 0; i < 60; ++i) {
+    kinematic->MovePosition(kinematic->position() + Vector3(0.1f, 0, 0));
+    Steps(1);
+  }
+  EXPECT_NEAR(pusher->transform().position().x, 3.0f, 1e-4f);
+  EXPECT_GT(ball->transform().position().x, 3.4f);
+
+  // Game code moving the transform of a body puts the body there (at the
+  // next step, or at once through SyncTransforms); it keeps its velocity.
+  auto* body = ball->GetComponent<Rigidbody>();
+  Vector3 v = body->velocity();
+  ball->transform().SetPosition({20, 0.5f, 20});
+  Physics::SyncTransforms();
+  EXPECT_EQ(body->position(), Vector3(20, 0.5f, 20));
+  EXPECT_EQ(body->velocity(), v);
+}
+
+TEST_F(BodyTest, MovedStaticColliderIsUsedByTheNextStep) {
+  GameObject* shelf = Box({100, -10, 0}, {4, 1, 4});
+  GameObject* ball = Ball({0, 2, 0}, 0.5f, true);
+  shelf->transform().SetPosition({0, -0.5f, 0});
+  Steps(100);
+  EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
+}
+
+TEST_F(BodyTest, SleepStopsABodyAndAForceWakesIt) {
+  Rigidbody* rb = Weightless(Ball({0, 0, 0}, 0.5f, true));
+  rb->SetVelocity({1, 0, 0});
+  rb->Sleep();
+  EXPECT_TRUE(rb->IsSleeping());
+  EXPECT_EQ(rb->velocity(), Vector3::zero());
+  Steps(5);
+  EXPECT_EQ(rb->position(), Vector3::zero());
+  rb->AddForce({1, 0, 0}, ForceMode::VelocityChange);
+  EXPECT_FALSE(rb->IsSleeping());
+  Steps(5);
+  EXPECT_GT(rb->position().x, 0.0f);
+}
+
+TEST_F(BodyTest, CentreOfMassFollowsTheCollidersUntilSet) {
+  GameObject* g = GameObject::Create("Dumbbell");
+  auto* rb = g->AddComponent<Rigidbody>();
+  auto* heavy = g->AddComponent<BoxCollider>();
+  heavy->SetCenter({2, 0, 0});
+  heavy->SetSize({2, 2, 2});  // volume 8 at x = 2
+  auto* light = g->AddComponent<BoxCollider>();
+  light->SetCenter({-2, 0, 0});  // volume 1 at x = -2
+  EXPECT_NEAR(rb->centerOfMass().x, (8.0f * 2 - 1.0f * 2) / 9.0f, 1e-5f);
+  rb->SetCenterOfMass({0, 1, 0});
+  EXPECT_EQ(rb->centerOfMass(), Vector3(0, 1, 0));
+  EXPECT_NEAR((rb->worldCenterOfMass() - Vector3(0, 1, 0)).magnitude(), 0.0f, 1e-6f);
+  // A body added to an object whose child already has a collider takes it.
+  GameObject* parent = GameObject::Create("Parent");
+  GameObject* child = GameObject::CreateChild("Child", *parent);
+  child->transform().SetLocalPosition({0, 3, 0});
+  auto* c = child->AddComponent<CapsuleCollider>();
+  EXPECT_EQ(c->attachedRigidbody(), nullptr);
+  auto* body = parent->AddComponent<Rigidbody>();
+  EXPECT_EQ(c->attachedRigidbody(), body);
+  EXPECT_NEAR(body->centerOfMass().y, 3.0f, 1e-5f);
+}
+
+TEST_F(BodyTest, MaterialsSetFrictionAndBounciness) {
+  // Boxes on a 30 degree slope: a slippery one slides, a rough one holds.
+  GameObject* slope = Box({0, 0, 0}, {40, 1, 40});
+  slope->transform().SetRotation(Quaternion::Euler(0, 0, 30));
+  PhysicMaterial ice{0.0f, 0.0f, 0.0f, PhysicMaterialCombine::Minimum, PhysicMaterialCombine::Average};
+  PhysicMaterial rubber{1.0f, 1.0f, 0.0f, PhysicMaterialCombine::Maximum, PhysicMaterialCombine::Average};
+  Vector3 up = slope->transform().up();
+  GameObject* slippery = Box(up * 1.0f + Vector3(0, 0, -3), Vector3::one(), true);
+  GameObject* rough = Box(up * 1.0f + Vector3(0, 0, 3), Vector3::one(), true);
+  slippery->transform().SetRotation(slope->transform().rotation());
+  rough->transform().SetRotation(slope->transform().rotation());
+  slippery->GetComponent<Collider>()->SetMaterial(ice);
+  rough->GetComponent<Collider>()->SetMaterial(rubber);
+  Vector3 roughStart = rough->transform().position(), slipperyStart = slippery->transform().position();
+  Steps(50);
+  EXPECT_LT((rough->transform().position() - roughStart).magnitude(), 0.05f);
+  EXPECT_GT((slippery->transform().position() - slipperyStart).magnitude(), 1.0f);
+
+  // A ball of full bounciness on a floor of full bounciness comes back up.
+  PhysicMaterial bouncy{0.6f, 0.6f, 1.0f, PhysicMaterialCombine::Average, PhysicMaterialCombine::Maximum};
+  GameObject* floor = Box({100, -0.5f, 0}, {10, 1, 10});
+  floor->GetComponent<Collider>()->SetMaterial(bouncy);
+  GameObject* ball = Ball({100, 3, 0}, 0.5f, true);
+  ball->GetComponent<Collider>()->SetMaterial(bouncy);
+  float highest = 0.0f;
+  bool landed = false;
+  for (int i = 0; i < 100; ++i) {
+    Steps(1);
+    float y = ball->transform().position().y;
+    if (y < 0.6f) landed = true;
+    if (landed) highest = std::max(highest, y);
+  }
+  EXPECT_TRUE(landed);
+  EXPECT_GT(highest, 2.0f);
+}
+
+TEST_F(BodyTest, MeshesCollideAsSurfacesOrAsHulls) {
+  // A floor of two triangles facing up, and a tetrahedron body dropped on it.
+  GameObject* floor = GameObject::Create("MeshFloor");
+  floor->AddComponent<MeshCollider>()->SetMesh({{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}}, {0, 1, 2, 0, 2, 3});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({1, 5, 1}, Vector3::down(), hit));
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-5f);
+  EXPECT_EQ(hit.triangleIndex, 0);
+  EXPECT_FALSE(Physics::Raycast({1, -5, 1}, Vector3::up(), hit));  // its back
+
+  GameObject* rock = GameObject::Create("Rock");
+  rock->transform().SetPosition({0, 2, 0});
+  auto* hull = rock->AddComponent<MeshCollider>();
+  hull->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3});
+  hull->SetConvex(true);
+  rock->AddComponent<Rigidbody>();
+  Steps(150);
+  EXPECT_NEAR(rock->GetComponent<Collider>()->bounds().min().y, 0.0f, 0.03f);
+  EXPECT_TRUE(log->entries().empty());
+
+  // A surface on a moving body collides as its hull and says so.
+  GameObject* slab = GameObject::Create("Slab");
+  slab->transform().SetPosition({3, 3, 3});
+  slab->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3});
+  slab->AddComponent<Rigidbody>();
+  Steps(150);
+  EXPECT_NEAR(slab->GetComponent<Collider>()->bounds().min().y, 0.0f, 0.03f);
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Warning, "convex hull"));
+}

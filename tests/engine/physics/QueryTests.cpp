@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "PhysicsFixture.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace {
+
+constexpr int kMaskAll = Physics::AllLayers;
+
+float Bumps(int x, int z) { return 0.25f + 0.2f * std::sin(0.9f * x) * std::cos(0.7f * z); }
+
+}  // namespace
+
+using QueryTest = PhysicsTest;
+
+TEST_F(QueryTest, RayFindsTheHeightFieldAtItsHeight) {
+  // 9 x 9 vertices over 16 x 10 x 16 from (-8, 1, -8): vertex (x, z) stands
+  // at 1 + 10 * h.
+  HeightFieldCollider* hf = Terrain(9, {16, 10, 16}, Bumps, {-8, 1, -8});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({-8 + 2 * 3, 50, -8 + 2 * 5}, Vector3::down(), hit));
+  EXPECT_NEAR(hit.point.y, 1 + 10 * Bumps(3, 5), 1e-4f);
+  EXPECT_EQ(hit.collider, hf);
+  EXPECT_GT(hit.normal.y, 0.5f);
+  // Inside cells the surface follows the two triangles of each cell, and
+  // Bullet's sphere sweep meets the same triangles as the ray.
+  for (Vector3 p : {Vector3(-6.3f, 0, -2.9f), Vector3(1.7f, 0, 5.2f), Vector3(6.9f, 0, -7.1f), Vector3(0.1f, 0, 0.9f)}) {
+    float expected;
+    ASSERT_TRUE(hf->TrySampleHeight(p, expected));
+    ASSERT_TRUE(Physics::Raycast(p + Vector3(0, 40, 0), Vector3::down(), hit));
+    EXPECT_NEAR(hit.point.y, expected, 1e-4f);
+    RaycastHit swept;
+    ASSERT_TRUE(Physics::SphereCast(p + Vector3(0, 40, 0), 0.001f, Vector3::down(), swept));
+    EXPECT_NEAR(swept.point.y, expected, 2e-3f);
+  }
+  // From below the ground, or beside the grid, there is nothing to hit.
+  EXPECT_FALSE(Physics::Raycast({0, 0.5f, 0}, Vector3::up(), hit));
+  EXPECT_FALSE(Physics::Raycast({9, 50, 0}, Vector3::down(), hit));
+  // New heights, set as one block, are what the next query sees.
+  std::vector<float> flat(81, 0.5f);
+  hf->SetHeights(9, 9, flat);
+  ASSERT_TRUE(Physics::Raycast({0.3f, 50, 0.3f}, Vector3::down(), hit));
+  EXPECT_NEAR(hit.point.y, 6.0f, 1e-4f);
+}
+
+TEST_F(QueryTest, BodiesRestOnTheHeightField) {
+  Terrain(5, {8, 4, 8}, [](int, int) { return 0.5f; });
+  GameObject* ball = Ball({4, 6, 4}, 0.5f, true);
+  Steps(150);
+  EXPECT_NEAR(ball->transform().position().y, 2.5f, 0.02f);
+}
+
+TEST_F(QueryTest, OverlapsFilterByLayerMaskAndTriggerHandling) {
+  Ball({0, 0, 0}, 0.5f, false, "plain");
+  GameObject* onLayer8 = Ball({1, 0, 0}, 0.5f, false, "layer8");
+  onLayer8->SetLayer(8);
+  GameObject* ignored = Ball({-1, 0, 0}, 0.5f, false, "ignoreRaycast");
+  ignored->SetLayer(2);
+  GameObject* trigger = Ball({0, 1, 0}, 0.5f, false, "trigger");
+  trigger->GetComponent<Collider>()->SetTrigger(true);
+  Ball({0, 10, 0}, 0.5f, false, "far");
+
+  auto names = [](const std::vector<Collider*>& list) {
+    std::vector<std::string> out;
+    for (Collider* c : list) out.push_back(c->name());
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.0f)), (V{"plain", "layer8", "ignoreRaycast", "trigger"}));
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.0f, 1 << 8)), (V{"layer8"}));
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.0f, ~(1 << 8), QueryTriggerInteraction::Ignore)),
+            (V{"plain", "ignoreRaycast"}));
+  Physics::SetQueriesHitTriggers(false);
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.0f)), (V{"plain", "layer8", "ignoreRaycast"}));
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.0f, kMaskAll, QueryTriggerInteraction::Collide)),
+            (V{"plain", "layer8", "ignoreRaycast", "trigger"}));
+  // Casts skip the Ignore Raycast layer unless asked.
+  EXPECT_FALSE(Physics::CheckSphere({-1.2f, 0, 0}, 0.1f));
+  EXPECT_TRUE(Physics::CheckSphere({-1.2f, 0, 0}, 0.1f, kMaskAll));
+  std::array<Collider*, 8> buffer{};
+  EXPECT_EQ(Physics::OverlapBoxNonAlloc({0.5f, 0, 0}, {0.1f, 0.1f, 0.1f}, buffer), 2);
+  EXPECT_EQ(names({buffer[0], buffer[1]}), (V{"plain", "layer8"}));
+}
+
+TEST_F(QueryTest, HitsComeNearestFirstAndTiesInEnableOrder) {
+  Box({0, 0, 5}, Vector3::one(), false, "far");
+  Box({0, 0, 2}, Vector3::one(), false, "twinA");
+  Box({0, 0, 2}, Vector3::one(), false, "twinB");
+  Box({0, 0, 10}, Vector3::one(), true, "body");
+  std::vector<RaycastHit> all = Physics::RaycastAll({0, 0, 0}, Vector3::forward());
+  ASSERT_EQ(all.size(), 4u);
+  std::vector<std::string> order;
+  for (const RaycastHit& h : all) order.push_back(h.collider->name());
+  EXPECT_EQ(order, (std::vector<std::string>{"twinA", "twinB", "far", "body"}));
+  EXPECT_NEAR(all[0].distance, 1.5f, 1e-5f);
+  EXPECT_EQ(all[3].rigidbody, all[3].collider->attachedRigidbody());
+  EXPECT_EQ(all[3].transform, &all[3].rigidbody->transform());
+
+  // A buffer too small keeps the nearest; the count says how many were written.
+  std::array<RaycastHit, 2> two;
+  EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, Vector3::forward(), two), 2);
+  EXPECT_EQ(two[1].collider->name(), "twinB");
+  std::array<RaycastHit, 8> eight;
+  EXPECT_EQ(Physics::SphereCastNonAlloc({0, 0, 0}, 0.2f, Vector3::forward(), eight, 6.0f), 3);
+  EXPECT_NEAR(eight[2].distance, 5 - 0.5f - 0.2f, 2e-3f);
+}
+
+TEST_F(QueryTest, AwkwardCastsHaveDefinedResults) {
+  Box({0, 0, 0}, {2, 2, 2}, false, "around");
+  Box({0, 0, 5}, {2, 2, 2}, false, "ahead");
+  RaycastHit hit;
+  // A ray from inside a box passes out of it and meets the next one.
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+  EXPECT_EQ(hit.collider->name(), "ahead");
+  EXPECT_NEAR(hit.distance, 4.0f, 1e-5f);
+  // So does a sphere cast that starts overlapping; an overlap finds both.
+  ASSERT_TRUE(Physics::SphereCast({0, 0, 0.5f}, 0.75f, Vector3::forward(), hit));
+  EXPECT_EQ(hit.collider->name(), "ahead");
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 2.5f}, 1.6f).size(), 2u);
+  // Zero radius: a point test, then a thin ray.
+  EXPECT_EQ(Physics::OverlapSphere({0, 0.5f, 0}, 0.0f).size(), 1u);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 2.5f}, 0.0f).size(), 0u);
+  ASSERT_TRUE(Physics::SphereCast({0, 0, -5}, 0.0f, Vector3::forward(), hit));
+  EXPECT_NEAR(hit.distance, 4.0f, 1e-5f);
+
+  const float nan = std::nanf("");
+  struct Cast {
+    const char* what;
+    Vector3 origin, direction;
+    float distance;
+  } misses[] = {
+      {"zero direction", {0, 0, -5}, Vector3::zero(), 100},
+      {"zero length", {0, 0, -5}, Vector3::forward(), 0},
+      {"negative length", {0, 0, -5}, Vector3::forward(), -1},
+      {"short of the box", {0, 0, -5}, Vector3::forward(), 3.4f},
+      {"NaN origin", {nan, 0, -5}, Vector3::forward(), 100},
+      {"NaN length", {0, 0, -5}, Vector3::forward(), nan},
+  };
+  for (const Cast& c : misses) {
+    EXPECT_FALSE(Physics::Raycast(c.origin, c.direction, hit, c.distance)) << c.what;
+    EXPECT_FALSE(Physics::SphereCast(c.origin, 0.5f, c.direction, hit, c.distance)) << c.what;
+    EXPECT_EQ(hit.collider, nullptr) << c.what;
+  }
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, -1.0f).empty());
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, nan).empty());
+}
+
+TEST_F(QueryTest, QueriesSeeWhatGameCodeDidThisFrame) {
+  GameObject* box = Box({50, 0, 0});
+  box->transform().SetPosition({0, 0, 3});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-5f);
+  box->GetComponent<BoxCollider>()->SetSize({1, 1, 3});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+  EXPECT_NEAR(hit.distance, 1.5f, 1e-5f);
+  box->GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward()));
+  box->GetComponent<BoxCollider>()->SetEnabled(true);
+  box->SetActive(false);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward()));
+  box->SetActive(true);
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward()));
+}
+
+TEST_F(QueryTest, AnEngineWithoutPhysicsFindsNothingAndMakesNoWorld) {
+  GameObject::Create("Nothing physical");
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 10).empty());
+  EXPECT_EQ(Physics::gravity(), Vector3(0, -9.81f, 0));
+  Frames(3);
+  EXPECT_EQ(engine->GetSystem<PhysicsWorld>(), nullptr);
+}
+
+TEST_F(QueryTest, CollidersKnowTheirClosestPointsAndBounds) {
+  struct Case {
+    const char* what;
+    Collider* collider;
+    Vector3 query, closest;
+  };
+  GameObject* g = GameObject::Create("Shapes");
+  g->transform().SetPosition({10, 0, 0});
+  g->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  auto* box = g->AddComponent<BoxCollider>();
+  box->SetSize({1, 1, 4});  // along world X once turned
+  GameObject* s = GameObject::Create("Sphere");
+  s->transform().SetLocalScale({1, 3, 2});
+  auto* sphere = s->AddComponent<SphereCollider>();  // radius 0.5 * 3
+  GameObject* c = GameObject::Create("Capsule");
+  auto* capsule = c->AddComponent<CapsuleCollider>();
+  capsule->SetDirection(2);
+  capsule->SetHeight(4);  // segment from z = -1.5 to 1.5, radius 0.5
+  GameObject* m = GameObject::Create("Tetrahedron");
+  m->transform().SetPosition({0, 10, 0});
+  auto* mesh = m->AddComponent<MeshCollider>();
+  // Faces wound clockwise seen from outside.
+  mesh->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3});
+  mesh->SetConvex(true);
+  Case cases[] = {
+      {"box end", box, {20, 0, 0}, {12, 0, 0}},
+      {"box inside", box, {11, 0.2f, 0}, {11, 0.2f, 0}},
+      {"box side", box, {11, 5, 0}, {11, 0.5f, 0}},
+      {"sphere", sphere, {0, 0, 5}, {0, 0, 1.5f}},
+      {"capsule cap", capsule, {0, 0, 7}, {0, 0, 2}},
+      {"capsule side", capsule, {3, 0, 1}, {0.5f, 0, 1}},
+      {"mesh face", mesh, {-1, 10.25f, 0.25f}, {0, 10.25f, 0.25f}},
+      {"mesh inside", mesh, {0.1f, 10.1f, 0.1f}, {0.1f, 10.1f, 0.1f}},
+  };
+  for (const Case& k : cases)
+    EXPECT_NEAR((k.collider->ClosestPoint(k.query) - k.closest).magnitude(), 0.0f, 1e-5f) << k.what;
+  Bounds b = box->bounds();
+  EXPECT_NEAR((b.extents - Vector3(2, 0.5f, 0.5f)).magnitude(), 0.0f, 1e-5f);
+  EXPECT_NEAR((capsule->bounds().size() - Vector3(1, 1, 4)).magnitude(), 0.0f, 1e-5f);
+  box->SetEnabled(false);
+  EXPECT_EQ(box->bounds().size(), Vector3::zero());
+  EXPECT_NEAR((box->ClosestPoint({20, 0, 0}) - Vector3(12, 0, 0)).magnitude(), 0.0f, 1e-5f);
+}

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Application.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/platform/QualitySettings.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/SystemInfo.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/render/RenderSystem.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+TEST(UrlOpenerTest, OnlyWebAndMailLinksAreOpened) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  };
+  for (Case c : {Case{"https://example.org/page?a=1&b=2", true}, Case{"HTTP://example.org", true},
+                 Case{"mailto:help@example.org?subject=Hi%20there&body=x", true}, Case{"http:example.org", false},
+                 Case{"https://", false}, Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
+                 Case{"-e /bin/sh", false}, Case{"", false}, Case{"https://a.org/\nrm -rf", false},
+                 Case{"example.org", false}}) {
+    std::string why;
+    EXPECT_EQ(UrlOpener::IsAllowed(c.url, why), c.allowed) << c.url;
+    EXPECT_EQ(why.empty(), c.allowed) << c.url;
+  }
+}
+
+TEST(UrlOpenerTest, TheAddressIsOneArgumentOfTheOpener) {
+  const std::string url = "https://example.org/a b;$(touch x)'\"&c=`id`";
+  EXPECT_EQ(UrlOpener::Command(url), (std::vector<std::string>{"xdg-open", url}));
+}
+
+using PlatformTest = EngineTest;
+
+TEST_F(PlatformTest, AHeadlessScreenHasAFixedSizeThatResolutionsChange) {
+  EXPECT_EQ(Screen::width(), 1280);
+  EXPECT_EQ(Screen::height(), 720);
+  EXPECT_FLOAT_EQ(Screen::dpi(), 96.0f);
+  EXPECT_EQ(Screen::safeArea(), Rect(0, 0, 1280, 720));
+  EXPECT_TRUE(Screen::cutouts().empty());
+  EXPECT_EQ(Screen::systemHeight(), 1080);
+  EXPECT_FALSE(Screen::fullScreen());
+  EXPECT_EQ(Screen::currentResolution(), (Resolution{1920, 1080, 60}));
+  Screen::SetResolution(800, 600, true);
+  EXPECT_EQ(Screen::width(), 800);
+  EXPECT_TRUE(Screen::fullScreen());
+  EXPECT_EQ(Screen::currentResolution().width, 800);  // full screen: the game's own mode
+  EXPECT_EQ(RenderSystem::Of().screenWidth(), 800);
+  Screen::SetFullScreen(false);
+  EXPECT_EQ(Screen::fullScreenMode(), FullScreenMode::Windowed);
+  EXPECT_FALSE(Screen::resolutions().empty());
+}
+
+TEST_F(PlatformTest, TheDeviceIsADesktopLinuxMachine) {
+  EXPECT_EQ(Application::platform(), RuntimePlatform::LinuxPlayer);
+  EXPECT_FALSE(Application::isMobilePlatform());
+  EXPECT_EQ(SystemInfo::deviceType(), DeviceType::Desktop);
+  EXPECT_EQ(SystemInfo::operatingSystem().rfind("Linux", 0), 0u);
+  EXPECT_FALSE(SystemInfo::deviceModel().empty());
+  EXPECT_GE(SystemInfo::processorCount(), 1);
+  EXPECT_GT(SystemInfo::systemMemorySize(), 0);
+  EXPECT_EQ(SystemInfo::graphicsDeviceName(), "Null");
+  EXPECT_TRUE(SystemInfo::supportsAsyncGPUReadback());
+  EXPECT_FALSE(SystemInfo::supportsAudio());
+  EXPECT_EQ(Application::systemLanguageCode().size(), 2u);
+}
+
+TEST_F(PlatformTest, FrameRateAndQualityAreSettingsOfTheRun) {
+  EXPECT_EQ(Application::targetFrameRate(), -1);
+  Application::SetTargetFrameRate(30);
+  EXPECT_EQ(Application::targetFrameRate(), 30);
+  Application::SetTargetFrameRate(0);
+  EXPECT_EQ(Application::targetFrameRate(), -1);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 3);
+  EXPECT_EQ(QualitySettings::names()[3], "High");
+  QualitySettings::SetQualityLevel(42);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
+  EXPECT_EQ(QualitySettings::activeColorSpace(), ColorSpace::Gamma);
+}
+
+TEST_F(PlatformTest, RefusedLinksAreLoggedAndNotOpened) {
+  EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Warning, "only http, https and mailto"));
+}
+
+}  // namespace

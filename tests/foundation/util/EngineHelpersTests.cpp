@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture2D.h"
+#include "foundation/rules/GameExtensions.h"
+#include "foundation/util/Extensions.h"
+#include "foundation/util/Helpers.h"
+#include "foundation/util/PhysicsHelpers.h"
+#include "support/EngineFixture.h"
+
+namespace {
+struct Target : Component {};
+}  // namespace
+
+TEST_F(EngineTest, OverlapSphereFindsEachComponentOnceThroughItsColliders) {
+  GameObject* house = GameObject::Create("House");
+  auto* target = house->AddComponent<Target>();
+  for (float x : {0.0f, 1.0f}) {  // two colliders under one target
+    GameObject* part = GameObject::CreateChild("Wall", *house);
+    part->transform().SetLocalPosition({x, 0, 0});
+    part->AddComponent<BoxCollider>();
+  }
+  GameObject* far = GameObject::Create("Far");
+  far->transform().SetPosition({50, 0, 0});
+  far->AddComponent<SphereCollider>();
+  far->AddComponent<Target>();
+  auto found = PhysicsHelpers::OverlapSphere<Target>({0, 0, 0}, 3.0f, -1);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], target);
+  EXPECT_TRUE(PhysicsHelpers::OverlapSphere<Target>({0, 0, 0}, 3.0f, 1 << 5).empty());  // other layer
+}
+
+TEST_F(EngineTest, CameraFitHelpersNegateWhatLiesBehind) {
+  auto* camera = GameObject::Create("Camera")->AddComponent<Camera>();
+  Vector2 ahead = Extensions::FitWorldToViewportPoint(*camera, {1, 1, 10});
+  Vector2 behind = Extensions::FitWorldToViewportPoint(*camera, {1, 1, -10});
+  EXPECT_GT(ahead.x, 0.5f);
+  EXPECT_LT(behind.x, 0.0f);
+  Extensions::HideLayer(*camera, 3);
+  EXPECT_FALSE(camera->cullingMask.Contains(3));
+  Extensions::ShowLayer(*camera, 3);
+  EXPECT_TRUE(camera->cullingMask.Contains(3));
+}
+
+TEST_F(EngineTest, PixelWritesOnAnEngineTextureAreClipped) {
+  Texture2D texture(4, 4);
+  GameExtensions::FillRect(texture, -2, -2, 1, 1, Color::red());
+  EXPECT_EQ(texture.GetPixel(0, 0), Color::red());
+  EXPECT_EQ(texture.GetPixel(1, 1), Color::red());
+  EXPECT_NE(texture.GetPixel(2, 2), Color::red());
+}
+
+TEST_F(EngineTest, CapsuleVolumeAndScreenFacts) {
+  auto* capsule = GameObject::Create("Pill")->AddComponent<CapsuleCollider>();
+  capsule->SetRadius(1.0f);
+  capsule->SetHeight(2.0f);
+  EXPECT_FLOAT_EQ(GameExtensions::GetVolume(*capsule), static_cast<float>(std::numbers::pi * (4.0 / 3.0 + 2.0)));
+  ScreenMetrics s = Helpers::CurrentScreen();
+  EXPECT_GT(s.width, 0.0f);
+  EXPECT_FLOAT_EQ(Helpers::ScreenAspect(), s.width / s.height);
+}
