@@ -10,6 +10,7 @@
 #include "engine/platform/PlatformSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "engine/ui/UiSystem.h"
 
 namespace Platform {
 
@@ -47,6 +48,8 @@ bool Install(Engine& engine, const PlatformConfig& config, std::string& error) {
   auto& input = engine.AddSystem<InputSystem>();
   if (window && !window->offscreen()) input.AddSource(std::make_unique<WindowInputSource>());
   if (script) input.AddSource(std::move(script));
+  // Before the renderer, so that the interface's drawing reaches its frame.
+  engine.AddSystem<UiSystem>();
   engine.AddSystem<RenderSystem>(std::move(backend));
 
   std::unique_ptr<AudioDevice> device;

@@ -17,16 +17,16 @@ struct AssetTraits<Sprite> {
   static std::string NameOf(const Sprite& s) { return s.name; }
 };
 template <>
-struct AssetTraits<UiTexture> {
+struct AssetTraits<Texture> {
   static constexpr const char* kName = "TextureRef";
-  static std::shared_ptr<UiTexture> Find(std::string_view n) { return UiAssets::FindTexture(n); }
-  static std::string NameOf(const UiTexture& t) { return t.name(); }
+  static std::shared_ptr<Texture> Find(std::string_view n) { return UiAssets::FindTexture(n); }
+  static std::string NameOf(const Texture& t) { return t.name(); }
 };
 template <>
-struct AssetTraits<UiMaterial> {
+struct AssetTraits<Material> {
   static constexpr const char* kName = "MaterialRef";
-  static std::shared_ptr<UiMaterial> Find(std::string_view n) { return UiAssets::FindMaterial(n); }
-  static std::string NameOf(const UiMaterial& m) { return m.name(); }
+  static std::shared_ptr<Material> Find(std::string_view n) { return UiAssets::FindMaterial(n); }
+  static std::string NameOf(const Material& m) { return m.name(); }
 };
 
 template <class T>
@@ -62,5 +62,5 @@ class AssetRef {
 };
 
 using SpriteRef = AssetRef<Sprite>;
-using TextureRef = AssetRef<UiTexture>;
-using MaterialRef = AssetRef<UiMaterial>;
+using TextureRef = AssetRef<Texture>;
+using MaterialRef = AssetRef<Material>;

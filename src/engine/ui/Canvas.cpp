@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -35,6 +36,12 @@ int Canvas::effectiveSortingOrder() const {
   GameObject* g = gameObject();
   Canvas* parent = g ? Of(g->parent()) : nullptr;
   return parent ? parent->effectiveSortingOrder() : sortingOrder;
+}
+
+Camera* Canvas::eventCamera() const {
+  Canvas* root = rootCanvas();
+  if (Camera* c = root->worldCamera.Get()) return c;
+  return Camera::main();
 }
 
 std::vector<Canvas*> Canvas::ActiveCanvases() {
@@ -72,6 +79,7 @@ void Canvas::DescribeType(Reflect::TypeBuilder<Canvas>& t) {
   t.Field("overrideSorting", &Canvas::overrideSorting);
   t.Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit);
   t.Field("planeDistance", &Canvas::planeDistance);
+  t.Field("worldCamera", &Canvas::worldCamera);
   t.Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/math/Vector2.h"
 #include "engine/reflect/EnumInfo.h"
 
@@ -18,6 +19,8 @@ class TypeBuilder;
 // Screen-space camera canvases are drawn like overlays, over the scene.
 REFLECT_ENUM(RenderMode, int, ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2)
 
+class Camera;
+
 class Canvas : public Component {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
@@ -25,6 +28,8 @@ class Canvas : public Component {
   bool overrideSorting = false;
   float referencePixelsPerUnit = 100.0f;
   float planeDistance = 100.0f;
+  // Sees a world canvas for pointer rays (none: the main camera).
+  Handle<Camera> worldCamera;
 
   float scaleFactor() const { return scaleFactor_; }
   // Screen canvases only; a canvas scaler sets it every frame.
@@ -38,6 +43,8 @@ class Canvas : public Component {
   // Draws by its own sorting order (a root, or a nested canvas overriding it).
   bool drawsSeparately() const { return isRootCanvas() || overrideSorting; }
   int effectiveSortingOrder() const;
+  // The camera pointer rays of a world canvas come from (its root's), or null.
+  Camera* eventCamera() const;
 
   // The nearest enabled canvas at or above the object.
   static Canvas* Of(const GameObject* g);

@@ -48,7 +48,7 @@ class Font {
 
   // The glyph at a whole pixel size, rasterised into the atlas when new.
   Glyph GetGlyph(char32_t codepoint, int pixelSize);
-  const std::shared_ptr<UiTexture>& atlasTexture() const { return atlas_.texture(); }
+  const std::shared_ptr<Texture2D>& atlasTexture() const { return atlas_.texture(); }
   int atlasGeneration() const { return atlas_.generation(); }
 
  private:

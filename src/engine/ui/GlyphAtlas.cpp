@@ -7,8 +7,17 @@ constexpr int kPadding = 1;  // keeps bilinear sampling from bleeding into neigh
 }
 
 GlyphAtlas::GlyphAtlas(int width, int initialHeight, int maxHeight)
-    : texture_(std::make_shared<UiTexture>(width, initialHeight, UiTextureFormat::Alpha8, "Glyph atlas")),
-      maxHeight_(maxHeight) {}
+    : texture_(std::make_shared<Texture2D>(width, initialHeight, TextureFormat::R8)), maxHeight_(maxHeight) {
+  texture_->SetName("Glyph atlas");
+  texture_->wrapMode = TextureWrapMode::Clamp;
+}
+
+void GlyphAtlas::GrowTo(int height) {
+  TexelBuffer old = texture_->texels();
+  texture_->Reinitialize(texture_->width(), height);
+  texture_->mutableTexels().CopyFrom(old);
+  texture_->Apply();
+}
 
 bool GlyphAtlas::Allocate(int w, int h, RectInt& out) {
   int pw = w + kPadding, ph = h + kPadding;
@@ -21,8 +30,9 @@ bool GlyphAtlas::Allocate(int w, int h, RectInt& out) {
   if (shelfY_ + ph > texture_->height()) {
     int wanted = texture_->height();
     while (wanted < shelfY_ + ph && wanted < maxHeight_) wanted *= 2;
-    if (shelfY_ + ph > std::min(wanted, maxHeight_)) return false;
-    texture_->GrowHeight(std::min(wanted, maxHeight_));
+    wanted = std::min(wanted, maxHeight_);
+    if (shelfY_ + ph > wanted) return false;
+    GrowTo(wanted);
   }
   out = {cursorX_, shelfY_, w, h};
   cursorX_ += pw;
@@ -31,19 +41,19 @@ bool GlyphAtlas::Allocate(int w, int h, RectInt& out) {
 }
 
 void GlyphAtlas::Write(const RectInt& at, const unsigned char* bitmap, int stride) {
-  auto& px = texture_->EditPixels();
-  int width = texture_->width();
+  TexelBuffer& texels = texture_->mutableTexels();
   for (int row = 0; row < at.height; ++row) {
-    // Bitmap rows run top down; atlas rows bottom up.
+    // Bitmap rows run top down; texture rows bottom up.
     int y = at.y + at.height - 1 - row;
-    std::copy(bitmap + row * stride, bitmap + row * stride + at.width,
-              px.begin() + static_cast<std::ptrdiff_t>(y) * width + at.x);
+    for (int x = 0; x < at.width; ++x)
+      texels.Store(at.x + x, y, {static_cast<float>(bitmap[row * stride + x]) / 255.0f, 0.0f, 0.0f, 1.0f});
   }
+  texture_->Apply();
 }
 
 void GlyphAtlas::Clear() {
-  auto& px = texture_->EditPixels();
-  std::fill(px.begin(), px.end(), 0);
+  texture_->mutableTexels().Fill({0, 0, 0, 1});
+  texture_->Apply();
   shelfY_ = shelfHeight_ = cursorX_ = 0;
   ++generation_;
 }

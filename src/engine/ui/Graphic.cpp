@@ -9,12 +9,16 @@
 RectTransform* Graphic::rectTransform() const { return RectTransform::Of(this); }
 Canvas* Graphic::canvas() const { return Canvas::Of(gameObject()); }
 
-std::shared_ptr<UiMaterial> Graphic::DefaultMaterial() {
-  static const std::shared_ptr<UiMaterial> m = std::make_shared<UiMaterial>("Default UI Material", "UI/Default");
+std::shared_ptr<Material> Graphic::DefaultMaterial() {
+  static const std::shared_ptr<Material> m = [] {
+    auto material = std::make_shared<Material>("UI/Default");
+    material->SetName("Default UI Material");
+    return material;
+  }();
   return m;
 }
 
-std::shared_ptr<UiMaterial> Graphic::materialForRendering() const {
+std::shared_ptr<Material> Graphic::materialForRendering() const {
   return material ? material.shared() : DefaultMaterial();
 }
 

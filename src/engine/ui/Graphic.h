@@ -8,8 +8,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/ui/AssetRef.h"
-#include "engine/ui/UiDrawSink.h"
 #include "engine/ui/UiMesh.h"
 
 class Canvas;
@@ -23,9 +23,10 @@ class Graphic : public Component {
 
   RectTransform* rectTransform() const;
   Canvas* canvas() const;
-  // The material drawn with (the default one when none is set).
-  std::shared_ptr<UiMaterial> materialForRendering() const;
-  static std::shared_ptr<UiMaterial> DefaultMaterial();
+  // The material drawn with: its own, or the interface's default (a shared
+  // material of the "UI/Default" shader, to be copied, not changed).
+  std::shared_ptr<Material> materialForRendering() const;
+  static std::shared_ptr<Material> DefaultMaterial();
 
   Color tint() const { return tint_; }
   // Fades the tint to `target` over `duration` seconds (real time when
@@ -38,8 +39,8 @@ class Graphic : public Component {
 
   // Geometry in the rectangle's space, effects applied.
   void BuildMesh(UiMesh& mesh);
-  virtual std::shared_ptr<UiTexture> mainTexture() const { return nullptr; }
-  virtual UiTextureMode textureMode() const { return UiTextureMode::Color; }
+  virtual std::shared_ptr<Texture> mainTexture() const { return nullptr; }
+  virtual TextureMode2D textureMode() const { return TextureMode2D::Color; }
   // Whether a ray at this point of the rectangle hits (transparent texels of
   // an image may let it through).
   virtual bool IsRaycastLocationValid(Vector2 localPoint) const;

@@ -21,7 +21,7 @@ void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& 
   if (!own || !own->isActiveAndEnabled()) return;
   bool overlay = own->effectiveRenderMode() != RenderMode::WorldSpace;
   Ray ray;
-  if (!RectTransformUtility::ScreenPointToRay(screenPoint, overlay, ray)) return;
+  if (!RectTransformUtility::ScreenPointToRay(screenPoint, gameObject(), ray)) return;
   for (const DrawnGraphic& d : UiDrawOrder::Collect(Canvas::ActiveCanvases())) {
     Graphic& g = *d.graphic;
     if (!g.raycastTarget || For(g.gameObject()) != this) continue;
@@ -37,7 +37,9 @@ void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& 
     if (!rt->rect().Contains({local.x, local.y}) || !g.IsRaycastLocationValid({local.x, local.y})) continue;
     if (!CanvasGroup::Of(g.gameObject()).blocksRaycasts) continue;
     Rect clip;
-    if (UiDrawOrder::ClipRect(g, overlay, clip) && !clip.Contains(screenPoint)) continue;
+    Matrix4x4 toPlane = UiDrawOrder::WorldToCanvasPlane(*d.canvas, overlay);
+    Vector3 onPlane = toPlane.MultiplyPoint3x4(world);
+    if (UiDrawOrder::ClipRect(g, toPlane, clip) && !clip.Contains({onPlane.x, onPlane.y})) continue;
     RaycastResult r;
     r.gameObject = g.gameObject();
     r.module = this;

@@ -52,8 +52,8 @@ float Wrap360(float a) {
 // clockwise) around c, as a fan from c.
 void AddSector(UiMesh& mesh, const Rect& r, const Rect& uv, Vector2 c, float start, float sweep, Color color) {
   if (std::fabs(sweep) < 1e-4f) return;
-  std::vector<UiVertex> poly;
-  auto vertex = [&](Vector2 p) { return UiVertex{p, MapToUv(r, uv, p), color}; };
+  std::vector<Vertex2D> poly;
+  auto vertex = [&](Vector2 p) { return Vertex2D{p, MapToUv(r, uv, p), color}; };
   poly.push_back(vertex(c));
   poly.push_back(vertex(ExitPoint(r, c, Direction(start))));
   struct Corner {
@@ -85,7 +85,7 @@ float Image::pixelsPerUnit() const {
   return ppu > 0 ? ppu : 1.0f;
 }
 
-std::shared_ptr<UiTexture> Image::mainTexture() const {
+std::shared_ptr<Texture> Image::mainTexture() const {
   return activeSprite() ? activeSprite()->texture : nullptr;
 }
 
@@ -241,7 +241,7 @@ bool Image::IsRaycastLocationValid(Vector2 localPoint) const {
   Rect r = DrawingRect();
   if (r.width <= 0 || r.height <= 0) return false;
   Vector2 uv = MapToUv(r, s->uvRect(), localPoint);
-  return s->texture->SampleNearest(uv.x, uv.y).a >= alphaHitTestMinimumThreshold;
+  return s->texture->texels().SamplePoint(uv.x, uv.y).w >= alphaHitTestMinimumThreshold;
 }
 
 float Image::GetPreferredSize(int axis) const {

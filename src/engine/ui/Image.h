@@ -35,7 +35,7 @@ class Image : public Graphic, public ILayoutElement {
   // The rectangle actually drawn (narrowed when the aspect is preserved).
   Rect DrawingRect() const;
 
-  std::shared_ptr<UiTexture> mainTexture() const override;
+  std::shared_ptr<Texture> mainTexture() const override;
   bool IsRaycastLocationValid(Vector2 localPoint) const override;
 
   float GetMinSize(int) const override { return 0.0f; }

@@ -8,7 +8,7 @@ class RawImage : public Graphic {
   TextureRef texture;
   Rect uvRect{0.0f, 0.0f, 1.0f, 1.0f};
 
-  std::shared_ptr<UiTexture> mainTexture() const override { return texture.shared(); }
+  std::shared_ptr<Texture> mainTexture() const override { return texture.shared(); }
   static void DescribeType(Reflect::TypeBuilder<RawImage>& t);
 
  protected:

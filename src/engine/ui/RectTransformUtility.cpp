@@ -5,8 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiDrawOrder.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/render/Camera.h"
 
 namespace RectTransformUtility {
 
@@ -15,21 +14,22 @@ bool IsOverlay(const GameObject* g) {
   return !c || c->effectiveRenderMode() != RenderMode::WorldSpace;
 }
 
-bool ScreenPointToRay(Vector2 p, bool overlay, Ray& out) {
-  if (overlay) {
+bool ScreenPointToRay(Vector2 p, const GameObject* element, Ray& out) {
+  Canvas* canvas = Canvas::Of(element);
+  if (!canvas || canvas->effectiveRenderMode() != RenderMode::WorldSpace) {
     // From far in front of every screen canvas, straight in.
     out = Ray({p.x, p.y, -100000.0f}, Vector3::forward());
     return true;
   }
-  UiSystem* ui = UiSystem::Find();
-  if (!ui || !ui->viewProjection().isSet()) return false;
-  out = ui->viewProjection().screenPointToRay(p);
+  Camera* camera = canvas->eventCamera();
+  if (!camera) return false;
+  out = camera->ScreenPointToRay({p.x, p.y, 0.0f});
   return true;
 }
 
 bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 p, Vector3& world) {
   Ray ray;
-  if (!ScreenPointToRay(p, IsOverlay(rect.gameObject()), ray)) return false;
+  if (!ScreenPointToRay(p, rect.gameObject(), ray)) return false;
   Vector3 normal = rect.transform().forward();
   float along = Vector3::Dot(ray.direction, normal);
   if (std::fabs(along) < 1e-6f) return false;
@@ -52,8 +52,16 @@ bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 p) {
   return ScreenPointToLocalPointInRectangle(rect, p, local) && rect.rect().Contains(local);
 }
 
-bool WorldToScreenPoint(const Vector3& world, bool overlay, Vector2& screen) {
-  return UiDrawOrder::ToScreen(world, overlay, screen);
+bool WorldToScreenPoint(const Vector3& world, const GameObject* element, Vector2& screen) {
+  if (IsOverlay(element)) {
+    screen = {world.x, world.y};
+    return true;
+  }
+  Camera* camera = Canvas::Of(element)->eventCamera();
+  if (!camera) return false;
+  Vector3 s = camera->WorldToScreenPoint(world);
+  screen = {s.x, s.y};
+  return s.z > 0.0f;
 }
 
 }  // namespace RectTransformUtility

@@ -6,7 +6,7 @@ void Shadow::AddCopyBelow(UiMesh& mesh, size_t count, Vector2 offset) const {
   // The copy's vertices go to the end; its triangles go before the original ones.
   auto base = static_cast<uint32_t>(mesh.vertices.size());
   for (size_t i = 0; i < count; ++i) {
-    UiVertex v = mesh.vertices[i];
+    Vertex2D v = mesh.vertices[i];
     v.position += offset;
     float a = useGraphicAlpha ? effectColor.a * v.color.a : effectColor.a;
     v.color = Color(effectColor.r, effectColor.g, effectColor.b, a);

@@ -1,6 +1,6 @@
 #include "engine/ui/Sprite.h"
 
-std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<UiTexture> texture, std::string name) {
+std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, std::string name) {
   auto s = std::make_shared<Sprite>();
   s->name = name.empty() && texture ? texture->name() : std::move(name);
   if (texture) s->rect = Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));

@@ -7,17 +7,17 @@
 
 #include "engine/math/Geometry.h"
 #include "engine/math/Vector4.h"
-#include "engine/ui/UiTexture.h"
+#include "engine/render/Texture.h"
 
 struct Sprite {
   std::string name;
-  std::shared_ptr<UiTexture> texture;
-  Rect rect;              // texels of the texture
-  Vector4 border;         // x left, y bottom, z right, w top
+  std::shared_ptr<Texture> texture;
+  Rect rect;       // texels of the texture
+  Vector4 border;  // x left, y bottom, z right, w top
   float pixelsPerUnit = 100.0f;
 
   // The whole texture as one sprite.
-  static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<UiTexture> texture, std::string name = {});
+  static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, std::string name = {});
 
   // Normalised texture coordinates of `rect`.
   Rect uvRect() const;

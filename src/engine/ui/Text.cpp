@@ -63,7 +63,7 @@ const TextLayoutResult& Text::Layout() const {
   return cache_.result;
 }
 
-std::shared_ptr<UiTexture> Text::mainTexture() const {
+std::shared_ptr<Texture> Text::mainTexture() const {
   Font* f = LoadedFont();
   return f ? f->atlasTexture() : nullptr;
 }

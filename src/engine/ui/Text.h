@@ -35,8 +35,8 @@ class Text : public Graphic, public ILayoutElement {
   const TextLayoutResult& Layout() const;
   TextSettings Settings() const;
 
-  std::shared_ptr<UiTexture> mainTexture() const override;
-  UiTextureMode textureMode() const override { return UiTextureMode::AlphaMask; }
+  std::shared_ptr<Texture> mainTexture() const override;
+  TextureMode2D textureMode() const override { return TextureMode2D::AlphaMask; }
 
   float GetMinSize(int) const override { return 0.0f; }
   float GetPreferredSize(int axis) const override;

@@ -7,7 +7,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystem.h"
 
 namespace UiDrawOrder {
 namespace {
@@ -68,17 +67,11 @@ std::vector<DrawnGraphic> Collect(const std::vector<Canvas*>& canvases) {
   return out;
 }
 
-bool ToScreen(const Vector3& world, bool overlay, Vector2& out) {
-  if (overlay) {
-    out = {world.x, world.y};
-    return true;
-  }
-  UiSystem* ui = UiSystem::Find();
-  if (!ui || !ui->viewProjection().isSet()) return false;
-  return ui->viewProjection().worldToScreen(world, out);
+Matrix4x4 WorldToCanvasPlane(const Canvas& canvas, bool overlay) {
+  return overlay ? Matrix4x4::identity() : canvas.transform().worldToLocalMatrix();
 }
 
-bool ClipRect(const Graphic& graphic, bool overlay, Rect& out) {
+bool ClipRect(const Graphic& graphic, const Matrix4x4& worldToPlane, Rect& out) {
   bool clipped = false;
   for (const GameObject* g = graphic.gameObject(); g; g = g->parent()) {
     bool masks = false;
@@ -90,10 +83,9 @@ bool ClipRect(const Graphic& graphic, bool overlay, Rect& out) {
     rt->GetWorldCorners(corners);
     Vector2 lo(Mathf::Infinity, Mathf::Infinity), hi(Mathf::NegativeInfinity, Mathf::NegativeInfinity);
     for (const Vector3& c : corners) {
-      Vector2 s;
-      if (!ToScreen(c, overlay, s)) return false;
-      lo = Vector2::Min(lo, s);
-      hi = Vector2::Max(hi, s);
+      Vector3 p = worldToPlane.MultiplyPoint3x4(c);
+      lo = Vector2::Min(lo, {p.x, p.y});
+      hi = Vector2::Max(hi, {p.x, p.y});
     }
     Rect r = Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
     if (clipped) {

@@ -4,9 +4,13 @@
 // canvases by sorting order (ties in the order they were enabled); within a
 // canvas, an object before its children and children in sibling order. A
 // nested canvas that overrides sorting is drawn as a canvas of its own.
+//
+// A canvas draws in its own plane: screen canvases in screen pixels, world
+// canvases in the units of the canvas object's transform.
 #include <vector>
 
 #include "engine/math/Geometry.h"
+#include "engine/math/Matrix4x4.h"
 
 class Canvas;
 class Graphic;
@@ -22,9 +26,9 @@ struct DrawnGraphic {
 
 namespace UiDrawOrder {
 std::vector<DrawnGraphic> Collect(const std::vector<Canvas*>& canvases);
-// The clip rectangle in screen pixels from the masks above (and on) the
+// World space to the plane the canvas draws in.
+Matrix4x4 WorldToCanvasPlane(const Canvas& canvas, bool overlay);
+// The clip rectangle in the canvas plane from the masks above (and on) the
 // graphic's object; false when nothing clips it.
-bool ClipRect(const Graphic& graphic, bool overlay, Rect& out);
-// Screen point of a world point of a canvas drawn as overlay or in the world.
-bool ToScreen(const Vector3& world, bool overlay, Vector2& out);
+bool ClipRect(const Graphic& graphic, const Matrix4x4& worldToPlane, Rect& out);
 }  // namespace UiDrawOrder

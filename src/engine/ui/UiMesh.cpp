@@ -13,7 +13,7 @@ void UiMesh::AddQuad(std::span<const Vector2, 4> corners, std::span<const Vector
   for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) indices.push_back(base + i);
 }
 
-void UiMesh::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
+void UiMesh::AddTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c) {
   auto base = static_cast<uint32_t>(vertices.size());
   vertices.push_back(a);
   vertices.push_back(b);
@@ -21,7 +21,7 @@ void UiMesh::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c
   for (uint32_t i : {0u, 1u, 2u}) indices.push_back(base + i);
 }
 
-void UiMesh::AddFan(std::span<const UiVertex> polygon) {
+void UiMesh::AddFan(std::span<const Vertex2D> polygon) {
   if (polygon.size() < 3) return;
   auto base = static_cast<uint32_t>(vertices.size());
   vertices.insert(vertices.end(), polygon.begin(), polygon.end());

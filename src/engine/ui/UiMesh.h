@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/math/Geometry.h"
-#include "engine/ui/UiDrawSink.h"
+#include "engine/render/DrawList2D.h"
 
 struct UiMesh {
-  std::vector<UiVertex> vertices;
+  std::vector<Vertex2D> vertices;
   std::vector<uint32_t> indices;
 
   void Clear() {
@@ -21,7 +21,7 @@ struct UiMesh {
   void AddQuad(const Rect& rect, const Rect& uv, const Color& color);
   // Four corners in order bottom left, top left, top right, bottom right.
   void AddQuad(std::span<const Vector2, 4> corners, std::span<const Vector2, 4> uvs, const Color& color);
-  void AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c);
+  void AddTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c);
   // A fan around the first vertex (a convex or star-shaped polygon).
-  void AddFan(std::span<const UiVertex> polygon);
+  void AddFan(std::span<const Vertex2D> polygon);
 };

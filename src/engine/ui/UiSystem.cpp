@@ -14,7 +14,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiDrawOrder.h"
-#include "engine/ui/UiDrawSink.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/RenderSystem.h"
 
 namespace {
 
@@ -84,56 +88,125 @@ void UiSystem::UpdateLayout() {
     if (c->isActiveAndEnabled() && c->isRootCanvas()) LayoutRebuilder::Rebuild(*c->gameObject());
 }
 
-void UiSystem::Draw(UiDrawSink& sink) {
+UiDrawLists UiSystem::BuildDrawLists() {
+  UiDrawLists out;
   UiMesh mesh;
-  std::vector<UiVertex> vertices;
+  std::vector<Vertex2D> vertices;
+  DrawList2D* list = nullptr;
+  Canvas* listCanvas = nullptr;
   bool clipping = false;
   Rect currentClip;
+  Matrix4x4 toPlane;
+  auto endList = [&] {
+    if (list && clipping) list->PopClipRect();
+    clipping = false;
+  };
   for (const DrawnGraphic& d : UiDrawOrder::Collect(Canvas::ActiveCanvases())) {
+    if (d.canvas != listCanvas) {
+      // Each canvas drawn on its own gets a list of its own.
+      endList();
+      auto fresh = std::make_shared<DrawList2D>();
+      list = fresh.get();
+      listCanvas = d.canvas;
+      toPlane = UiDrawOrder::WorldToCanvasPlane(*d.canvas, d.overlay);
+      if (d.overlay)
+        out.screen.push_back({fresh, d.sortingOrder});
+      else
+        out.world.push_back({fresh, d.canvas->transform().localToWorldMatrix(), d.canvas->gameObject()->layer(),
+                             d.sortingOrder});
+    }
     if (d.hidden) continue;
     Graphic& g = *d.graphic;
     float alpha = CanvasGroup::Of(g.gameObject()).alpha;
     if (alpha <= 0.0f) continue;
     g.BuildMesh(mesh);
     if (mesh.empty()) continue;
-    const Matrix4x4& m = g.transform().localToWorldMatrix();
+    Matrix4x4 m = toPlane * g.transform().localToWorldMatrix();
     Color tint = g.tint();
     vertices.clear();
-    bool visible = true;
-    for (const UiVertex& v : mesh.vertices) {
-      UiVertex out = v;
-      if (!UiDrawOrder::ToScreen(m.MultiplyPoint3x4({v.position.x, v.position.y, 0.0f}), d.overlay, out.position)) {
-        visible = false;
-        break;
-      }
-      out.color = v.color * tint;
-      out.color.a *= alpha;
-      vertices.push_back(out);
+    for (const Vertex2D& v : mesh.vertices) {
+      Vector3 p = m.MultiplyPoint3x4({v.position.x, v.position.y, 0.0f});
+      Color c = v.color * tint;
+      c.a *= alpha;
+      vertices.push_back({{p.x, p.y}, v.uv, c});
     }
-    if (!visible) continue;
     Rect clip;
-    bool clipped = UiDrawOrder::ClipRect(g, d.overlay, clip);
+    bool clipped = UiDrawOrder::ClipRect(g, toPlane, clip);
     if (clipping && (!clipped || !(clip == currentClip))) {
-      sink.PopClipRect();
+      list->PopClipRect();
       clipping = false;
     }
     if (clipped && !clipping) {
-      sink.PushClipRect(clip);
+      list->PushClipRect(clip);
       currentClip = clip;
       clipping = true;
     }
-    UiDrawBatch batch;
-    batch.vertices = vertices;
-    batch.indices = mesh.indices;
-    batch.texture = g.mainTexture();
-    batch.mode = g.textureMode();
-    batch.material = g.material.shared();
-    sink.Draw(batch);
+    list->SetMaterial(g.material.shared());
+    list->AddTriangles(vertices, mesh.indices, g.mainTexture(), g.textureMode());
   }
-  if (clipping) sink.PopClipRect();
+  endList();
+  return out;
 }
 
-void UiSystem::BeginFrame() { UpdateCanvases(); }
+void UiSystem::SetScreenSize(Vector2 pixels) {
+  screenSize_ = pixels;
+  followScreen_ = false;
+}
+
+void UiSystem::FeedFromEngineInput() {
+  InputSystem* engineInput = InputSystem::Find();
+  if (!feedInput_ || !engineInput) return;
+  const InputSystem& in = *engineInput;
+  input_.mousePresent = in.mousePresent();
+  input_.mousePosition = in.mousePosition();
+  const KeyCode buttons[3] = {KeyCode::Mouse0, KeyCode::Mouse1, KeyCode::Mouse2};
+  for (int b = 0; b < 3; ++b)
+    input_.mouseButtons[b] = {in.GetKey(buttons[b]), in.GetKeyDown(buttons[b]), in.GetKeyUp(buttons[b])};
+  input_.scrollDelta = in.mouseScrollDelta();
+  input_.touches.clear();
+  for (const Touch& t : in.touches())
+    input_.touches.push_back({t.fingerId, t.position, static_cast<UiTouchPhase>(static_cast<int>(t.phase))});
+  // Control characters come as editing keys instead.
+  input_.typedText.clear();
+  for (char c : in.inputString())
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) input_.typedText.push_back(c);
+  struct KeyMap {
+    KeyCode code;
+    UiKey key;
+  };
+  const KeyMap keys[] = {{KeyCode::Backspace, UiKey::Backspace}, {KeyCode::Delete, UiKey::Delete},
+                         {KeyCode::LeftArrow, UiKey::Left},      {KeyCode::RightArrow, UiKey::Right},
+                         {KeyCode::UpArrow, UiKey::Up},          {KeyCode::DownArrow, UiKey::Down},
+                         {KeyCode::Home, UiKey::Home},           {KeyCode::End, UiKey::End},
+                         {KeyCode::Return, UiKey::Return},       {KeyCode::KeypadEnter, UiKey::Return},
+                         {KeyCode::Escape, UiKey::Escape},       {KeyCode::Tab, UiKey::Tab}};
+  input_.keysPressed.clear();
+  for (const KeyMap& k : keys)
+    if (in.GetKeyDown(k.code)) input_.keysPressed.push_back(k.key);
+  input_.shiftHeld = in.GetKey(KeyCode::LeftShift) || in.GetKey(KeyCode::RightShift);
+  // Moves: the strongest of the arrow keys, the left stick and the d-pad.
+  Vector2 move((in.GetKey(KeyCode::RightArrow) ? 1.0f : 0.0f) - (in.GetKey(KeyCode::LeftArrow) ? 1.0f : 0.0f),
+               (in.GetKey(KeyCode::UpArrow) ? 1.0f : 0.0f) - (in.GetKey(KeyCode::DownArrow) ? 1.0f : 0.0f));
+  input_.submit = in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::KeypadEnter);
+  input_.cancel = in.GetKeyDown(KeyCode::Escape);
+  if (GamepadDevice* pad = in.activeDevice(); pad && pad->isAttached()) {
+    for (TwoAxisControl axis : {pad->leftStick(), pad->dPad()})
+      if (axis.isOffCentre && axis.value.sqrMagnitude() > move.sqrMagnitude()) move = axis.value;
+    input_.submit = input_.submit || pad->GetControl(GamepadControl::Action1).wasPressed;
+    input_.cancel = input_.cancel || pad->GetControl(GamepadControl::Action2).wasPressed;
+  }
+  input_.moveAxis = move;
+}
+
+void UiSystem::BeginFrame() {
+  // Only an existing platform: asking the screen would add one mid-frame.
+  if (followScreen_ && PlatformSystem::Find() && Screen::width() > 0 && Screen::height() > 0) {
+    screenSize_ = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    if (Screen::dpi() > 0) screenDpi_ = Screen::dpi();
+  }
+  FeedFromEngineInput();
+  UpdateCanvases();
+}
 
 void UiSystem::Render() {
   UpdateCanvases();
@@ -144,7 +217,11 @@ void UiSystem::Render() {
     if (Graphic* g = h.Get()) g->AdvanceFade(scaled, unscaled);
   std::erase_if(fading_, [](const Handle<Graphic>& h) { return !h.IsAlive() || !h->isFading(); });
   for (Selectable* s : selectables()) s->SyncTransition();
-  if (sink_) Draw(*sink_);
+  if (RenderSystem* render = RenderSystem::Find()) {
+    UiDrawLists lists = BuildDrawLists();
+    for (auto& s : lists.screen) render->SubmitOverlay(std::move(s.list), s.sortingOrder);
+    for (auto& w : lists.world) render->SubmitWorldOverlay(std::move(w.list), w.localToWorld, w.layer, w.sortingOrder);
+  }
 }
 
 void UiSystem::EndFrame() { input_.ClearFrameEdges(); }

@@ -3,47 +3,63 @@
 // screen (size in pixels, dots per inch), holds the frame's input record,
 // keeps the enabled canvases, selectable controls and event systems, and
 // each frame sizes the screen canvases, runs layout, moves colour fades on,
-// refreshes the controls' state colours and draws every canvas to the draw
-// sink it is given. World canvases need a view projection to be drawn and
-// hit; without one they are skipped.
-#include <functional>
+// refreshes the controls' state colours and hands every canvas's drawing to
+// the render system: screen canvases as screen overlays, world canvases as
+// overlays placed in the world.
+//
+// With an engine input system the input record is filled from it at the
+// start of each frame (mouse, touches, typed text, editing keys; moves from
+// the arrow keys, the left stick or the d-pad; submit from Return or the
+// gamepad's first action button, cancel from Escape or the second). With a
+// platform screen the screen size follows it. Tests switch both off and
+// set them by hand.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
-#include "engine/math/Geometry.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/UiInput.h"
 
 class Canvas;
+class DrawList2D;
 class EventSystem;
 class Graphic;
 class Selectable;
-class UiDrawSink;
 
-// How the scene camera sees world canvases.
-struct UiViewProjection {
-  std::function<Ray(Vector2 screenPoint)> screenPointToRay;
-  std::function<bool(const Vector3& world, Vector2& screen)> worldToScreen;
-  bool isSet() const { return screenPointToRay && worldToScreen; }
+// What the canvases draw in one frame.
+struct UiDrawLists {
+  struct Screen {
+    std::shared_ptr<DrawList2D> list;  // screen pixels
+    int sortingOrder = 0;
+  };
+  struct World {
+    std::shared_ptr<DrawList2D> list;  // units of the canvas
+    Matrix4x4 localToWorld;
+    int layer = 0;
+    int sortingOrder = 0;
+  };
+  std::vector<Screen> screen;
+  std::vector<World> world;
 };
 
 class UiSystem : public EngineSystem {
  public:
   // Of the current engine, added to it on first use. Engines that use the
-  // interface should add it when they start, before the first frame.
+  // interface should add it when they start, before the render system, so
+  // that its drawing reaches the frame it was made in.
   static UiSystem& Get();
   static UiSystem* Find();
 
   Vector2 screenSize() const { return screenSize_; }
-  void SetScreenSize(Vector2 pixels) { screenSize_ = pixels; }
+  // Also stops following the platform's screen.
+  void SetScreenSize(Vector2 pixels);
   float screenDpi() const { return screenDpi_; }
   void SetScreenDpi(float dpi) { screenDpi_ = dpi; }
   UiInput& input() { return input_; }
-  void SetDrawSink(UiDrawSink* sink) { sink_ = sink; }
-  UiDrawSink* drawSink() const { return sink_; }
-  void SetViewProjection(UiViewProjection projection) { projection_ = std::move(projection); }
-  const UiViewProjection& viewProjection() const { return projection_; }
+  // Whether the input record is filled from the engine's input system.
+  void SetFeedFromEngineInput(bool value) { feedInput_ = value; }
 
   void Register(Canvas& canvas);
   void Unregister(Canvas& canvas);
@@ -60,18 +76,20 @@ class UiSystem : public EngineSystem {
   // The frame's passes, also callable by hand (tests, tools).
   void UpdateCanvases();
   void UpdateLayout();
-  void Draw(UiDrawSink& sink);
+  UiDrawLists BuildDrawLists();
 
   void BeginFrame() override;
   void Render() override;
   void EndFrame() override;
 
  private:
+  void FeedFromEngineInput();
+
   Vector2 screenSize_{1920.0f, 1080.0f};
+  bool followScreen_ = true;
+  bool feedInput_ = true;
   float screenDpi_ = 96.0f;
   UiInput input_;
-  UiDrawSink* sink_ = nullptr;
-  UiViewProjection projection_;
   std::vector<Handle<Canvas>> canvases_;
   std::vector<Handle<Selectable>> selectables_;
   std::vector<Handle<EventSystem>> eventSystems_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/SceneFile.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -40,7 +41,8 @@ class AuthoredSceneTest : public EngineTest {
     EngineTest::SetUp();
     ui = &engine->AddSystem<UiSystem>();
     ui->SetScreenSize({800, 600});
-    auto texture = std::make_shared<UiTexture>(16, 16, UiTextureFormat::Rgba8, "ui/panel");
+    auto texture = std::make_shared<Texture2D>(16, 16);
+    texture->SetName("ui/panel");
     auto sprite = Sprite::FromTexture(texture, "ui/panel");
     sprite->border = {4, 4, 4, 4};
     UiAssets::RegisterSprite(sprite);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/RecordingDrawSink.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/UiFixture.h"
@@ -36,7 +36,7 @@ bool Covers(const UiMesh& m, Vector2 p) {
 }
 
 std::shared_ptr<Sprite> TestSprite(int w, int h, Vector4 border = {}) {
-  auto t = std::make_shared<UiTexture>(w, h, UiTextureFormat::Rgba8, "test");
+  auto t = std::make_shared<Texture2D>(w, h);
   auto s = Sprite::FromTexture(t, "test");
   s->border = border;
   return s;
@@ -133,20 +133,19 @@ TEST_F(UiTest, DrawingAppliesTintsGroupsAndMasks) {
   panel->gameObject()->AddComponent<RectMask2D>();
   Image* icon = Element(*panel->gameObject(), "Icon", {190, 100}, {40, 40})->gameObject()->AddComponent<Image>();
   icon->CrossFadeColor(Color(0, 1, 0, 1), 0, true, true);
-  RecordingDrawSink sink;
-  ui->Draw(sink);
-  const auto& c = sink.commands();
-  ASSERT_EQ(c.size(), 4u);  // clip, panel, icon, end of clip
-  EXPECT_EQ(c[0].kind, RecordingDrawSink::Command::Kind::PushClip);
-  EXPECT_EQ(c[0].clip, Rect(300, 200, 200, 200));
-  EXPECT_EQ(c[1].vertices[0].color, Color(1, 0, 0, 0.5f));
-  EXPECT_EQ(c[2].vertices[0].color, Color(0, 1, 0, 0.5f));
-  EXPECT_EQ(c[2].vertices[0].position, Vector2(470, 280));
-  EXPECT_EQ(c[3].kind, RecordingDrawSink::Command::Kind::PopClip);
+  UiDrawLists lists = ui->BuildDrawLists();
+  ASSERT_EQ(lists.screen.size(), 1u);
+  const DrawList2D& list = *lists.screen[0].list;
+  // Both untextured and clipped alike: one batch.
+  ASSERT_EQ(list.batches().size(), 1u);
+  ASSERT_TRUE(list.batches()[0].clip.has_value());
+  EXPECT_EQ(*list.batches()[0].clip, Rect(300, 200, 200, 200));
+  ASSERT_EQ(list.vertices().size(), 8u);
+  EXPECT_EQ(list.vertices()[0].color, Color(1, 0, 0, 0.5f));
+  EXPECT_EQ(list.vertices()[4].color, Color(0, 1, 0, 0.5f));
+  EXPECT_EQ(list.vertices()[4].position, Vector2(470, 280));
   group->alpha = 0.0f;
-  sink.Clear();
-  ui->Draw(sink);
-  EXPECT_EQ(sink.DrawCount(), 0u);
+  EXPECT_TRUE(ui->BuildDrawLists().screen[0].list->empty());
 }
 
 TEST_F(UiTest, ShadowsAndOutlinesDrawCopiesUnderTheGraphic) {
@@ -158,7 +157,7 @@ TEST_F(UiTest, ShadowsAndOutlinesDrawCopiesUnderTheGraphic) {
   image->BuildMesh(mesh);
   ASSERT_EQ(mesh.indices.size(), 12u);
   // The copy's triangles come first, offset and in the shadow's colour.
-  const UiVertex& first = mesh.vertices[mesh.indices[0]];
+  const Vertex2D& first = mesh.vertices[mesh.indices[0]];
   EXPECT_EQ(first.color, Color(0, 0, 0, 0.5f));
   EXPECT_EQ(first.position, Vector2(-2, -8));
   shadow->SetEnabled(false);

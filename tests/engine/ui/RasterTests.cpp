@@ -2,7 +2,6 @@
 // picture on the CPU (solid quads, a clipped bar and a glyph from the atlas).
 #include <gtest/gtest.h>
 
-#include "engine/ui/RecordingDrawSink.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFixture.h"
@@ -37,10 +36,10 @@ TEST_F(UiTest, APanelRasterisesToTheExpectedPixels) {
   label->fontSize = 40;
   label->alignment = TextAnchor::MiddleCenter;
 
-  RecordingDrawSink sink;
-  ui->Draw(sink);
-  auto picture = UiRasterizer::Rasterize(sink, 200, 100);
-  auto at = [&](int x, int y) { return Color(picture->GetPixel(x, y)); };
+  std::vector<std::shared_ptr<DrawList2D>> lists;
+  for (const auto& s : ui->BuildDrawLists().screen) lists.push_back(s.list);
+  auto picture = UiRasterizer::Rasterize(lists, 200, 100);
+  auto at = [&](int x, int y) { return picture->GetPixel(x, y); };
   EXPECT_TRUE(Near(at(50, 50), red));
   EXPECT_TRUE(Near(at(31, 31), red));
   EXPECT_TRUE(Near(at(29, 50), background));

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/ui/Font.h"
-#include "engine/ui/RecordingDrawSink.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiFixture.h"
@@ -176,13 +176,13 @@ TEST_F(UiTest, ALabelDrawsGlyphsFromTheAtlasAndReportsItsSize) {
   auto* text = rt->gameObject()->AddComponent<Text>();
   text->text = "Hi there";
   text->fontSize = 24;
-  RecordingDrawSink sink;
-  ui->Draw(sink);
-  ASSERT_EQ(sink.DrawCount(), 1u);
-  const auto& c = sink.commands()[0];
-  EXPECT_EQ(c.mode, UiTextureMode::AlphaMask);
-  EXPECT_EQ(c.texture, text->LoadedFont()->atlasTexture());
-  EXPECT_EQ(c.indices.size(), 7u * 6u);  // seven letters, the space draws nothing
+  UiDrawLists lists = ui->BuildDrawLists();
+  ASSERT_EQ(lists.screen.size(), 1u);
+  ASSERT_EQ(lists.screen[0].list->batches().size(), 1u);
+  const DrawList2D::Batch& b = lists.screen[0].list->batches()[0];
+  EXPECT_EQ(b.mode, TextureMode2D::AlphaMask);
+  EXPECT_EQ(b.texture, text->LoadedFont()->atlasTexture());
+  EXPECT_EQ(b.indexCount, 7u * 6u);  // seven letters, the space draws nothing
   EXPECT_GT(text->GetPreferredSize(0), 0.0f);
   EXPECT_NEAR(text->GetPreferredSize(1), text->LoadedFont()->LineHeight(24), 1e-3f);
 }
@@ -193,10 +193,8 @@ TEST_F(UiTest, AMissingFontIsReportedOnceAndDrawsNothing) {
   auto* text = rt->gameObject()->AddComponent<Text>();
   text->font = "NoSuchFont";
   text->text = "x";
-  RecordingDrawSink sink;
-  ui->Draw(sink);
-  ui->Draw(sink);
-  EXPECT_EQ(sink.DrawCount(), 0u);
+  EXPECT_TRUE(ui->BuildDrawLists().screen[0].list->empty());
+  EXPECT_TRUE(ui->BuildDrawLists().screen[0].list->empty());
   ASSERT_EQ(log->entries().size(), 1u);
   EXPECT_NE(log->entries()[0].message.find("fonts-dejavu-core"), std::string::npos);
 }
