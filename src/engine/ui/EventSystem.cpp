@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/UiDrawOrder.h"
 #include "engine/ui/UiSystem.h"
 
 EventSystem* EventSystem::current() {
@@ -33,8 +34,10 @@ void EventSystem::SetSelectedGameObject(GameObject* g, BaseEventData* data) {
 
 void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& out) const {
   out.clear();
-  for (Canvas* c : Canvas::ActiveCanvases())
-    if (auto* r = c->GetComponent<GraphicRaycaster>(); r && r->isActiveAndEnabled()) r->Raycast(screenPoint, out);
+  std::vector<Canvas*> canvases = Canvas::ActiveCanvases();
+  std::vector<DrawnGraphic> order = UiDrawOrder::Collect(canvases);
+  for (Canvas* c : canvases)
+    if (auto* r = c->GetComponent<GraphicRaycaster>(); r && r->isActiveAndEnabled()) r->Raycast(screenPoint, order, out);
   std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
     if (a.overlay != b.overlay) return a.overlay;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;

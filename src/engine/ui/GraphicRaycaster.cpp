@@ -16,13 +16,14 @@ GraphicRaycaster* GraphicRaycaster::For(const GameObject* g) {
   return nullptr;
 }
 
-void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& out) {
+void GraphicRaycaster::Raycast(Vector2 screenPoint, const std::vector<DrawnGraphic>& order,
+                               std::vector<RaycastResult>& out) {
   Canvas* own = GetComponent<Canvas>();
   if (!own || !own->isActiveAndEnabled()) return;
   bool overlay = own->effectiveRenderMode() != RenderMode::WorldSpace;
   Ray ray;
   if (!RectTransformUtility::ScreenPointToRay(screenPoint, gameObject(), ray)) return;
-  for (const DrawnGraphic& d : UiDrawOrder::Collect(Canvas::ActiveCanvases())) {
+  for (const DrawnGraphic& d : order) {
     Graphic& g = *d.graphic;
     if (!g.raycastTarget || For(g.gameObject()) != this) continue;
     RectTransform* rt = g.rectTransform();

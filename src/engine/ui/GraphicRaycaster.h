@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/EventData.h"
+#include "engine/ui/UiDrawOrder.h"
 
 namespace Reflect {
 template <class T>
@@ -18,7 +19,8 @@ class GraphicRaycaster : public Component {
  public:
   bool ignoreReversedGraphics = true;
 
-  void Raycast(Vector2 screenPoint, std::vector<RaycastResult>& out);
+  // `order` is the draw order of every canvas (UiDrawOrder::Collect).
+  void Raycast(Vector2 screenPoint, const std::vector<DrawnGraphic>& order, std::vector<RaycastResult>& out);
   // The raycaster that answers for an object: of its canvas or the nearest
   // canvas above with one.
   static GraphicRaycaster* For(const GameObject* g);

@@ -108,23 +108,15 @@ void ScrollRect::SetNormalizedPositionOnAxis(float value, int axis) {
 
 void ScrollRect::UpdateScrollbars(Vector2 offset) {
   updatingScrollbars_ = true;
-  if (Scrollbar* s = horizontalScrollbar.Get()) {
-    float size = contentBounds_.size().x > 0
-                     ? Mathf::Clamp01((viewBounds_.size().x - std::fabs(offset.x)) / contentBounds_.size().x)
-                     : 1.0f;
-    s->SetSize(size);
-    s->SetValueWithoutNotify(horizontalNormalizedPosition());
-    if (horizontalScrollbarVisibility == ScrollbarVisibility::AutoHide)
-      s->gameObject()->SetActive(contentBounds_.size().x > viewBounds_.size().x + 0.01f);
-  }
-  if (Scrollbar* s = verticalScrollbar.Get()) {
-    float size = contentBounds_.size().y > 0
-                     ? Mathf::Clamp01((viewBounds_.size().y - std::fabs(offset.y)) / contentBounds_.size().y)
-                     : 1.0f;
-    s->SetSize(size);
-    s->SetValueWithoutNotify(verticalNormalizedPosition());
-    if (verticalScrollbarVisibility == ScrollbarVisibility::AutoHide)
-      s->gameObject()->SetActive(contentBounds_.size().y > viewBounds_.size().y + 0.01f);
+  const Handle<Scrollbar>* bars[2] = {&horizontalScrollbar, &verticalScrollbar};
+  const ScrollbarVisibility visibility[2] = {horizontalScrollbarVisibility, verticalScrollbarVisibility};
+  for (int a = 0; a < 2; ++a) {
+    Scrollbar* s = bars[a]->Get();
+    if (!s) continue;
+    float content = contentBounds_.size()[a], view = viewBounds_.size()[a];
+    s->SetSize(content > 0 ? Mathf::Clamp01((view - std::fabs(offset[a])) / content) : 1.0f);
+    s->SetValueWithoutNotify(NormalizedPositionOnAxis(a));
+    if (visibility[a] == ScrollbarVisibility::AutoHide) s->gameObject()->SetActive(content > view + 0.01f);
   }
   updatingScrollbars_ = false;
 }

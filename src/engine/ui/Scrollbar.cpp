@@ -43,10 +43,6 @@ void Scrollbar::UpdateVisuals() {
     handle->SetPlacement(amin, amax, handle->anchoredPosition(), handle->sizeDelta());
 }
 
-bool Scrollbar::MayDrag(const PointerEventData& e) const {
-  return IsActive() && IsInteractable() && e.button == PointerEventData::InputButton::Left;
-}
-
 void Scrollbar::UpdateDrag(const PointerEventData& e) {
   RectTransform* handle = handleRect.Get();
   RectTransform* track = handle ? handle->parentRect() : nullptr;
@@ -91,50 +87,9 @@ void Scrollbar::OnDrag(PointerEventData& e) {
 
 void Scrollbar::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
 
-void Scrollbar::OnMove(AxisEventData& e) {
-  if (!IsActive() || !IsInteractable()) {
-    Selectable::OnMove(e);
-    return;
-  }
+void Scrollbar::StepValue(float towardsEnd) {
   float step = numberOfSteps > 1 ? 1.0f / static_cast<float>(numberOfSteps - 1) : 0.1f;
-  if (reversed()) step = -step;
-  bool horizontal = axis() == 0;
-  switch (e.moveDir) {
-    case MoveDirection::Left:
-      if (horizontal && !FindSelectableOnLeft()) SetValue(value() - step);
-      else Selectable::OnMove(e);
-      break;
-    case MoveDirection::Right:
-      if (horizontal && !FindSelectableOnRight()) SetValue(value() + step);
-      else Selectable::OnMove(e);
-      break;
-    case MoveDirection::Up:
-      if (!horizontal && !FindSelectableOnUp()) SetValue(value() + step);
-      else Selectable::OnMove(e);
-      break;
-    case MoveDirection::Down:
-      if (!horizontal && !FindSelectableOnDown()) SetValue(value() - step);
-      else Selectable::OnMove(e);
-      break;
-    case MoveDirection::None: break;
-  }
-}
-
-Selectable* Scrollbar::FindSelectableOnLeft() const {
-  if (navigation.mode == Navigation::Mode::Automatic && axis() == 0) return nullptr;
-  return Selectable::FindSelectableOnLeft();
-}
-Selectable* Scrollbar::FindSelectableOnRight() const {
-  if (navigation.mode == Navigation::Mode::Automatic && axis() == 0) return nullptr;
-  return Selectable::FindSelectableOnRight();
-}
-Selectable* Scrollbar::FindSelectableOnUp() const {
-  if (navigation.mode == Navigation::Mode::Automatic && axis() == 1) return nullptr;
-  return Selectable::FindSelectableOnUp();
-}
-Selectable* Scrollbar::FindSelectableOnDown() const {
-  if (navigation.mode == Navigation::Mode::Automatic && axis() == 1) return nullptr;
-  return Selectable::FindSelectableOnDown();
+  SetValue(value() + towardsEnd * step);
 }
 
 void Scrollbar::OnEnable() {
@@ -143,9 +98,8 @@ void Scrollbar::OnEnable() {
 }
 
 void Scrollbar::DescribeType(Reflect::TypeBuilder<Scrollbar>& t) {
-  t.Base<Selectable>();
+  t.Base<AxisSelectable>();
   t.Field("handleRect", &Scrollbar::handleRect);
-  t.Field("direction", &Scrollbar::direction);
   t.Field("value", &Scrollbar::value_);
   t.Field("size", &Scrollbar::size_);
   t.Field("numberOfSteps", &Scrollbar::numberOfSteps);

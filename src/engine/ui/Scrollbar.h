@@ -4,16 +4,16 @@
 // the handle moves it; a press on the track jumps one handle size towards
 // the press; moves along its axis step by a tenth (or one step).
 #include "engine/reflect/SceneEventImpl.h"
-#include "engine/ui/Selectable.h"
+#include "engine/ui/AxisSelectable.h"
 
 class RectTransform;
 
-class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandler, public IInitializePotentialDragHandler {
+class Scrollbar : public AxisSelectable,
+                  public IBeginDragHandler,
+                  public IDragHandler,
+                  public IInitializePotentialDragHandler {
  public:
-  REFLECT_NESTED_ENUM(Direction, int, LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3)
-
   Handle<RectTransform> handleRect;
-  Direction direction = Direction::LeftToRight;
   int numberOfSteps = 0;
   SceneEventOf<float> onValueChanged;
 
@@ -28,23 +28,16 @@ class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandl
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnInitializePotentialDrag(PointerEventData& e) override;
-  void OnMove(AxisEventData& e) override;
-  Selectable* FindSelectableOnLeft() const override;
-  Selectable* FindSelectableOnRight() const override;
-  Selectable* FindSelectableOnUp() const override;
-  Selectable* FindSelectableOnDown() const override;
 
   static void DescribeType(Reflect::TypeBuilder<Scrollbar>& t);
 
  protected:
   void OnEnable() override;
   void LateUpdate() override { UpdateVisuals(); }
+  void StepValue(float towardsEnd) override;
 
  private:
-  int axis() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1; }
-  bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
   void Set(float v, bool notify);
-  bool MayDrag(const PointerEventData& e) const;
   void UpdateDrag(const PointerEventData& e);
 
   float value_ = 0.0f;

@@ -228,29 +228,25 @@ Selectable* Selectable::FindSelectable(Vector3 dir) const {
   return best;
 }
 
-Selectable* Selectable::FindSelectableOnLeft() const {
-  if (navigation.mode == Navigation::Mode::Explicit) return navigation.selectOnLeft.Get();
-  if ((navigation.mode & Navigation::Mode::Horizontal) != Navigation::Mode::None)
-    return FindSelectable(transform().rotation() * Vector3::left());
-  return nullptr;
-}
-Selectable* Selectable::FindSelectableOnRight() const {
-  if (navigation.mode == Navigation::Mode::Explicit) return navigation.selectOnRight.Get();
-  if ((navigation.mode & Navigation::Mode::Horizontal) != Navigation::Mode::None)
-    return FindSelectable(transform().rotation() * Vector3::right());
-  return nullptr;
-}
-Selectable* Selectable::FindSelectableOnUp() const {
-  if (navigation.mode == Navigation::Mode::Explicit) return navigation.selectOnUp.Get();
-  if ((navigation.mode & Navigation::Mode::Vertical) != Navigation::Mode::None)
-    return FindSelectable(transform().rotation() * Vector3::up());
-  return nullptr;
-}
-Selectable* Selectable::FindSelectableOnDown() const {
-  if (navigation.mode == Navigation::Mode::Explicit) return navigation.selectOnDown.Get();
-  if ((navigation.mode & Navigation::Mode::Vertical) != Navigation::Mode::None)
-    return FindSelectable(transform().rotation() * Vector3::down());
-  return nullptr;
+Selectable* Selectable::Neighbour(MoveDirection direction) const {
+  const Navigation& n = navigation;
+  bool horizontal = direction == MoveDirection::Left || direction == MoveDirection::Right;
+  if (n.mode == Navigation::Mode::Explicit) {
+    switch (direction) {
+      case MoveDirection::Left: return n.selectOnLeft.Get();
+      case MoveDirection::Right: return n.selectOnRight.Get();
+      case MoveDirection::Up: return n.selectOnUp.Get();
+      case MoveDirection::Down: return n.selectOnDown.Get();
+      case MoveDirection::None: return nullptr;
+    }
+  }
+  Navigation::Mode needed = horizontal ? Navigation::Mode::Horizontal : Navigation::Mode::Vertical;
+  if ((n.mode & needed) == Navigation::Mode::None) return nullptr;
+  Vector3 dir = direction == MoveDirection::Left    ? Vector3::left()
+                : direction == MoveDirection::Right ? Vector3::right()
+                : direction == MoveDirection::Up    ? Vector3::up()
+                                                    : Vector3::down();
+  return FindSelectable(transform().rotation() * dir);
 }
 
 void Selectable::Select() {

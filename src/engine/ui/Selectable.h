@@ -12,6 +12,7 @@
 #include "engine/ui/ColorBlock.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Navigation.h"
+#include "engine/ui/UiEnums.h"
 
 class Graphic;
 class Image;
@@ -51,10 +52,10 @@ class Selectable : public Component,
 
   // The control a move in that world direction leads to.
   Selectable* FindSelectable(Vector3 direction) const;
-  virtual Selectable* FindSelectableOnLeft() const;
-  virtual Selectable* FindSelectableOnRight() const;
-  virtual Selectable* FindSelectableOnUp() const;
-  virtual Selectable* FindSelectableOnDown() const;
+  virtual Selectable* FindSelectableOnLeft() const { return Neighbour(MoveDirection::Left); }
+  virtual Selectable* FindSelectableOnRight() const { return Neighbour(MoveDirection::Right); }
+  virtual Selectable* FindSelectableOnUp() const { return Neighbour(MoveDirection::Up); }
+  virtual Selectable* FindSelectableOnDown() const { return Neighbour(MoveDirection::Down); }
   // Makes it the event system's selection.
   virtual void Select();
 
@@ -86,6 +87,8 @@ class Selectable : public Component,
 
  private:
   void ShowState(SelectionState state, bool instant);
+  // The explicit target, or the nearest control that way when the mode allows.
+  Selectable* Neighbour(MoveDirection direction) const;
 
   bool interactable_ = true;
   bool isPointerInside_ = false;

@@ -52,10 +52,6 @@ void Slider::UpdateVisuals() {
   }
 }
 
-bool Slider::MayDrag(const PointerEventData& e) const {
-  return IsActive() && IsInteractable() && e.button == PointerEventData::InputButton::Left;
-}
-
 void Slider::UpdateDrag(const PointerEventData& e) {
   RectTransform* handle = handleRect.Get();
   RectTransform* fill = fillRect.Get();
@@ -91,52 +87,6 @@ void Slider::OnDrag(PointerEventData& e) {
 
 void Slider::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
 
-void Slider::OnMove(AxisEventData& e) {
-  if (!IsActive() || !IsInteractable()) {
-    Selectable::OnMove(e);
-    return;
-  }
-  bool horizontal = axis() == 0;
-  float step = reversed() ? -StepSize() : StepSize();
-  switch (e.moveDir) {
-    case MoveDirection::Left:
-      if (horizontal && FindSelectableOnLeft() == nullptr) SetValue(value() - step);
-      else Selectable::OnMove(e);
-      break;
-    case MoveDirection::Right:
-      if (horizontal && FindSelectableOnRight() == nullptr) SetValue(value() + step);
-      else Selectable::OnMove(e);
-      break;
-    case MoveDirection::Up:
-      if (!horizontal && FindSelectableOnUp() == nullptr) SetValue(value() + step);
-      else Selectable::OnMove(e);
-      break;
-    case MoveDirection::Down:
-      if (!horizontal && FindSelectableOnDown() == nullptr) SetValue(value() - step);
-      else Selectable::OnMove(e);
-      break;
-    case MoveDirection::None: break;
-  }
-}
-
-// Along its own axis an automatic slider keeps moves for its value.
-Selectable* Slider::FindSelectableOnLeft() const {
-  if (navigation.mode == Navigation::Mode::Automatic && axis() == 0) return nullptr;
-  return Selectable::FindSelectableOnLeft();
-}
-Selectable* Slider::FindSelectableOnRight() const {
-  if (navigation.mode == Navigation::Mode::Automatic && axis() == 0) return nullptr;
-  return Selectable::FindSelectableOnRight();
-}
-Selectable* Slider::FindSelectableOnUp() const {
-  if (navigation.mode == Navigation::Mode::Automatic && axis() == 1) return nullptr;
-  return Selectable::FindSelectableOnUp();
-}
-Selectable* Slider::FindSelectableOnDown() const {
-  if (navigation.mode == Navigation::Mode::Automatic && axis() == 1) return nullptr;
-  return Selectable::FindSelectableOnDown();
-}
-
 void Slider::OnEnable() {
   Selectable::OnEnable();
   value_ = Clamp(value_);
@@ -144,10 +94,9 @@ void Slider::OnEnable() {
 }
 
 void Slider::DescribeType(Reflect::TypeBuilder<Slider>& t) {
-  t.Base<Selectable>();
+  t.Base<AxisSelectable>();
   t.Field("fillRect", &Slider::fillRect);
   t.Field("handleRect", &Slider::handleRect);
-  t.Field("direction", &Slider::direction);
   t.Field("minValue", &Slider::minValue);
   t.Field("maxValue", &Slider::maxValue);
   t.Field("wholeNumbers", &Slider::wholeNumbers);

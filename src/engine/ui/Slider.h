@@ -4,17 +4,14 @@
 // track jumps the value there; dragging moves it; moves along its axis step
 // it by a tenth of the range (or 1 for whole numbers).
 #include "engine/reflect/SceneEventImpl.h"
-#include "engine/ui/Selectable.h"
+#include "engine/ui/AxisSelectable.h"
 
 class RectTransform;
 
-class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
+class Slider : public AxisSelectable, public IDragHandler, public IInitializePotentialDragHandler {
  public:
-  REFLECT_NESTED_ENUM(Direction, int, LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3)
-
   Handle<RectTransform> fillRect;
   Handle<RectTransform> handleRect;
-  Direction direction = Direction::LeftToRight;
   float minValue = 0.0f;
   float maxValue = 1.0f;
   bool wholeNumbers = false;
@@ -31,24 +28,17 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   void OnPointerDown(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnInitializePotentialDrag(PointerEventData& e) override;
-  void OnMove(AxisEventData& e) override;
-  Selectable* FindSelectableOnLeft() const override;
-  Selectable* FindSelectableOnRight() const override;
-  Selectable* FindSelectableOnUp() const override;
-  Selectable* FindSelectableOnDown() const override;
 
   static void DescribeType(Reflect::TypeBuilder<Slider>& t);
 
  protected:
   void OnEnable() override;
   void LateUpdate() override { UpdateVisuals(); }
+  void StepValue(float towardsEnd) override { SetValue(value() + towardsEnd * StepSize()); }
 
  private:
-  int axis() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1; }
-  bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
   float Clamp(float v) const;
   void Set(float v, bool notify);
-  bool MayDrag(const PointerEventData& e) const;
   void UpdateDrag(const PointerEventData& e);
   float StepSize() const { return wholeNumbers ? 1.0f : (maxValue - minValue) * 0.1f; }
 

@@ -98,7 +98,11 @@ void Text::PopulateMesh(UiMesh& mesh) {
 float Text::GetPreferredSize(int axis) const {
   TextSettings s = Settings();
   if (!s.font) return 0.0f;
-  return axis == 0 ? TextLayout::PreferredWidth(text, s) : TextLayout::PreferredHeight(text, s);
+  // Layout asks every frame; the answer only changes with the text or the box.
+  if (!preferred_.valid || preferred_.text != text || !(preferred_.settings == s)) {
+    preferred_ = {text, s, true, TextLayout::PreferredWidth(text, s), TextLayout::PreferredHeight(text, s)};
+  }
+  return axis == 0 ? preferred_.width : preferred_.height;
 }
 
 void Text::DescribeType(Reflect::TypeBuilder<Text>& t) {

@@ -59,6 +59,13 @@ class Text : public Graphic, public ILayoutElement {
     TextLayoutResult result;
   };
   mutable Cache cache_;
+  struct Preferred {
+    std::string text;
+    TextSettings settings;
+    bool valid = false;
+    float width = 0.0f, height = 0.0f;
+  };
+  mutable Preferred preferred_;
   mutable std::shared_ptr<Font> font_;
   mutable std::string fontLoaded_;
   mutable bool fontFailed_ = false;
