@@ -183,6 +183,16 @@ bool PointerInputModule::SendMove(EventSystem& system, const UiInput& input, flo
 }
 
 void PointerInputModule::Process(EventSystem& system, const UiInput& input, float realTime) {
+  processing_ = true;
+  ProcessInput(system, input, realTime);
+  processing_ = false;
+  if (releaseRequested_) {
+    releaseRequested_ = false;
+    Release();
+  }
+}
+
+void PointerInputModule::ProcessInput(EventSystem& system, const UiInput& input, float realTime) {
   bool used = false;
   if (GameObject* selected = system.currentSelectedGameObject()) {
     BaseEventData e(&system);
@@ -254,6 +264,10 @@ void PointerInputModule::Process(EventSystem& system, const UiInput& input, floa
 }
 
 void PointerInputModule::Release() {
+  if (processing_) {
+    releaseRequested_ = true;
+    return;
+  }
   for (auto& [id, d] : pointers_) HandlePointerExitAndEnter(d, nullptr);
   pointers_.clear();
   mouseSeen_ = false;

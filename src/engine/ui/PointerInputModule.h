@@ -26,6 +26,7 @@ class PointerInputModule {
   void Release();
 
  private:
+  void ProcessInput(EventSystem& system, const UiInput& input, float realTime);
   PointerEventData& Data(int id, EventSystem& system);
   void Raycast(PointerEventData& data, EventSystem& system);
   void ProcessPress(PointerEventData& data, bool pressed, bool released, float realTime);
@@ -39,4 +40,7 @@ class PointerInputModule {
   float prevActionTime_ = 0.0f;
   Vector2 lastMoveVector_;
   int consecutiveMoves_ = 0;
+  // A handler may switch the event system off while its events go out.
+  bool processing_ = false;
+  bool releaseRequested_ = false;
 };

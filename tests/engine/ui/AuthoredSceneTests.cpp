@@ -51,7 +51,7 @@ class AuthoredSceneTest : public EngineTest {
     UiAssets::Clear();
     EngineTest::TearDown();
   }
-  static void Load(const char* text) {
+  static void Load(std::string text) {
     SceneManager::RegisterScene("Hud", [text](Scene& s) { SceneFile::BuildScene(Json::parse(text), s, "hud.json"); });
     SceneManager::LoadScene("Hud");
   }
@@ -81,7 +81,7 @@ TEST_F(AuthoredSceneTest, AnUnknownSpriteNamesTheFileAndThePlace) {
   std::string text = kHud;
   text.replace(text.find("ui/panel"), 8, "ui/missing");
   try {
-    Load(text.c_str());
+    Load(text);
     FAIL() << "the scene should not load";
   } catch (const std::exception& e) {
     std::string message = e.what();

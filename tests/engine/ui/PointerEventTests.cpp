@@ -173,3 +173,14 @@ TEST_F(PointerTest, TouchesPressAndLeaveLikeTheMouse) {
   EXPECT_EQ(calls, (std::vector<std::string>{"A.enter", "A.down", "A.potential", "A.up", "A.click", "A.exit"}));
   EXPECT_TRUE(input().touches.empty());
 }
+
+TEST_F(PointerTest, AClickThatSwitchesTheEventSystemOffEndsCleanly) {
+  auto* button = Widget<Button>("Quit", {100, 100}, {100, 100});
+  button->onClick.AddListener([this] { events->gameObject()->SetActive(false); });
+  Listen(Element("Other", {300, 100}, {100, 100}));
+  MoveMouse({100, 100});
+  Click({100, 100});
+  EXPECT_FALSE(events->isActiveAndEnabled());
+  MoveMouse({300, 100});  // nobody processes pointers now
+  EXPECT_TRUE(calls.empty());
+}
