@@ -222,3 +222,20 @@ TEST_F(LifecycleTest, FixedStepsFollowGameTimeWithACap) {
   Frame(0.1f);
   EXPECT_EQ(fixedCount(), 0);
 }
+
+TEST_F(LifecycleTest, ASystemMayBeAddedWhileTheSystemsRun) {
+  struct Late : EngineSystem {
+    int frames = 0;
+    void EndFrame() override { ++frames; }
+  };
+  struct Adder : EngineSystem {
+    void BeginFrame() override {
+      if (!Engine::Current()->GetSystem<Late>()) Engine::Current()->AddSystem<Late>();
+    }
+  };
+  engine->AddSystem<Adder>();
+  for (int i = 0; i < 20; ++i) engine->AddSystem<EngineSystem>();  // enough to make the list grow
+  Frames(2);
+  ASSERT_NE(engine->GetSystem<Late>(), nullptr);
+  EXPECT_EQ(engine->GetSystem<Late>()->frames, 2);
+}

@@ -43,7 +43,7 @@ void Engine::Step(float unscaledDelta) {
   time_.deltaTime = std::min(unscaledDelta, time_.maximumDeltaTime) * time_.timeScale;
   time_.time += time_.deltaTime;
 
-  for (auto& s : systems_) s.system->BeginFrame();
+  ForEachSystem([&](EngineSystem& s) { s.BeginFrame(); });
   RunStarts();
   RunFixedSteps();
 
@@ -62,7 +62,7 @@ void Engine::Step(float unscaledDelta) {
       c->LateUpdate();
   }
 
-  for (auto& s : systems_) s.system->Render();
+  ForEachSystem([&](EngineSystem& s) { s.Render(); });
   const size_t renderCount = live_.size();
   for (size_t i = 0; i < renderCount; ++i) {
     Component* c = live_[i];
@@ -71,7 +71,7 @@ void Engine::Step(float unscaledDelta) {
   }
 
   routines_.ResumeEndOfFrame();
-  for (auto& s : systems_) s.system->EndFrame();
+  ForEachSystem([&](EngineSystem& s) { s.EndFrame(); });
 
   ProcessTimedDestroys();
   ProcessDestroyQueue();
@@ -118,7 +118,7 @@ void Engine::RunFixedSteps() {
       if (c && c->started_ && c->enableCalled_ && !c->destroyRequested_ && (c->callbacks_ & Component::kFixedUpdate))
         c->FixedUpdate();
     }
-    for (auto& s : systems_) s.system->FixedStep(static_cast<float>(step));
+    ForEachSystem([&](EngineSystem& s) { s.FixedStep(static_cast<float>(step)); });
     routines_.ResumeFixed();
     time_.inFixedTimeStep = false;
   }
@@ -253,7 +253,7 @@ void Engine::DestroyNow(Object* object) {
 
 void Engine::Forget(Component& c) {
   routines_.StopAll(&c);
-  for (auto& s : systems_) s.system->ComponentDestroyed(c);
+  ForEachSystem([&](EngineSystem& s) { s.ComponentDestroyed(c); });
   if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
     live_[c.liveIndex_] = nullptr;
     liveDirty_ = true;
@@ -311,6 +311,12 @@ void Engine::DestroyGameObjectNow(GameObject& g) {
   } else if (g.scene_) {
     owned = g.scene_->TakeRoot(&g);
   }
+}
+
+// By index: a system may be added while the others run (physics adds itself
+// when the first collider wakes).
+void Engine::ForEachSystem(const std::function<void(EngineSystem&)>& fn) {
+  for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].system);
 }
 
 void Engine::AddLive(Component& c) {

@@ -13,6 +13,7 @@
 //   6. systems Render; OnRenderObject
 //   7. routines waiting for the end of the frame; systems EndFrame
 //   8. deferred destruction; pending scene loads
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -128,6 +129,7 @@ class Engine {
   void Forget(Component& c);
   void MarkDestroyRequested(GameObject& g);
   void AddLive(Component& c);
+  void ForEachSystem(const std::function<void(EngineSystem&)>& fn);
   void Compact();
 
   struct SystemEntry {
