@@ -15,6 +15,7 @@
 #include "engine/core/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vector2.h"
@@ -108,6 +109,18 @@ inline Vector2 FitWorldToViewportPoint(const Camera& camera, const Vector3& worl
 // Adds or removes a layer (0..31) in the camera's culling mask.
 void ShowLayer(Camera& camera, int layer);
 void HideLayer(Camera& camera, int layer);
+// Edges and sizes of an interface rectangle: left and bottom are the lower
+// corner's offsets, right and top the upper corner's, negated.
+inline void SetLeft(RectTransform& r, float value) { r.SetOffsetMin({value, r.offsetMin().y}); }
+inline void SetBottom(RectTransform& r, float value) { r.SetOffsetMin({r.offsetMin().x, value}); }
+inline void SetRight(RectTransform& r, float value) { r.SetOffsetMax({-value, r.offsetMax().y}); }
+inline void SetTop(RectTransform& r, float value) { r.SetOffsetMax({r.offsetMax().x, -value}); }
+inline void SetWidth(RectTransform& r, float value) { r.SetSizeDelta({value, r.sizeDelta().y}); }
+inline void SetHeight(RectTransform& r, float value) { r.SetSizeDelta({r.sizeDelta().x, value}); }
+inline void SetAnchors(RectTransform& r, Vector2 value) {
+  r.SetAnchorMin(value);
+  r.SetAnchorMax(value);
+}
 // The body's physics move to the position, then its physics rotation.
 inline void MovePositionAndRotation(Rigidbody& body, const Vector3& position, const Quaternion& rotation) {
   body.MovePosition(position);

@@ -8,6 +8,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/rules/GameExtensions.h"
 #include "foundation/util/Extensions.h"
 #include "foundation/util/Helpers.h"
@@ -64,4 +65,24 @@ TEST_F(EngineTest, CapsuleVolumeAndScreenFacts) {
   ScreenMetrics s = Helpers::CurrentScreen();
   EXPECT_GT(s.width, 0.0f);
   EXPECT_FLOAT_EQ(Helpers::ScreenAspect(), s.width / s.height);
+}
+
+TEST_F(EngineTest, RectangleEdgesAndSizes) {
+  GameObject* parent = GameObject::Create("Panel");
+  parent->AddComponent<RectTransform>()->SetSizeDelta({100, 50});
+  auto* r = GameObject::CreateChild("Inner", *parent)->AddComponent<RectTransform>();
+  Extensions::SetAnchors(*r, {0, 0});
+  EXPECT_EQ(r->anchorMin(), Vector2(0, 0));
+  EXPECT_EQ(r->anchorMax(), Vector2(0, 0));
+  Extensions::SetWidth(*r, 30);
+  Extensions::SetHeight(*r, 20);
+  EXPECT_EQ(r->sizeDelta(), Vector2(30, 20));
+  r->SetAnchorMax({1, 1});
+  Extensions::SetLeft(*r, 5);
+  Extensions::SetRight(*r, 7);
+  Extensions::SetBottom(*r, 2);
+  Extensions::SetTop(*r, 3);
+  EXPECT_EQ(r->offsetMin(), Vector2(5, 2));
+  EXPECT_EQ(r->offsetMax(), Vector2(-7, -3));
+  EXPECT_FLOAT_EQ(r->rect().width, 100 - 5 - 7);
 }
