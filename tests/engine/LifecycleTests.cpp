@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -238,4 +240,15 @@ TEST_F(LifecycleTest, ASystemMayBeAddedWhileTheSystemsRun) {
   Frames(2);
   ASSERT_NE(engine->GetSystem<Late>(), nullptr);
   EXPECT_EQ(engine->GetSystem<Late>()->frames, 2);
+}
+
+TEST_F(LifecycleTest, AFailingHookIsLoggedAndTheFrameGoesOn) {
+  struct Faulty : Component {
+    void Update() override { throw std::runtime_error("broken"); }
+  };
+  GameObject::Create("Bad")->AddComponent<Faulty>();
+  GameObject::Create("Good")->AddComponent<Labelled>("good");
+  Frame(0.0f);
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "Update on Bad: broken"));
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "good.Update"), calls.end());
 }

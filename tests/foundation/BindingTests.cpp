@@ -158,7 +158,8 @@ TEST_F(BindingTest, OwnFieldsBindFirstThenTheBasesWithTheirProtectedHandlersOnly
 TEST_F(BindingTest, AMistypedHandlerStopsTheEnablingAndWhatWasBoundIsUnbound) {
   GameObject* g;
   auto* view = AddInactive<MistypedView>(g);
-  EXPECT_THROW(g->SetActive(true), BindingError);
+  g->SetActive(true);  // the engine logs the failed enabling and goes on
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "OnEnable"));
   EXPECT_EQ(view->first.ListenerCount(), 1u);
   EXPECT_EQ(view->third.ListenerCount(), 0u);
   view->SetEnabled(false);

@@ -102,13 +102,28 @@ class Component : public Object {
   std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;
 };
 
-// Lets engine layers (physics, rendering) deliver callbacks to components.
+// Logs the exception being handled as a failure of `hook` on the component;
+// the engine calls it so that one broken component does not stop the game.
+void ReportHookException(const Component& component, const char* hook);
+
+// Lets engine layers (physics, rendering) deliver callbacks to components;
+// a failing callback is logged like any other hook.
 class ComponentCallbacks {
  public:
-  static void CollisionEnter(Component& c, const Collision& x) { c.OnCollisionEnter(x); }
-  static void CollisionStay(Component& c, const Collision& x) { c.OnCollisionStay(x); }
-  static void CollisionExit(Component& c, const Collision& x) { c.OnCollisionExit(x); }
-  static void TriggerEnter(Component& c, Collider& x) { c.OnTriggerEnter(x); }
-  static void TriggerStay(Component& c, Collider& x) { c.OnTriggerStay(x); }
-  static void TriggerExit(Component& c, Collider& x) { c.OnTriggerExit(x); }
+  static void CollisionEnter(Component& c, const Collision& x) { Call(c, "OnCollisionEnter", [&] { c.OnCollisionEnter(x); }); }
+  static void CollisionStay(Component& c, const Collision& x) { Call(c, "OnCollisionStay", [&] { c.OnCollisionStay(x); }); }
+  static void CollisionExit(Component& c, const Collision& x) { Call(c, "OnCollisionExit", [&] { c.OnCollisionExit(x); }); }
+  static void TriggerEnter(Component& c, Collider& x) { Call(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(x); }); }
+  static void TriggerStay(Component& c, Collider& x) { Call(c, "OnTriggerStay", [&] { c.OnTriggerStay(x); }); }
+  static void TriggerExit(Component& c, Collider& x) { Call(c, "OnTriggerExit", [&] { c.OnTriggerExit(x); }); }
+
+ private:
+  template <class F>
+  static void Call(Component& c, const char* hook, F&& f) {
+    try {
+      f();
+    } catch (...) {
+      ReportHookException(c, hook);
+    }
+  }
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
@@ -16,6 +17,28 @@ Engine*& CurrentEngine() {
 }  // namespace
 
 Engine* Engine::Current() { return CurrentEngine(); }
+
+void ReportHookException(const Component& c, const char* hook) {
+  std::string type = Reflect::detail::DemangledName(typeid(c));
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error("Exception in {0}.{1} on {2}: {3}", type, hook, c.name(), e.what());
+  } catch (...) {
+    Log::Error("Unknown exception in {0}.{1} on {2}", type, hook, c.name());
+  }
+}
+
+// A failing hook is logged and the frame goes on: one broken component must
+// not stop the game.
+template <class F>
+void Engine::Guarded(Component& c, const char* hook, F&& call) {
+  try {
+    call();
+  } catch (...) {
+    ReportHookException(c, hook);
+  }
+}
 
 Engine::Engine(EngineConfig config) : config_(config) {
   previous_ = CurrentEngine();
@@ -51,7 +74,7 @@ void Engine::Step(float unscaledDelta) {
   for (size_t i = 0; i < count; ++i) {
     Component* c = live_[i];
     if (c && c->started_ && c->enableCalled_ && !c->destroyRequested_ && (c->callbacks_ & Component::kUpdate))
-      c->Update();
+      Guarded(*c, "Update", [c] { c->Update(); });
   }
   routines_.ResumeFrame(time_.frameCount, time_.time, time_.unscaledTime);
 
@@ -59,7 +82,7 @@ void Engine::Step(float unscaledDelta) {
   for (size_t i = 0; i < lateCount; ++i) {
     Component* c = live_[i];
     if (c && c->started_ && c->enableCalled_ && !c->destroyRequested_ && (c->callbacks_ & Component::kLateUpdate))
-      c->LateUpdate();
+      Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
   }
 
   ForEachSystem([&](EngineSystem& s) { s.Render(); });
@@ -67,7 +90,7 @@ void Engine::Step(float unscaledDelta) {
   for (size_t i = 0; i < renderCount; ++i) {
     Component* c = live_[i];
     if (c && c->started_ && c->enableCalled_ && !c->destroyRequested_ && (c->callbacks_ & Component::kRender))
-      c->OnRenderObject();
+      Guarded(*c, "OnRenderObject", [c] { c->OnRenderObject(); });
   }
 
   routines_.ResumeEndOfFrame();
@@ -100,7 +123,7 @@ void Engine::RunStarts() {
     c->startQueued_ = false;
     if (c->started_ || !c->enableCalled_ || c->destroyRequested_) continue;
     c->started_ = true;
-    c->Start();
+    Guarded(*c, "Start", [c] { c->Start(); });
   }
 }
 
@@ -116,7 +139,7 @@ void Engine::RunFixedSteps() {
     for (size_t i = 0; i < count; ++i) {
       Component* c = live_[i];
       if (c && c->started_ && c->enableCalled_ && !c->destroyRequested_ && (c->callbacks_ & Component::kFixedUpdate))
-        c->FixedUpdate();
+        Guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
     }
     ForEachSystem([&](EngineSystem& s) { s.FixedStep(static_cast<float>(step)); });
     routines_.ResumeFixed();
@@ -133,7 +156,7 @@ void Engine::ComponentAttached(Component& c) {
   if (!c.awoken_) {
     c.awoken_ = true;
     AddLive(c);
-    c.Awake();
+    Guarded(c, "Awake", [&c] { c.Awake(); });
   }
   if (g->activeInHierarchy_ && c.enabled_ && !c.enableCalled_ && !c.destroyRequested_) EnableComponent(c);
 }
@@ -147,7 +170,7 @@ void Engine::Awaken(GameObject& g) {
     if (!c.awoken_) {
       c.awoken_ = true;
       AddLive(c);
-      c.Awake();
+      Guarded(c, "Awake", [&c] { c.Awake(); });
       if (!g.activeInHierarchy_) return;
     }
     if (c.enabled_ && !c.enableCalled_ && !c.destroyRequested_) EnableComponent(c);
@@ -176,7 +199,7 @@ void Engine::ComponentEnabledChanged(Component& c) {
 void Engine::EnableComponent(Component& c) {
   if (c.enableCalled_) return;
   c.enableCalled_ = true;
-  c.OnEnable();
+  Guarded(c, "OnEnable", [&c] { c.OnEnable(); });
   if (!c.started_ && !c.startQueued_) {
     c.startQueued_ = true;
     startQueue_.push_back(c.id());
@@ -187,7 +210,7 @@ void Engine::DisableComponent(Component& c) {
   if (!c.enableCalled_) return;
   c.enableCalled_ = false;
   routines_.StopAll(&c);
-  c.OnDisable();
+  Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
 }
 
 void Engine::WakeScene(Scene& scene) {
@@ -265,7 +288,7 @@ void Engine::DestroyComponentNow(Component& c) {
   GameObject* g = c.gameObject_;
   c.destroyRequested_ = true;
   DisableComponent(c);
-  if (c.awoken_) c.OnDestroy();
+  if (c.awoken_) Guarded(c, "OnDestroy", [&c] { c.OnDestroy(); });
   Forget(c);
   if (!g) return;
   auto& list = g->components_;
@@ -284,7 +307,7 @@ void Engine::CollectDestroy(GameObject& g) {
     c.destroyRequested_ = true;
     if (c.awoken_) {
       c.awoken_ = false;  // OnDestroy only once
-      c.OnDestroy();
+      Guarded(c, "OnDestroy", [&c] { c.OnDestroy(); });
     }
     Forget(c);
   }

@@ -129,6 +129,8 @@ class Engine {
   void Forget(Component& c);
   void MarkDestroyRequested(GameObject& g);
   void AddLive(Component& c);
+  template <class F>
+  static void Guarded(Component& c, const char* hook, F&& call);
   void ForEachSystem(const std::function<void(EngineSystem&)>& fn);
   void Compact();
 
