@@ -1,11 +1,8 @@
 #include "foundation/util/Extensions.h"
 
-#include <cxxabi.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <deque>
-#include <memory>
 
 #include "engine/math/Quaternion.h"
 #include "foundation/util/Helpers.h"
@@ -215,12 +212,6 @@ void DestroyChildren(Transform& parent) {
 
 void DestroyChildrenImmediate(Transform& parent) {
   for (int i = parent.childCount() - 1; i >= 0; --i) Object::DestroyImmediate(parent.GetChild(i).gameObject());
-}
-
-std::string DemangledTypeName(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
 }  // namespace Extensions

@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/math/Color.h"
@@ -221,15 +222,13 @@ bool TryGetComponentInParent(const ::Component& component, T*& result, bool incl
   return result != nullptr;
 }
 
-std::string DemangledTypeName(const std::type_info& type);
-
 // A copy of the template and the copy's T. A template without a T throws
 // MissingComponentError naming the template and T, and copies nothing.
 template <class T>
 T* Instantiate(const GameObject& templateObject) {
   if (!templateObject.GetComponent<T>())
     throw MissingComponentError("The template " + templateObject.name() + " has no component " +
-                                DemangledTypeName(typeid(T)) + ".");
+                                Reflect::detail::DemangledName(typeid(T)) + ".");
   return ::Instantiate(templateObject)->template GetComponent<T>();
 }
 
