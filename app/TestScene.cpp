@@ -61,8 +61,11 @@ std::shared_ptr<TerrainData> MakeTerrainData() {
     }
   data->SetHeights(0, 0, heights);
   std::vector<TerrainLayer> layers(5);
-  const Color colours[5] = {{0.35f, 0.6f, 0.25f, 1}, {0.5f, 0.4f, 0.3f, 1}, {0.3f, 0.3f, 0.3f, 1},
-                            {0.75f, 0.7f, 0.5f, 1}, {0.6f, 0.6f, 0.6f, 1}};
+  const Color colours[5] = {{0.35f, 0.6f, 0.25f, 1},
+                            {0.5f, 0.4f, 0.3f, 1},
+                            {0.3f, 0.3f, 0.3f, 1},
+                            {0.75f, 0.7f, 0.5f, 1},
+                            {0.6f, 0.6f, 0.6f, 1}};
   for (int i = 0; i < 5; ++i) layers[static_cast<size_t>(i)].color = colours[i];
   data->SetTerrainLayers(std::move(layers));
   data->SetAlphamapResolution(64);

@@ -34,8 +34,10 @@ void RegisterBuiltInScenes() {
 PlatformConfig MakePlatformConfig(const Options& options) {
   PlatformConfig pc;
   // Headless runs record instead of drawing, unless a screenshot needs pixels.
-  if (options.headless) pc.mode = options.screenshotFile.empty() ? PlatformMode::Headless : PlatformMode::Offscreen;
-  else pc.mode = PlatformMode::Window;
+  if (options.headless)
+    pc.mode = options.screenshotFile.empty() ? PlatformMode::Headless : PlatformMode::Offscreen;
+  else
+    pc.mode = PlatformMode::Window;
   pc.window.title = Application::productName();
   pc.inputScript = options.scriptFile;
   return pc;

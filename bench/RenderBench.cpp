@@ -23,7 +23,9 @@ struct TransportInputs {
 [[maybe_unused]] const ShaderRegistration passes([] {
   ShaderDefinition d;
   d.name = "Bench/Water";
-  d.passes.push_back({"Flux", {}, [](const KernelContext& k, const RectInt& tile) {
+  d.passes.push_back({"Flux",
+                      {},
+                      [](const KernelContext& k, const RectInt& tile) {
                         TexelView depth = k.Texture("_Depth");
                         const float speed = k.Float("_Speed");
                         TexelBuffer& out = k.target(0);
@@ -37,16 +39,17 @@ struct TransportInputs {
                           }
                       },
                       nullptr});
-  d.passes.push_back({"Transport", {},
+  d.passes.push_back({"Transport",
+                      {},
                       PerTexel([](const KernelContext& k) { return TransportInputs{k.Texture("_Flux")}; },
                                [](const TransportInputs& in, const KernelContext& k, int x, int y, Vector4* out) {
-                        Vector4 flux = in.flux.Sample(k.TexelUV(x, y));
-                        float sum = flux.x + flux.y + flux.z + flux.w;
-                        out[0] = Vector4(sum, 0, 0, 1);
-                        out[1] = flux;
-                        out[2] = Vector4(0.5f, 0.5f, 0.5f, 1);
-                        out[3] = Vector4(sum * 0.1f, 0, 0, 0);
-                      }),
+                                 Vector4 flux = in.flux.Sample(k.TexelUV(x, y));
+                                 float sum = flux.x + flux.y + flux.z + flux.w;
+                                 out[0] = Vector4(sum, 0, 0, 1);
+                                 out[1] = flux;
+                                 out[2] = Vector4(0.5f, 0.5f, 0.5f, 1);
+                                 out[3] = Vector4(sum * 0.1f, 0, 0, 0);
+                               }),
                       nullptr});
   return d;
 });

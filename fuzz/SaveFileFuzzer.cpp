@@ -40,7 +40,8 @@ void Put(const std::filesystem::path& path, std::string_view text) {
 }
 
 bool Setup() {
-  std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+  std::filesystem::path base =
+      std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
   std::filesystem::path dir = base / ("disaster-city-fuzz-save-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   Files::SetPersistentDataPath(dir);

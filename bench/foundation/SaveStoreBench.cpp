@@ -139,7 +139,8 @@ BENCHMARK(BM_WriteWorldXml)->Unit(benchmark::kMicrosecond);
 void BM_ReadWorldXml(benchmark::State& state) {
   RandomGenerator random(3);
   std::string text = SerializationHelpers::SerializeObjectToString(MakeWorld(random));
-  for (auto _ : state) benchmark::DoNotOptimize(SerializationHelpers::DeserializeObjectFromString<City::WorldData>(text));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(SerializationHelpers::DeserializeObjectFromString<City::WorldData>(text));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadWorldXml)->Unit(benchmark::kMicrosecond);

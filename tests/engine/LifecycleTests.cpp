@@ -56,8 +56,8 @@ TEST_F(LifecycleTest, OneFrameRunsTheHooksInEngineOrder) {
   GameObject* g = GameObject::Create("A");
   g->AddComponent<Labelled>("a");
   Frame(0.02f);
-  std::vector<std::string> expected = {"a.Awake",       "a.OnEnable",     "a.Start", "a.FixedUpdate",
-                                       "a.Update",      "a.LateUpdate",   "a.Render"};
+  std::vector<std::string> expected = {"a.Awake",  "a.OnEnable",   "a.Start", "a.FixedUpdate",
+                                       "a.Update", "a.LateUpdate", "a.Render"};
   EXPECT_EQ(calls, expected);
 
   calls.clear();
@@ -80,8 +80,8 @@ TEST_F(LifecycleTest, ObjectCreatedInactiveHasNotAwokenUntilActivated) {
   g->SetActive(true);
   EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
   Frame(0.0f);
-  EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate",
-                                             "a.Render"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Render"}));
 }
 
 TEST_F(LifecycleTest, DisabledComponentAwakesButIsNotEnabledOrStarted) {

@@ -20,9 +20,14 @@ TEST(Mathf, RoundingAndConversionsAreDefinedForEveryInput) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {0.5f, 0, 0, 1},   {1.5f, 2, 1, 2},    {2.5f, 2, 2, 3},
-      {-0.5f, 0, -1, 0}, {-1.5f, -2, -2, -1}, {nan, 0, 0, 0},
-      {1e20f, INT32_MAX, INT32_MAX, INT32_MAX}, {-1e20f, INT32_MIN, INT32_MIN, INT32_MIN},
+      {0.5f, 0, 0, 1},
+      {1.5f, 2, 1, 2},
+      {2.5f, 2, 2, 3},
+      {-0.5f, 0, -1, 0},
+      {-1.5f, -2, -2, -1},
+      {nan, 0, 0, 0},
+      {1e20f, INT32_MAX, INT32_MAX, INT32_MAX},
+      {-1e20f, INT32_MIN, INT32_MIN, INT32_MIN},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Mathf::RoundToInt(c.in), c.round) << c.in;

@@ -113,7 +113,7 @@ TEST(Reflection, FieldsAreFoundOnTheClassThenItsBases) {
 
 TEST(Reflection, MethodLookupHidesPrivateMembersOfBases) {
   const auto& t = TypeOf<FancyGauge>();
-  EXPECT_NE(t.FindMethod("OnOwnChanged"), nullptr);           // own private
+  EXPECT_NE(t.FindMethod("OnOwnChanged"), nullptr);            // own private
   EXPECT_NE(t.FindMethod("onguardedchanged", true), nullptr);  // base protected
   EXPECT_EQ(t.FindMethod("OnSecretChanged"), nullptr);         // base private
   EXPECT_NE(TypeOf<Gauge>().FindMethod("OnSecretChanged"), nullptr);

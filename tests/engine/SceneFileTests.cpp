@@ -52,7 +52,8 @@ REGISTER_TYPE(Beacon)
 class SceneFileTest : public EngineTest {
  protected:
   void Build(const char* text) {
-    SceneManager::RegisterScene("FromJson", [text](Scene& s) { SceneFile::BuildScene(Json::parse(text), s, "test.json"); });
+    SceneManager::RegisterScene("FromJson",
+                                [text](Scene& s) { SceneFile::BuildScene(Json::parse(text), s, "test.json"); });
     SceneManager::LoadScene("FromJson");
   }
   std::string LoadError(const char* text) {
@@ -98,11 +99,16 @@ TEST_F(SceneFileTest, ErrorsNameTheFileAndThePlace) {
     const char* expected;
   };
   const Case cases[] = {
-      {R"({"objects": [{"components": [{"type": "Nope"}]}]})", "test.json: objects[0].components[0].type: unknown component type 'Nope'"},
-      {R"({"objects": [{"components": [{"type": "Beacon", "fields": {"speed": 1}}]}]})", "objects[0].components[0].fields.speed: unknown field of Beacon"},
-      {R"({"objects": [{"components": [{"type": "Beacon", "fields": {"mood": "Sad"}}]}]})", "'Sad' is not a member of Mood"},
-      {R"({"objects": [{"components": [{"type": "Beacon", "fields": {"steps": [1.5]}}]}]})", "fields.steps[0]: expected a whole number"},
-      {R"({"objects": [{"components": [{"type": "Beacon", "fields": {"next": "Gone"}}]}]})", "no object at path 'Gone'"},
+      {R"({"objects": [{"components": [{"type": "Nope"}]}]})",
+       "test.json: objects[0].components[0].type: unknown component type 'Nope'"},
+      {R"({"objects": [{"components": [{"type": "Beacon", "fields": {"speed": 1}}]}]})",
+       "objects[0].components[0].fields.speed: unknown field of Beacon"},
+      {R"({"objects": [{"components": [{"type": "Beacon", "fields": {"mood": "Sad"}}]}]})",
+       "'Sad' is not a member of Mood"},
+      {R"({"objects": [{"components": [{"type": "Beacon", "fields": {"steps": [1.5]}}]}]})",
+       "fields.steps[0]: expected a whole number"},
+      {R"({"objects": [{"components": [{"type": "Beacon", "fields": {"next": "Gone"}}]}]})",
+       "no object at path 'Gone'"},
       {R"({"objects": [{"colour": 1}]})", "objects[0].colour: unknown key of an object"},
       {R"({"objects": [{"layer": 40}]})", "objects[0].layer: expected a layer number"},
   };
@@ -116,8 +122,9 @@ TEST_F(SceneFileTest, ScenesAndTemplatesLoadFromTheDataFolder) {
   auto dir = std::filesystem::temp_directory_path() / ("scenefile-" + std::to_string(::getpid()));
   Files::CreateDirectory(dir / "scenes");
   Files::CreateDirectory(dir / "templates");
-  Files::WriteAllText(dir / "templates" / "Lamp.json",
-                      R"({"components": [{"type": "Beacon", "fields": {"focus": ""}}], "children": [{"name": "Bulb"}]})");
+  Files::WriteAllText(
+      dir / "templates" / "Lamp.json",
+      R"({"components": [{"type": "Beacon", "fields": {"focus": ""}}], "children": [{"name": "Bulb"}]})");
   Files::WriteAllText(dir / "scenes" / "Street.json",
                       R"({"objects": [{"name": "Lamp1", "template": "Lamp", "position": [4, 0, 0]}]})");
   auto previous = Application::dataPath();

@@ -15,8 +15,8 @@ class Marker : public Component {
  public:
   std::string id;
   int awakes = 0;
-  Handle<Marker> partner;     // may point inside or outside the copied hierarchy
-  Event<int> changed;         // listeners must not be copied
+  Handle<Marker> partner;  // may point inside or outside the copied hierarchy
+  Event<int> changed;      // listeners must not be copied
   std::vector<int> values;
 
  protected:
@@ -145,7 +145,7 @@ TEST_F(SceneTest, TemplateCopiesAreIndependentAndRemapInnerReferences) {
   Marker* outerA = a->GetComponent<Marker>();
   Marker* innerA = a->transform().GetChild(0).gameObject()->GetComponent<Marker>();
   EXPECT_EQ(outerA->awakes, 1);
-  EXPECT_EQ(outerA->partner.Get(), innerA);  // inner reference points at the copy
+  EXPECT_EQ(outerA->partner.Get(), innerA);    // inner reference points at the copy
   EXPECT_EQ(innerA->partner.Get(), external);  // outer reference kept
   EXPECT_EQ(outerA->values, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(outerA->changed.Count(), 0u);  // listeners are not copied

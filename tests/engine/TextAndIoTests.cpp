@@ -78,9 +78,10 @@ TEST(ThreadPool, ParallelForCoversTheRangeOnceAndRethrows) {
     for (size_t i = b; i < e; ++i) hits[i]++;
   });
   for (auto& h : hits) EXPECT_EQ(h.load(), 1);
-  EXPECT_THROW(pool.ParallelFor(0, 100, 10, [](size_t b, size_t) {
-    if (b == 50) throw std::runtime_error("chunk");
-  }),
+  EXPECT_THROW(pool.ParallelFor(0, 100, 10,
+                                [](size_t b, size_t) {
+                                  if (b == 50) throw std::runtime_error("chunk");
+                                }),
                std::runtime_error);
   auto f = pool.Submit([] { throw std::logic_error("task"); });
   EXPECT_THROW(f.get(), std::logic_error);

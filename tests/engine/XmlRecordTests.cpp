@@ -180,7 +180,8 @@ TEST(XmlRecord, TheTextIsFramedAndNamedAfterTheType) {
   EXPECT_EQ(Write(std::vector<Point>{Point{}}),
             Framed("ArrayOfPoint", "<Point><x>1</x><y>0.5</y><name>a&amp;b</name></Point>"));
   EXPECT_EQ(Write(std::vector<int>{1, 2}), Framed("ArrayOfInt", "<int>1</int><int>2</int>"));
-  EXPECT_EQ(Write(std::vector<std::vector<int>>{{3}}), Framed("ArrayOfArrayOfInt", "<ArrayOfInt><int>3</int></ArrayOfInt>"));
+  EXPECT_EQ(Write(std::vector<std::vector<int>>{{3}}),
+            Framed("ArrayOfArrayOfInt", "<ArrayOfInt><int>3</int></ArrayOfInt>"));
   EXPECT_EQ(Write(std::vector<uint8_t>{1, 2, 3, 4}), Framed("base64Binary", "AQIDBA=="));
   EXPECT_EQ(Write(5), Framed("int", "5"));
   EXPECT_EQ(Write(std::string()), Framed("string", ""));
@@ -194,7 +195,7 @@ TEST(XmlRecord, TheTextIsFramedAndNamedAfterTheType) {
 TEST(XmlRecord, MembersAreWrittenInOrderBasesFirstWithoutUnserialisedOrPrivateOnes) {
   std::string text = Write(Filled());
   std::vector<std::string> order;
-  for (size_t at = text.find("><") ; at != std::string::npos; at = text.find("><", at + 1)) {
+  for (size_t at = text.find("><"); at != std::string::npos; at = text.find("><", at + 1)) {
     size_t end = text.find_first_of(" />", at + 2);
     std::string name = text.substr(at + 2, end - at - 2);
     if (!name.empty() && name[0] != '/') order.push_back(name);
@@ -233,9 +234,16 @@ TEST(XmlRecord, EveryValueReadsBackEqual) {
 }
 
 TEST(XmlRecord, FloatsKeepEveryBitInTheirShortestText) {
-  const float floats[] = {0.1f, 1.0f / 3.0f, -0.0f, 1e-5f, 123456789.0f, std::nextafter(1.0f, 2.0f),
-                          std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
-                          std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+  const float floats[] = {0.1f,
+                          1.0f / 3.0f,
+                          -0.0f,
+                          1e-5f,
+                          123456789.0f,
+                          std::nextafter(1.0f, 2.0f),
+                          std::numeric_limits<float>::min(),
+                          std::numeric_limits<float>::denorm_min(),
+                          std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity()};
   for (float f : floats) EXPECT_EQ(std::bit_cast<uint32_t>(RoundTrip(f)), std::bit_cast<uint32_t>(f)) << f;
   EXPECT_TRUE(std::isnan(RoundTrip(std::numeric_limits<float>::quiet_NaN())));

@@ -216,9 +216,7 @@ class PickyConverter : public Component, public IValueConverter {
     result = value;
     return true;
   }
-  bool TryConvertBack(const BoxedValue& value, BoxedValue& result) const override {
-    return TryConvert(value, result);
-  }
+  bool TryConvertBack(const BoxedValue& value, BoxedValue& result) const override { return TryConvert(value, result); }
   static void DescribeType(Reflect::TypeBuilder<PickyConverter>& t) { t.Base<Component>(); }
 };
 REGISTER_TYPE(PickyConverter)
@@ -308,7 +306,8 @@ TEST_F(ExplicitBindingTest, ConvertersMayDeclineAndErrorsClearTheEchoGuard) {
   EXPECT_EQ(b->text.Value(), "yes");
 
   auto* picky = GameObject::Create("Picky")->AddComponent<PickyConverter>();
-  Binding guarded = Link(End(a, "number", "Int32"), End(b, "number", "Int32"), Binding::Direction::Bidirectional, picky);
+  Binding guarded =
+      Link(End(a, "number", "Int32"), End(b, "number", "Int32"), Binding::Direction::Bidirectional, picky);
   ASSERT_TRUE(guarded.Bind());
   EXPECT_THROW(a->number.SetValue(13), ConversionError);
   b->number.SetValue(4);
@@ -354,8 +353,8 @@ TEST_F(ExplicitBindingTest, BinderBindsInOrderStopsAtAFailureAndUnbindsSafely) {
 
   // The reverse half names nothing: the forward half made before it is
   // undone by Unbind, and the bindings after it stay unbound.
-  binder->bindings.insert(binder->bindings.begin(),
-                          Link(End(a, "other", "Int32"), End(b, "missing", "Int32"), Binding::Direction::Bidirectional));
+  binder->bindings.insert(binder->bindings.begin(), Link(End(a, "other", "Int32"), End(b, "missing", "Int32"),
+                                                         Binding::Direction::Bidirectional));
   size_t before = a->other.ListenerCount();
   binder->SetEnabled(true);
   EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "names no public field"));
@@ -365,7 +364,8 @@ TEST_F(ExplicitBindingTest, BinderBindsInOrderStopsAtAFailureAndUnbindsSafely) {
   EXPECT_EQ(a->other.ListenerCount(), before);
   binder->bindings[0].Unbind();
 
-  Binding notObservable = Link(End(a, "flag", "Boolean"), End(b, "notObservable", "Int32"), Binding::Direction::Reverse);
+  Binding notObservable =
+      Link(End(a, "flag", "Boolean"), End(b, "notObservable", "Int32"), Binding::Direction::Reverse);
   EXPECT_FALSE(notObservable.Bind());
   EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "holds no observable"));
 
@@ -384,12 +384,15 @@ TEST_F(ExplicitBindingTest, BinderValidationChecksConvertersAgainstTheBindings) 
   binder->SetEnabled(false);
   auto* oneWay = GameObject::Create("OneWay")->AddComponent<IntToBoolConverter>();
   auto* unmarked = GameObject::Create("Unmarked")->AddComponent<PickyConverter>();
-  binder->bindings.push_back(Link(End(a, "amount", "Single"), End(b, "flag", "Boolean"), Binding::Direction::Reverse, oneWay));
-  binder->bindings.push_back(Link(End(a, "number", "Int32"), End(b, "number", "Int32"), Binding::Direction::None, unmarked));
+  binder->bindings.push_back(
+      Link(End(a, "amount", "Single"), End(b, "flag", "Boolean"), Binding::Direction::Reverse, oneWay));
+  binder->bindings.push_back(
+      Link(End(a, "number", "Int32"), End(b, "number", "Int32"), Binding::Direction::None, unmarked));
   binder->bindings.push_back(Link(End(a, "number", "Int32"), End(b, "number", "Int32"), Binding::Direction::None));
   binder->bindings[2].isTwoWay = true;
   binder->Validate();
-  EXPECT_TRUE(log->Contains(LogLevel::Error, "Value converter input type Int32 does not match binding source type Single"));
+  EXPECT_TRUE(
+      log->Contains(LogLevel::Error, "Value converter input type Int32 does not match binding source type Single"));
   EXPECT_TRUE(log->Contains(LogLevel::Error, "Two-way binding not supported by value converter IntToBoolConverter"));
   EXPECT_TRUE(log->Contains(LogLevel::Error, "Value converter PickyConverter is missing ValueConverterAttribute"));
   EXPECT_EQ(log->Count(LogLevel::Error), 3);

@@ -65,8 +65,8 @@ TEST(ValueConverters, ConvertAndConvertBackByTheirRules) {
     c.falseValue = Color::clear();
   });
   auto onOrAbsent = Make<BoolToStringConverter>([](auto& c) { c.trueValue = "on"; });
-  auto enabledOrSelected = Make<ButtonStateToBoolConverter>(
-      [](auto& c) { c.states = ButtonState::Enabled | ButtonState::Selected; });
+  auto enabledOrSelected =
+      Make<ButtonStateToBoolConverter>([](auto& c) { c.states = ButtonState::Enabled | ButtonState::Selected; });
   auto stateNumbers = Make<ButtonStateToFloatConverter>([](auto& c) {
     c.values = {{ButtonState::Enabled, 1.0f}, {ButtonState::Pressed, 0.5f}};
   });
@@ -162,9 +162,8 @@ TEST(ValueConverters, ConvertAndConvertBackByTheirRules) {
       {"int unknown operation", intOp(static_cast<I>(4), 1), false, V(5), false, none},
       {"int compare", MoreThan(3), false, V(4), true, V(true)},
       {"int compare, equal", MoreThan(3), false, V(3), true, V(false)},
-      {"int unknown comparison",
-       Make<IntToBoolConverter>([](auto& c) { c.comparison = static_cast<Comparison>(9); }), false, V(3), false,
-       none},
+      {"int unknown comparison", Make<IntToBoolConverter>([](auto& c) { c.comparison = static_cast<Comparison>(9); }),
+       false, V(3), false, none},
       {"int compare one-way", MoreThan(3), true, V(true), false, none},
       {"enum member", tornado, false, V(DisasterType::Tornado), true, V(true)},
       {"other member", tornado, false, V(DisasterType::Meteor), true, V(false)},
@@ -200,16 +199,56 @@ TEST(ValueConverters, ValuesTheyCannotReadAndImpossibleCastsAreErrors) {
   auto cast = [](const char* to) { return Make<CastConverter>([=](auto& c) { c.typeTo = to; }); };
   auto withHole = Make<CombinedValueConverter>([](auto& c) { c.valueConverters.resize(1); });
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-      {"colour from a number", [] { BoxedValue r; Make<BoolToColorConverter>()->TryConvert(V(1), r); }},
-      {"float operation on an int", [] { BoxedValue r; Make<FloatToIntConverter>()->TryConvert(V(1), r); }},
-      {"flags from an int", [] { BoxedValue r; Make<ButtonStateToBoolConverter>()->TryConvert(V(1), r); }},
-      {"int beyond Int32", [&] { BoxedValue r; cast("Int32")->TryConvert(V(int64_t{3000000000}), r); }},
-      {"NaN to Int32", [&] { BoxedValue r; cast("Int32")->TryConvert(V(std::nanf("")), r); }},
-      {"text that is no number", [&] { BoxedValue r; cast("Int32")->TryConvert(S("4x"), r); }},
-      {"nothing to a number", [&] { BoxedValue r; cast("Int32")->TryConvert(none, r); }},
-      {"record to a number", [&] { BoxedValue r; cast("Int32")->TryConvert(V(Vector2{1, 2}), r); }},
-      {"no target type", [&] { BoxedValue r; cast("")->TryConvert(V(1), r); }},
-      {"empty chain slot", [&] { BoxedValue r; withHole->TryConvert(V(1), r); }},
+      {"colour from a number",
+       [] {
+         BoxedValue r;
+         Make<BoolToColorConverter>()->TryConvert(V(1), r);
+       }},
+      {"float operation on an int",
+       [] {
+         BoxedValue r;
+         Make<FloatToIntConverter>()->TryConvert(V(1), r);
+       }},
+      {"flags from an int",
+       [] {
+         BoxedValue r;
+         Make<ButtonStateToBoolConverter>()->TryConvert(V(1), r);
+       }},
+      {"int beyond Int32",
+       [&] {
+         BoxedValue r;
+         cast("Int32")->TryConvert(V(int64_t{3000000000}), r);
+       }},
+      {"NaN to Int32",
+       [&] {
+         BoxedValue r;
+         cast("Int32")->TryConvert(V(std::nanf("")), r);
+       }},
+      {"text that is no number",
+       [&] {
+         BoxedValue r;
+         cast("Int32")->TryConvert(S("4x"), r);
+       }},
+      {"nothing to a number",
+       [&] {
+         BoxedValue r;
+         cast("Int32")->TryConvert(none, r);
+       }},
+      {"record to a number",
+       [&] {
+         BoxedValue r;
+         cast("Int32")->TryConvert(V(Vector2{1, 2}), r);
+       }},
+      {"no target type",
+       [&] {
+         BoxedValue r;
+         cast("")->TryConvert(V(1), r);
+       }},
+      {"empty chain slot",
+       [&] {
+         BoxedValue r;
+         withHole->TryConvert(V(1), r);
+       }},
   };
   for (const auto& [name, call] : cases) EXPECT_THROW(call(), ConversionError) << name;
 }

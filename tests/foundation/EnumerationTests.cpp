@@ -15,9 +15,9 @@ TEST(Enumerations, FlagSetsCombineToTheirDocumentedTotals) {
                              DamageType::Meteor),
             31);
   AvailableDisasters d = AvailableDisasters::Default;
-  for (AvailableDisasters core : {AvailableDisasters::Earthquake, AvailableDisasters::Lightning,
-                                  AvailableDisasters::Tornado, AvailableDisasters::Meteor, AvailableDisasters::Rain,
-                                  AvailableDisasters::Tree})
+  for (AvailableDisasters core :
+       {AvailableDisasters::Earthquake, AvailableDisasters::Lightning, AvailableDisasters::Tornado,
+        AvailableDisasters::Meteor, AvailableDisasters::Rain, AvailableDisasters::Tree})
     EXPECT_EQ(d & core, core);
   EXPECT_EQ(d & AvailableDisasters::Wind, AvailableDisasters::None);
   EXPECT_EQ(static_cast<int>(SaveFlags::Terrain | SaveFlags::Buildings | SaveFlags::CityGenerationData |
@@ -30,7 +30,7 @@ TEST(Enumerations, NumbersAndNamesRoundTripWhereTheyAreNotSequential) {
   EXPECT_FALSE(Reflect::EnumIsDefined(static_cast<ExplainableFeature>(21)));
   std::vector<int> numbers;
   for (ExplainableFeature f : Reflect::EnumValues<ExplainableFeature>()) numbers.push_back(static_cast<int>(f));
-  EXPECT_EQ(numbers, (std::vector<int>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,  12,  13,  14,  15,  20, 30,
+  EXPECT_EQ(numbers, (std::vector<int>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,  14,  15,  20,  30,
                                        31, 32, 40, 41, 42, 43, 50, 60, 61, 62, 63, 64, 80, 100, 101, 102, 103, 104}));
   EXPECT_EQ(Reflect::EnumName(ExplainableFeature::IntroPhase4), "IntroPhase4");
   EXPECT_EQ(Reflect::EnumName(UpgradeType::Score), "Score");
@@ -46,7 +46,8 @@ TEST(Enumerations, NumbersAndNamesRoundTripWhereTheyAreNotSequential) {
 }
 
 TEST(Enumerations, MemberOrderSortsNumbersAsUnsignedAndKeepsAliases) {
-  EXPECT_EQ(EnumMembersInOrder<Signed>(), (std::vector<Signed>{Signed::Zero, Signed::One, Signed::AlsoOne, Signed::Minus}));
+  EXPECT_EQ(EnumMembersInOrder<Signed>(),
+            (std::vector<Signed>{Signed::Zero, Signed::One, Signed::AlsoOne, Signed::Minus}));
   EXPECT_EQ(EnumMembersInOrder<Result>(), (std::vector<Result>{Result::Wait, Result::Pass, Result::Fail}));
   EXPECT_EQ(EnumMembersInOrder<ControlMode>(),
             (std::vector<ControlMode>{ControlMode::Gameplay, ControlMode::Sandbox, ControlMode::Menu}));

@@ -200,8 +200,9 @@ TEST(NotificationEvent, ArgumentsAreCheckedWithTheirParameterNames) {
   EXPECT_EQ(paramOf([&] { Notification::EventSubscription<int>(nullptr, accept); }), "actionReference");
   EXPECT_EQ(paramOf([&] { Notification::EventSubscription<int>(soonGone, nullptr); }), "actionReference");
   EXPECT_EQ(paramOf([&] { ev.InternalSubscribe(nullptr); }), "eventSubscription");
-  EXPECT_EQ(paramOf([&] { Notification::EventSubscription<int>(std::make_shared<Ref>([](int) {}, true), accept)
-                               .InvokeAction({}, 1); }),
+  EXPECT_EQ(paramOf([&] {
+              Notification::EventSubscription<int>(std::make_shared<Ref>([](int) {}, true), accept).InvokeAction({}, 1);
+            }),
             "action");
   try {
     Notification::EventSubscription<int>(soonGone, accept);
@@ -259,7 +260,8 @@ TEST(NotificationEventHelpers, UntypedSubscribersReceiveThePayloadByPointer) {
   std::vector<GameEndType> ends;
   int pings = 0;
   auto endToken = GlobalEventAggregator::GetEvent<GameOverEvent>().SubscribeUntyped(
-      [&](const void* p) { ends.push_back(*static_cast<const GameEndType*>(p)); }, ThreadOption::PublisherThread, false);
+      [&](const void* p) { ends.push_back(*static_cast<const GameEndType*>(p)); }, ThreadOption::PublisherThread,
+      false);
   auto pingToken = GlobalEventAggregator::GetEvent<SafeAreaEvent>().SubscribeUntyped(
       [&](const void* p) { pings += p == nullptr; }, ThreadOption::PublisherThread, false);
   GlobalEventAggregator::GetEvent<GameOverEvent>().Publish(GameEndType::Win);

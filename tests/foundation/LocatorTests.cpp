@@ -131,8 +131,9 @@ TEST_F(LocatorTest, NotificationAdapterRaisesItsEventWhenThePublicationAsks) {
   using Apply = NotificationEventAdapter::ApplyChanges;
   int unknown = 0;
   auto* lost = MakeAdapter("NoSuchEvent", Apply::Immediately, unknown);
-  EXPECT_TRUE(log->Contains(LogLevel::Error, "[NotificationEventAdapter] Could not find type 'NoSuchEvent'. Did you "
-                                             "rename or move the event class?"));
+  EXPECT_TRUE(log->Contains(LogLevel::Error,
+                            "[NotificationEventAdapter] Could not find type 'NoSuchEvent'. Did you "
+                            "rename or move the event class?"));
   lost->SetEnabled(false);
   lost->SetEnabled(true);
   EXPECT_EQ(log->Count(LogLevel::Error), 2);
@@ -140,9 +141,8 @@ TEST_F(LocatorTest, NotificationAdapterRaisesItsEventWhenThePublicationAsks) {
   int now = 0, later = 0;
   bool payloadLoggedFirst = false;
   auto* immediate = MakeAdapter("GameOverEvent", Apply::Immediately, now);
-  immediate->event.AddListener([&] {
-    payloadLoggedFirst = log->Contains(LogLevel::Info, "[NotificationEventAdapter] Received payload: Win");
-  });
+  immediate->event.AddListener(
+      [&] { payloadLoggedFirst = log->Contains(LogLevel::Info, "[NotificationEventAdapter] Received payload: Win"); });
   MakeAdapter("SafeAreaEvent", Apply::NextFrame, later);
 
   GlobalEventAggregator::GetEvent<GameOverEvent>().Publish(GameEndType::Win);

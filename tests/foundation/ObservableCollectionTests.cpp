@@ -101,10 +101,8 @@ TEST(ObservableCollection, SetComparisonsTreatTheSequenceAsASet) {
     bool subset, properSubset, superset, properSuperset, overlaps, equals;
   };
   const Case cases[] = {
-      {{1, 2, 2}, true, false, true, false, true, true},
-      {{1, 2, 3}, true, true, false, false, true, false},
-      {{1}, false, false, true, true, true, false},
-      {{}, false, false, true, true, false, false},
+      {{1, 2, 2}, true, false, true, false, true, true}, {{1, 2, 3}, true, true, false, false, true, false},
+      {{1}, false, false, true, true, true, false},      {{}, false, false, true, true, false, false},
       {{5}, false, false, false, false, false, false},
   };
   for (const Case& c : cases) {

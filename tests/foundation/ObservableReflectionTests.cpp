@@ -22,9 +22,9 @@ struct Panel {
 
 TEST(ObservableReflection, ObservablesShareOneRegisteredBaseAndItsMembers) {
   const Reflect::TypeInfo& root = Reflect::TypeOf<ObservableBase>();
-  for (const Reflect::TypeInfo* t : {&Reflect::TypeOf<Int>(), &Reflect::TypeOf<ObservableDisasterType>(),
-                                     &Reflect::TypeOf<ObservableVector3>(),
-                                     &Reflect::TypeOf<ObservableDictionary<int, std::string>>()}) {
+  for (const Reflect::TypeInfo* t :
+       {&Reflect::TypeOf<Int>(), &Reflect::TypeOf<ObservableDisasterType>(), &Reflect::TypeOf<ObservableVector3>(),
+        &Reflect::TypeOf<ObservableDictionary<int, std::string>>()}) {
     EXPECT_TRUE(t->IsA(root)) << t->name;
     EXPECT_TRUE(t->wrapper) << t->name;
     EXPECT_NE(t->FindField("Value"), nullptr) << t->name;

@@ -41,11 +41,9 @@ TEST(ObservableValue, FloatEqualityFollowsTheGamesFloatRules) {
     bool announces;
   };
   const Case cases[] = {
-      {kNaN, kNaN, false},   // NaN equals NaN
-      {0.0f, -0.0f, false},  // and the zeros are one value
-      {1.0f, kNaN, true},
-      {kNaN, 1.0f, true},
-      {1.0f, 1.0000001f, true},  // no tolerance
+      {kNaN, kNaN, false},                                                 // NaN equals NaN
+      {0.0f, -0.0f, false},                                                // and the zeros are one value
+      {1.0f, kNaN, true},   {kNaN, 1.0f, true}, {1.0f, 1.0000001f, true},  // no tolerance
   };
   for (const Case& c : cases) {
     Float f(c.stored);
@@ -98,7 +96,8 @@ TEST(ObservableValue, ReentrantWriteNestsAtOnceAndLaterListenersKeepTheOuterValu
     calls.push_back("first " + std::to_string(x));
     if (x == 1) v.SetValue(2);
   });
-  v.OnValueChanged.Add([&](int x) { calls.push_back("second " + std::to_string(x) + " now " + std::to_string(v.Value())); });
+  v.OnValueChanged.Add(
+      [&](int x) { calls.push_back("second " + std::to_string(x) + " now " + std::to_string(v.Value())); });
   v.SetValue(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "first 2", "second 2 now 2", "second 1 now 2"}));
 }
@@ -173,7 +172,8 @@ TEST(ObservableValue, UntypedAccessGoesThroughTheSameContract) {
   ObservableString s("a");
   ObservableBase& base = s;
   std::vector<std::string> heard;
-  EventToken token = base.AddUntypedListener([&](const void* v) { heard.push_back(*static_cast<const std::string*>(v)); });
+  EventToken token =
+      base.AddUntypedListener([&](const void* v) { heard.push_back(*static_cast<const std::string*>(v)); });
   std::string same = "a", other = "b";
   base.SetUntypedValue(&same);
   base.SetUntypedValue(&other);

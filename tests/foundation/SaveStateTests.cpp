@@ -15,7 +15,9 @@ void SaveResult(int city, int level, int score) {
   SaveState::Save(details, city, level);
 }
 
-int SavedInt(const std::string& key) { return SaveFile::Parse(Files::ReadAllText(FileSaveSystem::Filepath())).ints.at(key); }
+int SavedInt(const std::string& key) {
+  return SaveFile::Parse(Files::ReadAllText(FileSaveSystem::Filepath())).ints.at(key);
+}
 
 }  // namespace
 
@@ -129,15 +131,17 @@ TEST_F(SaveStateProgress, UpgradesAndLandmarksFollowProgress) {
   struct Case {
     LandmarkType type;
     bool fresh, atLevel3, atLevel5;
-  } cases[] = {{LandmarkType::OilPump, false, false, false},       {LandmarkType::Heater, true, true, true},
-               {LandmarkType::CargoShip, false, true, true},       {LandmarkType::Pyramid, false, true, true},
-               {LandmarkType::SearsTower, false, false, true},     {LandmarkType::WhiteHouse, false, false, true},
+  } cases[] = {{LandmarkType::OilPump, false, false, false},         {LandmarkType::Heater, true, true, true},
+               {LandmarkType::CargoShip, false, true, true},         {LandmarkType::Pyramid, false, true, true},
+               {LandmarkType::SearsTower, false, false, true},       {LandmarkType::WhiteHouse, false, false, true},
                {LandmarkType::StatueOfLiberty, false, false, false}, {LandmarkType::Fan, false, false, false}};
   for (const Case& c : cases) EXPECT_EQ(SaveState::HasUnlockedLandmark(c.type), c.fresh) << Reflect::EnumName(c.type);
   SaveState::SetHighestLevelUnlocked(3);
-  for (const Case& c : cases) EXPECT_EQ(SaveState::HasUnlockedLandmark(c.type), c.atLevel3) << Reflect::EnumName(c.type);
+  for (const Case& c : cases)
+    EXPECT_EQ(SaveState::HasUnlockedLandmark(c.type), c.atLevel3) << Reflect::EnumName(c.type);
   SaveState::SetHighestLevelUnlocked(5);
-  for (const Case& c : cases) EXPECT_EQ(SaveState::HasUnlockedLandmark(c.type), c.atLevel5) << Reflect::EnumName(c.type);
+  for (const Case& c : cases)
+    EXPECT_EQ(SaveState::HasUnlockedLandmark(c.type), c.atLevel5) << Reflect::EnumName(c.type);
   SaveState::MarkCinematicPlayed(6);
   EXPECT_TRUE(SaveState::HasUnlockedLandmark(LandmarkType::StatueOfLiberty));
 }
@@ -193,8 +197,8 @@ TEST_F(SaveStateProgress, TypedRecordsLoadSaveAndDelete) {
   SaveResult(3, 2, 3);
   SaveData::SetString("3_SupplementaryData", "kept");
   SaveState::DeleteCity(3, 2);
-  for (const char* key : {"3_CityGenerationData_2", "3_City.BuildingInstance[]_2", "3_HYDRIX.HydrixSnapshotData_2",
-                          "3_City.WorldData_2"})
+  for (const char* key :
+       {"3_CityGenerationData_2", "3_City.BuildingInstance[]_2", "3_HYDRIX.HydrixSnapshotData_2", "3_City.WorldData_2"})
     EXPECT_FALSE(SaveData::HasKey(key)) << key;
   EXPECT_TRUE(SaveData::HasKey("3_SessionDetails_2"));
   EXPECT_TRUE(SaveData::HasKey("3_SupplementaryData"));
@@ -222,9 +226,15 @@ TEST(SaveStateRun, TheGameModeFollowsLevelAndCity) {
   struct Case {
     int level, city;
     GameMode mode;
-  } cases[] = {{0, 0, GameMode::Undefined},     {1, 1, GameMode::StoryMode},   {5, 12, GameMode::StoryMode},
-               {-1, 0, GameMode::ArcadeMode},   {-1, 5, GameMode::Invalid},    {-2, -2, GameMode::SandboxMode},
-               {-3, 7, GameMode::DailyChallengeMode}, {-3, 0, GameMode::DailyChallengeMode}, {0, 3, GameMode::Invalid},
+  } cases[] = {{0, 0, GameMode::Undefined},
+               {1, 1, GameMode::StoryMode},
+               {5, 12, GameMode::StoryMode},
+               {-1, 0, GameMode::ArcadeMode},
+               {-1, 5, GameMode::Invalid},
+               {-2, -2, GameMode::SandboxMode},
+               {-3, 7, GameMode::DailyChallengeMode},
+               {-3, 0, GameMode::DailyChallengeMode},
+               {0, 3, GameMode::Invalid},
                {2, 0, GameMode::Invalid}};
   for (const Case& c : cases) {
     SaveState::SetLevel(c.level);

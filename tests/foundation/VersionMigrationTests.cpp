@@ -392,9 +392,10 @@ TEST(ApplicationVersionNumber, TheVersionTextTimesAThousandRoundedToEven) {
   struct Case {
     const char* text;
     std::optional<int> number;
-  } cases[] = {{"0.95", 950},  {"1", 1000},      {" 0.914\t", 914}, {"+1.5e0", 1500}, {"-0.25", -250},
-               {".5", 500},    {"2.", 2000},     {"0.0005", 0},     {"0.0015", 2},    {"1.2.3", std::nullopt},
-               {"", std::nullopt}, {"v1", std::nullopt}, {"1e", std::nullopt}, {"0x10", std::nullopt}};
+  } cases[] = {
+      {"0.95", 950},      {"1", 1000},          {" 0.914\t", 914},    {"+1.5e0", 1500},      {"-0.25", -250},
+      {".5", 500},        {"2.", 2000},         {"0.0005", 0},        {"0.0015", 2},         {"1.2.3", std::nullopt},
+      {"", std::nullopt}, {"v1", std::nullopt}, {"1e", std::nullopt}, {"0x10", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(ApplicationVersion::TryParse(c.text), c.number) << c.text;
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Failed to parse version number 1.2.3"));
   EXPECT_EQ(ApplicationVersion::Parse("1.2.3"), ApplicationVersion::FallbackVersionNumber);

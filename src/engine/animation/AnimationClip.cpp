@@ -5,12 +5,15 @@
 #include "engine/reflect/TypeBuilder.h"
 
 void AnimationCurveBinding::DescribeType(Reflect::TypeBuilder<AnimationCurveBinding>& t) {
-  t.Property("path", [](const AnimationCurveBinding& b) { return b.binding.path; },
-             [](AnimationCurveBinding& b, const std::string& v) { b.binding.path = v; });
-  t.Property("type", [](const AnimationCurveBinding& b) { return b.binding.type; },
-             [](AnimationCurveBinding& b, const std::string& v) { b.binding.type = v; });
-  t.Property("property", [](const AnimationCurveBinding& b) { return b.binding.property; },
-             [](AnimationCurveBinding& b, const std::string& v) { b.binding.property = v; });
+  t.Property(
+      "path", [](const AnimationCurveBinding& b) { return b.binding.path; },
+      [](AnimationCurveBinding& b, const std::string& v) { b.binding.path = v; });
+  t.Property(
+      "type", [](const AnimationCurveBinding& b) { return b.binding.type; },
+      [](AnimationCurveBinding& b, const std::string& v) { b.binding.type = v; });
+  t.Property(
+      "property", [](const AnimationCurveBinding& b) { return b.binding.property; },
+      [](AnimationCurveBinding& b, const std::string& v) { b.binding.property = v; });
   t.Field("curve", &AnimationCurveBinding::curve);
 }
 
@@ -51,9 +54,18 @@ bool Send(GameObject& target, const AnimationEvent& e) {
   const Reflect::TypeInfo* argType = nullptr;
   const void* argValue = nullptr;
   switch (e.argument) {
-    case AnimationEventArgument::Float: argType = &Reflect::TypeOf<float>(); argValue = &e.floatParameter; break;
-    case AnimationEventArgument::Int: argType = &Reflect::TypeOf<int>(); argValue = &e.intParameter; break;
-    case AnimationEventArgument::String: argType = &Reflect::TypeOf<std::string>(); argValue = &e.stringParameter; break;
+    case AnimationEventArgument::Float:
+      argType = &Reflect::TypeOf<float>();
+      argValue = &e.floatParameter;
+      break;
+    case AnimationEventArgument::Int:
+      argType = &Reflect::TypeOf<int>();
+      argValue = &e.intParameter;
+      break;
+    case AnimationEventArgument::String:
+      argType = &Reflect::TypeOf<std::string>();
+      argValue = &e.stringParameter;
+      break;
     case AnimationEventArgument::None: break;
   }
   int arity = argType ? 1 : 0;

@@ -51,7 +51,8 @@ Animator::Value* Animator::Find(int hash) {
   if (values_.empty() && !controller.parameters.empty()) ResetToEntry();
   for (auto& v : values_)
     if (v.hash == hash) return &v;
-  Log::Warning("animator of {0} has no parameter with id {1}", gameObject() ? gameObject()->name() : std::string(), hash);
+  Log::Warning("animator of {0} has no parameter with id {1}", gameObject() ? gameObject()->name() : std::string(),
+               hash);
   return nullptr;
 }
 
@@ -134,9 +135,12 @@ void Animator::ResetToEntry() {
   values_.clear();
   for (const auto& p : controller.parameters) {
     Value v{StringToHash(p.name), p.type, 0.0f};
-    if (p.type == AnimatorControllerParameterType::Float) v.number = p.defaultFloat;
-    else if (p.type == AnimatorControllerParameterType::Int) v.number = static_cast<float>(p.defaultInt);
-    else if (p.type == AnimatorControllerParameterType::Bool) v.number = p.defaultBool ? 1.0f : 0.0f;
+    if (p.type == AnimatorControllerParameterType::Float)
+      v.number = p.defaultFloat;
+    else if (p.type == AnimatorControllerParameterType::Int)
+      v.number = static_cast<float>(p.defaultInt);
+    else if (p.type == AnimatorControllerParameterType::Bool)
+      v.number = p.defaultBool ? 1.0f : 0.0f;
     values_.push_back(v);
   }
   current_.clear();

@@ -23,7 +23,9 @@ class Animator : public Component {
   static int StringToHash(std::string_view name);
 
   int parameterCount() const { return static_cast<int>(controller.parameters.size()); }
-  const AnimatorControllerParameter& GetParameter(int index) const { return controller.parameters.at(static_cast<size_t>(index)); }
+  const AnimatorControllerParameter& GetParameter(int index) const {
+    return controller.parameters.at(static_cast<size_t>(index));
+  }
 
   void SetFloat(const std::string& name, float value) { SetFloat(StringToHash(name), value); }
   void SetFloat(int id, float value);

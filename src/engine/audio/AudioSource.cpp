@@ -75,15 +75,18 @@ bool AudioSource::isPlaying() const {
 
 float AudioSource::time() const {
   auto* a = AudioSystem::Find();
-  if (a && voice_ >= 0 && (a->IsPlaying(voice_) || a->IsPaused(voice_))) return static_cast<float>(a->VoiceTime(voice_));
+  if (a && voice_ >= 0 && (a->IsPlaying(voice_) || a->IsPaused(voice_)))
+    return static_cast<float>(a->VoiceTime(voice_));
   return startTime_;
 }
 
 void AudioSource::SetTime(float seconds) {
   float length = clip_ ? clip_->length() : 0.0f;
   seconds = std::clamp(seconds, 0.0f, length);
-  if (voice_ >= 0) AudioSystem::Of().SeekVoice(voice_, seconds);
-  else startTime_ = seconds;
+  if (voice_ >= 0)
+    AudioSystem::Of().SeekVoice(voice_, seconds);
+  else
+    startTime_ = seconds;
 }
 
 int AudioSource::timeSamples() const { return clip_ ? static_cast<int>(time() * clip_->frequency()) : 0; }

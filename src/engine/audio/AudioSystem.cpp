@@ -78,8 +78,10 @@ void AudioSystem::PauseVoice(int id, bool paused) {
   Voice* v = Find(id);
   if (!v || v->paused == paused) return;
   v->paused = paused;
-  if (v->device >= 0) device_->SetPaused(v->device, paused);
-  else if (!paused) Restart(*v);
+  if (v->device >= 0)
+    device_->SetPaused(v->device, paused);
+  else if (!paused)
+    Restart(*v);
 }
 
 bool AudioSystem::IsPlaying(int id) const {
@@ -144,8 +146,10 @@ void AudioSystem::Mix(Voice& v, const AudioListener* listener) {
     float d = offset.magnitude();
     float minD = std::max(s->minDistance, 1e-3f), maxD = std::max(s->maxDistance, minD);
     float g3 = 1.0f;
-    if (s->rolloffMode == AudioRolloffMode::Logarithmic) g3 = d <= minD ? 1.0f : minD / std::min(d, maxD);
-    else g3 = d <= minD ? 1.0f : std::max(0.0f, 1.0f - (std::min(d, maxD) - minD) / (maxD - minD));
+    if (s->rolloffMode == AudioRolloffMode::Logarithmic)
+      g3 = d <= minD ? 1.0f : minD / std::min(d, maxD);
+    else
+      g3 = d <= minD ? 1.0f : std::max(0.0f, 1.0f - (std::min(d, maxD) - minD) / (maxD - minD));
     float side = d > 1e-4f ? Vector3::Dot(listener->transform().right(), offset / d) : 0.0f;
     float blend = std::clamp(s->spatialBlend, 0.0f, 1.0f);
     gain *= 1.0f + (g3 - 1.0f) * blend;
@@ -176,8 +180,10 @@ void AudioSystem::EndFrame() {
     const double length = v.clip->length();
     v.time += static_cast<double>(dt) * v.pitch;
     if (v.time >= length) {
-      if (v.loop && length > 0.0) v.time = std::fmod(v.time, length);
-      else finished.push_back(v.id);
+      if (v.loop && length > 0.0)
+        v.time = std::fmod(v.time, length);
+      else
+        finished.push_back(v.id);
     }
     Mix(v, listener);
   }

@@ -89,7 +89,7 @@ struct MixerAudioDevice::Impl {
   };
   struct Playing {
     int channel = -1;
-    ChunkPtr view;              // the part from the start point, when not the whole
+    ChunkPtr view;  // the part from the start point, when not the whole
     const Mix_Chunk* whole = nullptr;
     bool loopAfterView = false;
   };
@@ -212,8 +212,10 @@ void MixerAudioDevice::Stop(int voice) {
 void MixerAudioDevice::SetPaused(int voice, bool paused) {
   Impl::Playing* p = impl_->Owned(voice);
   if (!p) return;
-  if (paused) Mix_Pause(p->channel);
-  else Mix_Resume(p->channel);
+  if (paused)
+    Mix_Pause(p->channel);
+  else
+    Mix_Resume(p->channel);
 }
 
 void MixerAudioDevice::SetGain(int voice, float gain, float pan) {

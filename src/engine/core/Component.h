@@ -110,12 +110,24 @@ void ReportHookException(const Component& component, const char* hook);
 // a failing callback is logged like any other hook.
 class ComponentCallbacks {
  public:
-  static void CollisionEnter(Component& c, const Collision& x) { Call(c, "OnCollisionEnter", [&] { c.OnCollisionEnter(x); }); }
-  static void CollisionStay(Component& c, const Collision& x) { Call(c, "OnCollisionStay", [&] { c.OnCollisionStay(x); }); }
-  static void CollisionExit(Component& c, const Collision& x) { Call(c, "OnCollisionExit", [&] { c.OnCollisionExit(x); }); }
-  static void TriggerEnter(Component& c, Collider& x) { Call(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(x); }); }
-  static void TriggerStay(Component& c, Collider& x) { Call(c, "OnTriggerStay", [&] { c.OnTriggerStay(x); }); }
-  static void TriggerExit(Component& c, Collider& x) { Call(c, "OnTriggerExit", [&] { c.OnTriggerExit(x); }); }
+  static void CollisionEnter(Component& c, const Collision& x) {
+    Call(c, "OnCollisionEnter", [&] { c.OnCollisionEnter(x); });
+  }
+  static void CollisionStay(Component& c, const Collision& x) {
+    Call(c, "OnCollisionStay", [&] { c.OnCollisionStay(x); });
+  }
+  static void CollisionExit(Component& c, const Collision& x) {
+    Call(c, "OnCollisionExit", [&] { c.OnCollisionExit(x); });
+  }
+  static void TriggerEnter(Component& c, Collider& x) {
+    Call(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(x); });
+  }
+  static void TriggerStay(Component& c, Collider& x) {
+    Call(c, "OnTriggerStay", [&] { c.OnTriggerStay(x); });
+  }
+  static void TriggerExit(Component& c, Collider& x) {
+    Call(c, "OnTriggerExit", [&] { c.OnTriggerExit(x); });
+  }
 
  private:
   template <class F>

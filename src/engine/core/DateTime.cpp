@@ -174,8 +174,8 @@ bool DateTime::TryParse(std::string_view s, DateTime& out) {
     if (digits == 0) return false;
     for (; digits < 7; ++digits) fraction *= 10;
   }
-  int64_t ticks = DaysFromCivil(year, month, day) * TicksPerDay +
-                  (hour * 3600 + minute * 60 + second) * TicksPerSecond + fraction;
+  int64_t ticks =
+      DaysFromCivil(year, month, day) * TicksPerDay + (hour * 3600 + minute * 60 + second) * TicksPerSecond + fraction;
   if (at == s.size()) {
     out = DateTime(ticks, DateTimeKind::Unspecified);
     return true;

@@ -270,8 +270,10 @@ void Engine::ProcessDestroyQueue() {
 }
 
 void Engine::DestroyNow(Object* object) {
-  if (auto* c = dynamic_cast<Component*>(object)) DestroyComponentNow(*c);
-  else if (auto* g = dynamic_cast<GameObject*>(object)) DestroyGameObjectNow(*g);
+  if (auto* c = dynamic_cast<Component*>(object))
+    DestroyComponentNow(*c);
+  else if (auto* g = dynamic_cast<GameObject*>(object))
+    DestroyGameObjectNow(*g);
 }
 
 void Engine::Forget(Component& c) {

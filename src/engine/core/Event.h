@@ -109,7 +109,8 @@ class Event {
     if (!snap) return 0;
     size_t h = 0;
     for (const Entry& e : *snap) {
-      size_t k = e.object ? std::hash<const void*>()(e.object) ^ MethodHash(e.method) : std::hash<EventToken>()(e.token);
+      size_t k =
+          e.object ? std::hash<const void*>()(e.object) ^ MethodHash(e.method) : std::hash<EventToken>()(e.token);
       h = h * 31 + k;
     }
     return h;

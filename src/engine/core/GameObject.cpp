@@ -60,8 +60,10 @@ void GameObject::SetActive(bool value) {
   RefreshActiveInHierarchy();
   Engine* e = Engine::Current();
   if (!e) return;
-  if (!was && activeInHierarchy_) e->ObjectActivated(*this);
-  else if (was && !activeInHierarchy_) e->ObjectDeactivated(*this);
+  if (!was && activeInHierarchy_)
+    e->ObjectActivated(*this);
+  else if (was && !activeInHierarchy_)
+    e->ObjectDeactivated(*this);
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {

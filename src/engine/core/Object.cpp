@@ -87,8 +87,10 @@ Object::~Object() { ObjectTable::Release(id_); }
 
 void Object::Destroy(Object* object, float delay) {
   if (!object) return;
-  if (Engine* engine = Engine::Current()) engine->RequestDestroy(object, delay);
-  else DestroyImmediate(object);
+  if (Engine* engine = Engine::Current())
+    engine->RequestDestroy(object, delay);
+  else
+    DestroyImmediate(object);
 }
 
 void Object::DestroyImmediate(Object* object) {

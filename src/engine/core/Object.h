@@ -117,14 +117,13 @@ template <class T>
 class Handle {
  public:
   Handle() = default;
-  Handle(std::nullptr_t) {}  // NOLINT
+  Handle(std::nullptr_t) {}             // NOLINT
   Handle(T* object) { Reset(object); }  // NOLINT: implicit like a pointer
   Handle(const Handle& other) : id_(Remapped(other.id_)) {
     if (id_ == other.id_) ptr_ = other.ptr_;
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Handle(const Handle<U>& other) : id_(Remapped(other.id())) {  // NOLINT
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : id_(Remapped(other.id())) {  // NOLINT
     if (id_ == other.id()) ptr_ = other.Get();
   }
   Handle& operator=(const Handle& other) {
@@ -147,8 +146,10 @@ class Handle {
     Object* o = ObjectTable::Resolve(id_);
     if (!o) return nullptr;
     if (!ptr_) {
-      if constexpr (std::is_base_of_v<Object, T>) ptr_ = static_cast<T*>(o);
-      else ptr_ = dynamic_cast<T*>(o);
+      if constexpr (std::is_base_of_v<Object, T>)
+        ptr_ = static_cast<T*>(o);
+      else
+        ptr_ = dynamic_cast<T*>(o);
     }
     return ptr_;
   }
@@ -173,10 +174,14 @@ class Handle {
     id_ = {};
     if (!object) return;
     const Object* base;
-    if constexpr (std::is_base_of_v<Object, T>) base = object;
-    else base = dynamic_cast<const Object*>(object);
-    if (base) id_ = base->id();
-    else ptr_ = nullptr;
+    if constexpr (std::is_base_of_v<Object, T>)
+      base = object;
+    else
+      base = dynamic_cast<const Object*>(object);
+    if (base)
+      id_ = base->id();
+    else
+      ptr_ = nullptr;
   }
 
   ObjectId id_;

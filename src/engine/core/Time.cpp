@@ -35,9 +35,7 @@ void Time::SetMaximumDeltaTime(float seconds) {
   if (std::isfinite(seconds) && seconds > 0.0f) Mutable().maximumDeltaTime = seconds;
 }
 float Time::timeScale() { return Mutable().timeScale; }
-void Time::SetTimeScale(float scale) {
-  Mutable().timeScale = (std::isfinite(scale) && scale > 0.0f) ? scale : 0.0f;
-}
+void Time::SetTimeScale(float scale) { Mutable().timeScale = (std::isfinite(scale) && scale > 0.0f) ? scale : 0.0f; }
 float Time::timeSinceLevelLoad() {
   const TimeState& t = Mutable();
   return static_cast<float>(t.time - t.levelLoadTime);

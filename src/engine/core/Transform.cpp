@@ -63,14 +63,18 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const Vector3& p) {
-  if (Transform* parentT = parent()) localPosition_ = parentT->InverseTransformPoint(p);
-  else localPosition_ = p;
+  if (Transform* parentT = parent())
+    localPosition_ = parentT->InverseTransformPoint(p);
+  else
+    localPosition_ = p;
   MarkDirty();
 }
 
 void Transform::SetRotation(const Quaternion& r) {
-  if (Transform* parentT = parent()) localRotation_ = (Quaternion::Inverse(parentT->rotation()) * r).normalized();
-  else localRotation_ = r.normalized();
+  if (Transform* parentT = parent())
+    localRotation_ = (Quaternion::Inverse(parentT->rotation()) * r).normalized();
+  else
+    localRotation_ = r.normalized();
   MarkDirty();
 }
 
@@ -80,19 +84,25 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
 }
 
 void Transform::Translate(const Vector3& delta, Space space) {
-  if (space == Space::World) SetPosition(position() + delta);
-  else SetPosition(position() + TransformDirection(delta));
+  if (space == Space::World)
+    SetPosition(position() + delta);
+  else
+    SetPosition(position() + TransformDirection(delta));
 }
 
 void Transform::Rotate(const Vector3& eulers, Space space) {
   Quaternion q = Quaternion::Euler(eulers);
-  if (space == Space::Self) SetLocalRotation(localRotation_ * q);
-  else SetRotation(q * rotation());
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * q);
+  else
+    SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float angle, Space space) {
-  if (space == Space::Self) SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
-  else SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
+  else
+    SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
 }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {
@@ -209,8 +219,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   MarkDirty();
   g->RefreshActiveInHierarchy();
   if (Engine* e = Engine::Current()) {
-    if (!wasActive && g->activeInHierarchy_) e->ObjectActivated(*g);
-    else if (wasActive && !g->activeInHierarchy_) e->ObjectDeactivated(*g);
+    if (!wasActive && g->activeInHierarchy_)
+      e->ObjectActivated(*g);
+    else if (wasActive && !g->activeInHierarchy_)
+      e->ObjectDeactivated(*g);
   }
 }
 

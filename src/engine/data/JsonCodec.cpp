@@ -19,9 +19,9 @@ template <class T>
 void ReadInteger(void* value, const Json& j, JsonReadContext& ctx, const std::string& where) {
   if (!j.is_number_integer() && !(j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()))
     ctx.Fail(where, "expected a whole number");
-  long double v = j.is_number_unsigned() ? static_cast<long double>(j.get<uint64_t>())
-                                          : j.is_number_integer() ? static_cast<long double>(j.get<int64_t>())
-                                                                  : static_cast<long double>(j.get<double>());
+  long double v = j.is_number_unsigned()  ? static_cast<long double>(j.get<uint64_t>())
+                  : j.is_number_integer() ? static_cast<long double>(j.get<int64_t>())
+                                          : static_cast<long double>(j.get<double>());
   if (v < static_cast<long double>(std::numeric_limits<T>::min()) ||
       v > static_cast<long double>(std::numeric_limits<T>::max()))
     ctx.Fail(where, "number out of range");

@@ -33,8 +33,7 @@ struct JsonReadContext {
 
 namespace JsonCodec {
 // Throws DataError naming the file and the place in it.
-void Read(const Reflect::TypeInfo& type, void* value, const Json& json, JsonReadContext& ctx,
-          const std::string& where);
+void Read(const Reflect::TypeInfo& type, void* value, const Json& json, JsonReadContext& ctx, const std::string& where);
 // References are written as null; for tools and tests.
 Json Write(const Reflect::TypeInfo& type, const void* value);
 }  // namespace JsonCodec

@@ -60,8 +60,8 @@ struct Builder {
 
   void ReadObject(const Json& j, GameObject& g, const std::string& where, bool fromTemplate) {
     if (!j.is_object()) ctx.Fail(where, "expected an object description");
-    static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                  "components", "children", "template"};
+    static const char* kKeys[] = {"name",     "tag",   "layer",      "active",   "position",
+                                  "rotation", "scale", "components", "children", "template"};
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool known = false;
       for (const char* k : kKeys) known = known || it.key() == k;
@@ -78,18 +78,22 @@ struct Builder {
     if (j.contains("layer")) {
       const Json& l = j["layer"];
       int layer = -1;
-      if (l.is_number_integer()) layer = l.get<int>();
-      else if (l.is_string()) layer = LayerMask::NameToLayer(l.get<std::string>());
+      if (l.is_number_integer())
+        layer = l.get<int>();
+      else if (l.is_string())
+        layer = LayerMask::NameToLayer(l.get<std::string>());
       if (layer < 0 || layer > 31) ctx.Fail(where + ".layer", "expected a layer number 0..31 or a layer name");
       g.SetLayer(layer);
     }
     if (j.contains("position")) g.transform().SetLocalPosition(ReadVector(j["position"], where + ".position"));
-    if (j.contains("rotation")) g.transform().SetLocalRotation(Quaternion::Euler(ReadVector(j["rotation"], where + ".rotation")));
+    if (j.contains("rotation"))
+      g.transform().SetLocalRotation(Quaternion::Euler(ReadVector(j["rotation"], where + ".rotation")));
     if (j.contains("scale")) g.transform().SetLocalScale(ReadVector(j["scale"], where + ".scale"));
     if (j.contains("components")) {
       const Json& list = j["components"];
       if (!list.is_array()) ctx.Fail(where + ".components", "expected a list");
-      for (size_t i = 0; i < list.size(); ++i) ReadComponent(list[i], g, where + ".components[" + std::to_string(i) + "]");
+      for (size_t i = 0; i < list.size(); ++i)
+        ReadComponent(list[i], g, where + ".components[" + std::to_string(i) + "]");
     }
     if (j.contains("children")) {
       const Json& list = j["children"];
@@ -110,8 +114,8 @@ struct Builder {
   // A new object under parent (or at the root of scene), copied from a
   // template when the description names one.
   GameObject& MakeObject(const Json& j, GameObject* parent, Scene* scene, const std::string& where) {
-    std::string name = j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
-                                                                                     : "GameObject";
+    std::string name =
+        j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
     if (j.is_object() && j.contains("template")) {
       if (!j["template"].is_string()) ctx.Fail(where + ".template", "expected a template name");
       std::string templateName = j["template"].get<std::string>();
@@ -183,7 +187,8 @@ bool IsSafeName(std::string_view name) {
   size_t start = 0;
   while (start <= name.size()) {
     size_t slash = name.find('/', start);
-    std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part =
+        name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part.empty() || part == "." || part == "..") return false;
     for (char c : part) {
       bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||

@@ -1,7 +1,5 @@
 #include "engine/data/XmlRecord.h"
 
-#include <pugixml.hpp>
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <pugixml.hpp>
 #include <vector>
 
 #include "engine/text/Format.h"
@@ -177,13 +176,20 @@ std::vector<uint8_t> Base64Decode(std::string_view text) {
   for (char c : text) {
     if (IsXmlSpace(c)) continue;
     int v;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') v = c - '0' + 52;
-    else if (c == '+') v = 62;
-    else if (c == '/') v = 63;
-    else if (c == '=') v = -1;
-    else Fail("invalid base64 text");
+    if (c >= 'A' && c <= 'Z')
+      v = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      v = c - '0' + 52;
+    else if (c == '+')
+      v = 62;
+    else if (c == '/')
+      v = 63;
+    else if (c == '=')
+      v = -1;
+    else
+      Fail("invalid base64 text");
     if (v < 0) {
       ++padding;
       v = 0;
@@ -287,7 +293,8 @@ void WriteValue(pugi::xml_node node, const TypeInfo& type, const void* value, in
       }
       const TypeInfo& element = type.element();
       std::string name = ElementName(element);
-      for (size_t i = 0; i < n; ++i) WriteValue(node.append_child(name.c_str()), element, type.listAt(list, i), depth + 1);
+      for (size_t i = 0; i < n; ++i)
+        WriteValue(node.append_child(name.c_str()), element, type.listAt(list, i), depth + 1);
       return;
     }
     case TypeKind::Record: {
@@ -318,8 +325,10 @@ class StringWriter : public pugi::xml_writer {
 std::string TextOf(pugi::xml_node node) {
   std::string out;
   for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
-    else if (c.type() == pugi::node_element) Fail(std::string("unexpected element <") + c.name() + "> in <" + node.name() + ">");
+    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+      out += c.value();
+    else if (c.type() == pugi::node_element)
+      Fail(std::string("unexpected element <") + c.name() + "> in <" + node.name() + ">");
   }
   return out;
 }
@@ -338,8 +347,10 @@ int64_t ParseEnum(const TypeInfo& type, std::string_view text) {
     size_t end = 0;
     while (end < s.size() && !IsXmlSpace(s[end])) ++end;
     std::string_view part = s.substr(0, end);
-    if (const Reflect::EnumMember* m = type.FindMember(part)) value |= m->value;
-    else value |= ParseInteger<int64_t>(part, type.name);
+    if (const Reflect::EnumMember* m = type.FindMember(part))
+      value |= m->value;
+    else
+      value |= ParseInteger<int64_t>(part, type.name);
     ++parts;
     s = Trimmed(s.substr(end));
   }
@@ -372,9 +383,12 @@ void ReadValue(pugi::xml_node node, const TypeInfo& type, void* value, int depth
     case TypeKind::Bool: {
       std::string text = TextOf(node);
       std::string_view s = Trimmed(text);
-      if (s == "true" || s == "1") *static_cast<bool*>(value) = true;
-      else if (s == "false" || s == "0") *static_cast<bool*>(value) = false;
-      else Fail("'" + text + "' is not true or false");
+      if (s == "true" || s == "1")
+        *static_cast<bool*>(value) = true;
+      else if (s == "false" || s == "0")
+        *static_cast<bool*>(value) = false;
+      else
+        Fail("'" + text + "' is not true or false");
       return;
     }
     case TypeKind::Int8: return ReadInteger<int8_t>(node, value, type);

@@ -25,9 +25,7 @@ float TriggerDeadZone(float v) {
 }
 }  // namespace
 
-const GamepadControlState& GamepadDevice::GetControl(GamepadControl control) const {
-  return controls_[Index(control)];
-}
+const GamepadControlState& GamepadDevice::GetControl(GamepadControl control) const { return controls_[Index(control)]; }
 
 bool GamepadDevice::anyPressed() const {
   return std::any_of(controls_.begin(), controls_.end(), [](const GamepadControlState& s) { return s.isPressed; });

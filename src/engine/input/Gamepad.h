@@ -17,16 +17,12 @@
 #include "engine/math/Vector2.h"
 #include "engine/reflect/EnumInfo.h"
 
-REFLECT_ENUM(GamepadControl, int,
-  None = 0,
-  LeftStickUp = 1, LeftStickDown = 2, LeftStickLeft = 3, LeftStickRight = 4, LeftStickButton = 5,
-  RightStickUp = 6, RightStickDown = 7, RightStickLeft = 8, RightStickRight = 9, RightStickButton = 10,
-  DPadUp = 11, DPadDown = 12, DPadLeft = 13, DPadRight = 14,
-  Action1 = 15, Action2 = 16, Action3 = 17, Action4 = 18,
-  LeftTrigger = 19, RightTrigger = 20, LeftBumper = 21, RightBumper = 22,
-  LeftStickX = 23, LeftStickY = 24, RightStickX = 25, RightStickY = 26, DPadX = 27, DPadY = 28,
-  Back = 29, Start = 30, System = 31, Command = 32,
-  LeftCommand = 33, RightCommand = 34)
+REFLECT_ENUM(GamepadControl, int, None = 0, LeftStickUp = 1, LeftStickDown = 2, LeftStickLeft = 3, LeftStickRight = 4,
+             LeftStickButton = 5, RightStickUp = 6, RightStickDown = 7, RightStickLeft = 8, RightStickRight = 9,
+             RightStickButton = 10, DPadUp = 11, DPadDown = 12, DPadLeft = 13, DPadRight = 14, Action1 = 15,
+             Action2 = 16, Action3 = 17, Action4 = 18, LeftTrigger = 19, RightTrigger = 20, LeftBumper = 21,
+             RightBumper = 22, LeftStickX = 23, LeftStickY = 24, RightStickX = 25, RightStickY = 26, DPadX = 27,
+             DPadY = 28, Back = 29, Start = 30, System = 31, Command = 32, LeftCommand = 33, RightCommand = 34)
 
 constexpr int kGamepadControlCount = 35;
 

@@ -10,10 +10,20 @@
 #include "engine/math/Vector2.h"
 
 enum class InputEventType {
-  KeyDown, KeyUp, Text,
-  MouseMove, MouseDown, MouseUp, MouseWheel,
-  TouchDown, TouchMove, TouchUp, TouchCancel,
-  GamepadAttached, GamepadDetached, GamepadValue,
+  KeyDown,
+  KeyUp,
+  Text,
+  MouseMove,
+  MouseDown,
+  MouseUp,
+  MouseWheel,
+  TouchDown,
+  TouchMove,
+  TouchUp,
+  TouchCancel,
+  GamepadAttached,
+  GamepadDetached,
+  GamepadValue,
   // Device facts changed (a script saying there is no mouse, or touch).
   DeviceFacts,
 };
@@ -27,9 +37,9 @@ struct InputEvent {
   Vector2 delta;            // wheel
   int64_t id = 0;           // touch finger or gamepad device
   GamepadControl control = GamepadControl::None;
-  float value = 0.0f;       // gamepad control value
-  std::string text;         // typed text, or a gamepad's name
-  int mousePresent = -1;    // DeviceFacts: 1 or 0, -1 unchanged
+  float value = 0.0f;     // gamepad control value
+  std::string text;       // typed text, or a gamepad's name
+  int mousePresent = -1;  // DeviceFacts: 1 or 0, -1 unchanged
   int touchSupported = -1;
   // GamepadAttached: drives the device's rumble (low, high, seconds), if any.
   std::function<void(float, float, float)> rumble;

@@ -83,15 +83,16 @@ void InputSystem::Apply(const InputEvent& e, double time) {
       pointers_.push_back({PointerEventType::Scroll, -1, mouse_, e.delta, true});
       break;
     case InputEventType::TouchDown: {
-      bool exists = std::any_of(touchSlots_.begin(), touchSlots_.end(),
-                                [&](const TouchSlot& t) { return t.sourceId == e.id; });
+      bool exists =
+          std::any_of(touchSlots_.begin(), touchSlots_.end(), [&](const TouchSlot& t) { return t.sourceId == e.id; });
       if (exists) break;
       int live = 0;
       for (const TouchSlot& t : touchSlots_)
         if (t.touch.phase != TouchPhase::Ended && t.touch.phase != TouchPhase::Canceled) ++live;
       if (!multiTouch_ && live > 0) break;
       int id = 0;
-      while (std::any_of(touchSlots_.begin(), touchSlots_.end(), [&](const TouchSlot& t) { return t.touch.fingerId == id; }))
+      while (std::any_of(touchSlots_.begin(), touchSlots_.end(),
+                         [&](const TouchSlot& t) { return t.touch.fingerId == id; }))
         ++id;
       TouchSlot slot{e.id, Touch{id, e.position, e.position, {}, 0.0f, 1, TouchPhase::Began}, false, true};
       touchSlots_.push_back(slot);
@@ -101,7 +102,8 @@ void InputSystem::Apply(const InputEvent& e, double time) {
     case InputEventType::TouchMove:
     case InputEventType::TouchUp:
     case InputEventType::TouchCancel: {
-      auto it = std::find_if(touchSlots_.begin(), touchSlots_.end(), [&](const TouchSlot& t) { return t.sourceId == e.id; });
+      auto it =
+          std::find_if(touchSlots_.begin(), touchSlots_.end(), [&](const TouchSlot& t) { return t.sourceId == e.id; });
       if (it == touchSlots_.end()) break;
       Touch& t = it->touch;
       Vector2 at = e.hasPosition ? e.position : t.position;

@@ -105,12 +105,15 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
       const std::string& how = p.Word(2);
       e.key = p.Key(3);
       p.NoMoreThan(4);
-      if (how == "down") e.type = InputEventType::KeyDown;
-      else if (how == "up") e.type = InputEventType::KeyUp;
+      if (how == "down")
+        e.type = InputEventType::KeyDown;
+      else if (how == "up")
+        e.type = InputEventType::KeyUp;
       else if (how == "tap") {
         e.type = InputEventType::KeyDown;
         step.release = true;
-      } else p.Fail("expected key down, up or tap");
+      } else
+        p.Fail("expected key down, up or tap");
     } else if (what == "text") {
       e.type = InputEventType::Text;
       e.text = p.Rest(2);
@@ -141,10 +144,14 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
     } else if (what == "touch") {
       const std::string& how = p.Word(2);
       e.id = p.Integer(3);
-      if (how == "down") e.type = InputEventType::TouchDown;
-      else if (how == "move") e.type = InputEventType::TouchMove;
-      else if (how == "up") e.type = InputEventType::TouchUp;
-      else p.Fail("expected touch down, move or up");
+      if (how == "down")
+        e.type = InputEventType::TouchDown;
+      else if (how == "move")
+        e.type = InputEventType::TouchMove;
+      else if (how == "up")
+        e.type = InputEventType::TouchUp;
+      else
+        p.Fail("expected touch down, move or up");
       if (how != "up" || p.size() > 4) {
         e.position = {p.Number(4), p.Number(5)};
         p.NoMoreThan(6);
@@ -180,9 +187,12 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
       const std::string& which = p.Word(2);
       bool on = p.OnOff(3);
       p.NoMoreThan(4);
-      if (which == "mouse") e.mousePresent = on ? 1 : 0;
-      else if (which == "touch") e.touchSupported = on ? 1 : 0;
-      else p.Fail("expected device mouse or device touch");
+      if (which == "mouse")
+        e.mousePresent = on ? 1 : 0;
+      else if (which == "touch")
+        e.touchSupported = on ? 1 : 0;
+      else
+        p.Fail("expected device mouse or device touch");
     } else {
       p.Fail("unknown command '" + what + "'");
     }
@@ -201,8 +211,10 @@ void ScriptedInput::Poll(double time, int64_t frame, std::vector<InputEvent>& ou
   // Releases of taps and clicks from earlier frames come first.
   std::vector<FollowUp> later;
   for (auto& f : followUps_) {
-    if (f.frame <= frame) out.push_back(f.event);
-    else later.push_back(f);
+    if (f.frame <= frame)
+      out.push_back(f.event);
+    else
+      later.push_back(f);
   }
   followUps_ = std::move(later);
   // Steps are due by their own clock; the list is scanned whole because
@@ -218,9 +230,12 @@ void ScriptedInput::Poll(double time, int64_t frame, std::vector<InputEvent>& ou
       out.push_back(s.event);
       if (s.release) {
         InputEvent up = s.event;
-        if (up.type == InputEventType::KeyDown) up.type = InputEventType::KeyUp;
-        else if (up.type == InputEventType::MouseDown) up.type = InputEventType::MouseUp;
-        else if (up.type == InputEventType::GamepadValue) up.value = 0.0f;
+        if (up.type == InputEventType::KeyDown)
+          up.type = InputEventType::KeyUp;
+        else if (up.type == InputEventType::MouseDown)
+          up.type = InputEventType::MouseUp;
+        else if (up.type == InputEventType::GamepadValue)
+          up.value = 0.0f;
         followUps_.push_back({frame + 1, up});
       }
     }

@@ -127,7 +127,8 @@ void CreateDirectory(const Path& path) {
 void Copy(const Path& from, const Path& to, bool overwrite) {
   std::error_code ec;
   auto opts = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-  if (!fs::copy_file(from, to, opts, ec) || ec) Fail("cannot copy to '" + to.string() + "' from", from, ec ? ec.value() : EEXIST);
+  if (!fs::copy_file(from, to, opts, ec) || ec)
+    Fail("cannot copy to '" + to.string() + "' from", from, ec ? ec.value() : EEXIST);
   FsyncPath(to, false);
 }
 

@@ -26,7 +26,7 @@ bool Exists(const Path& path);
 std::optional<std::string> TryReadAllText(const Path& path);
 std::string ReadAllText(const Path& path);  // throws FileError
 // Writes and flushes the file to disk (fsync) before returning.
-void WriteAllText(const Path& path, std::string_view text);  // throws FileError
+void WriteAllText(const Path& path, std::string_view text);   // throws FileError
 void CreateDirectory(const Path& path);                       // with parents; throws FileError
 void Copy(const Path& from, const Path& to, bool overwrite);  // throws FileError
 void Move(const Path& from, const Path& to);                  // replaces `to`; throws FileError

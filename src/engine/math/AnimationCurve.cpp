@@ -27,8 +27,7 @@ int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe{tim
 int AnimationCurve::AddKey(const Keyframe& key) {
   for (const Keyframe& k : keys)
     if (k.time == key.time) return -1;
-  auto it = std::upper_bound(keys.begin(), keys.end(), key.time,
-                             [](float t, const Keyframe& k) { return t < k.time; });
+  auto it = std::upper_bound(keys.begin(), keys.end(), key.time, [](float t, const Keyframe& k) { return t < k.time; });
   it = keys.insert(it, key);
   return static_cast<int>(it - keys.begin());
 }
@@ -49,8 +48,10 @@ float AnimationCurve::Evaluate(float time) const {
   if (keys.empty()) return 0.0f;
   if (keys.size() == 1) return keys[0].value;
   const float start = keys.front().time, end = keys.back().time;
-  if (time < start) time = Wrap(time, start, end, preWrapMode);
-  else if (time > end) time = Wrap(time, start, end, postWrapMode);
+  if (time < start)
+    time = Wrap(time, start, end, preWrapMode);
+  else if (time > end)
+    time = Wrap(time, start, end, postWrapMode);
   if (std::isnan(time)) return keys.front().value;
   auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
   if (it == keys.begin()) return keys.front().value;

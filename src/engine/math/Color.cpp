@@ -6,10 +6,16 @@ void Color::RGBToHSV(const Color& c, float& h, float& s, float& v) {
   float d = mx - mn;
   v = mx;
   s = mx > 0.0f ? d / mx : 0.0f;
-  if (d <= 0.0f) { h = 0.0f; return; }
-  if (mx == c.r) h = (c.g - c.b) / d;
-  else if (mx == c.g) h = 2.0f + (c.b - c.r) / d;
-  else h = 4.0f + (c.r - c.g) / d;
+  if (d <= 0.0f) {
+    h = 0.0f;
+    return;
+  }
+  if (mx == c.r)
+    h = (c.g - c.b) / d;
+  else if (mx == c.g)
+    h = 2.0f + (c.b - c.r) / d;
+  else
+    h = 4.0f + (c.r - c.g) / d;
   h /= 6.0f;
   if (h < 0.0f) h += 1.0f;
 }
@@ -32,6 +38,10 @@ Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
     case 4: c = {t, p, v, 1}; break;
     default: c = {v, p, q, 1}; break;
   }
-  if (!hdr) { c.r = Mathf::Clamp01(c.r); c.g = Mathf::Clamp01(c.g); c.b = Mathf::Clamp01(c.b); }
+  if (!hdr) {
+    c.r = Mathf::Clamp01(c.r);
+    c.g = Mathf::Clamp01(c.g);
+    c.b = Mathf::Clamp01(c.b);
+  }
   return c;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+
 #include "engine/math/Vector4.h"
 
 // Linear RGBA colour with float channels (0..1 for displayable colours).

@@ -18,8 +18,7 @@ struct Plane {
   Plane() = default;
   Plane(const Vector3& n, float d) : normal(n.normalized()), distance(d) {}
   Plane(const Vector3& n, const Vector3& point) : normal(n.normalized()), distance(-Vector3::Dot(normal, point)) {}
-  Plane(const Vector3& a, const Vector3& b, const Vector3& c)
-      : Plane(Vector3::Cross(b - a, c - a), a) {}
+  Plane(const Vector3& a, const Vector3& b, const Vector3& c) : Plane(Vector3::Cross(b - a, c - a), a) {}
 
   float GetDistanceToPoint(const Vector3& p) const { return Vector3::Dot(normal, p) + distance; }
   bool GetSide(const Vector3& p) const { return GetDistanceToPoint(p) > 0.0f; }
@@ -29,7 +28,10 @@ struct Plane {
   bool Raycast(const Ray& ray, float& enter) const {
     float vdot = Vector3::Dot(ray.direction, normal);
     float ndot = -Vector3::Dot(ray.origin, normal) - distance;
-    if (std::fabs(vdot) < 1e-6f) { enter = 0.0f; return false; }
+    if (std::fabs(vdot) < 1e-6f) {
+      enter = 0.0f;
+      return false;
+    }
     enter = ndot / vdot;
     return enter > 0.0f;
   }
@@ -47,7 +49,10 @@ struct Bounds {
   Vector3 size() const { return extents * 2.0f; }
   Vector3 min() const { return center - extents; }
   Vector3 max() const { return center + extents; }
-  void SetMinMax(const Vector3& mn, const Vector3& mx) { extents = (mx - mn) * 0.5f; center = mn + extents; }
+  void SetMinMax(const Vector3& mn, const Vector3& mx) {
+    extents = (mx - mn) * 0.5f;
+    center = mn + extents;
+  }
 
   bool Contains(const Vector3& p) const {
     Vector3 a = min(), b = max();
@@ -58,7 +63,10 @@ struct Bounds {
     return a.x <= d.x && b.x >= c.x && a.y <= d.y && b.y >= c.y && a.z <= d.z && b.z >= c.z;
   }
   void Encapsulate(const Vector3& p) { SetMinMax(Vector3::Min(min(), p), Vector3::Max(max(), p)); }
-  void Encapsulate(const Bounds& o) { Encapsulate(o.min()); Encapsulate(o.max()); }
+  void Encapsulate(const Bounds& o) {
+    Encapsulate(o.min());
+    Encapsulate(o.max());
+  }
   void Expand(float amount) { extents += Vector3::one() * (amount * 0.5f); }
   Vector3 ClosestPoint(const Vector3& p) const { return Vector3::Min(Vector3::Max(p, min()), max()); }
   float SqrDistance(const Vector3& p) const { return (ClosestPoint(p) - p).sqrMagnitude(); }

@@ -1,9 +1,9 @@
 #pragma once
 // Scalar maths used everywhere. Angles are in degrees at every interface.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <algorithm>
 
 namespace Mathf {
 
@@ -70,9 +70,7 @@ inline bool Approximately(float a, float b) {
 }
 
 // Wraps t into [0, length).
-inline float Repeat(float t, float length) {
-  return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
+inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 inline float PingPong(float t, float length) {
   t = Repeat(t, length * 2.0f);
   return length - std::fabs(t - length);
@@ -83,9 +81,7 @@ inline float DeltaAngle(float current, float target) {
   if (delta > 180.0f) delta -= 360.0f;
   return delta;
 }
-inline float LerpAngle(float a, float b, float t) {
-  return a + DeltaAngle(a, b) * Clamp01(t);
-}
+inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 inline float MoveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
   return current + Sign(target - current) * maxDelta;
@@ -101,10 +97,8 @@ inline float SmoothStep(float from, float to, float t) {
   return to * t + from * (1.0f - t);
 }
 // Critically damped spring towards target; velocity is carried by the caller.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime,
-                 float maxSpeed, float deltaTime);
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime,
-                      float maxSpeed, float deltaTime);
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
 
 bool IsPowerOfTwo(int v);
 int NextPowerOfTwo(int v);

@@ -35,7 +35,12 @@ struct Matrix4x4 {
   Matrix4x4 transpose() const;
   Vector4 GetColumn(int i) const { return {m[i * 4], m[i * 4 + 1], m[i * 4 + 2], m[i * 4 + 3]}; }
   Vector4 GetRow(int i) const { return {m[i], m[4 + i], m[8 + i], m[12 + i]}; }
-  void SetColumn(int i, const Vector4& v) { m[i * 4] = v.x; m[i * 4 + 1] = v.y; m[i * 4 + 2] = v.z; m[i * 4 + 3] = v.w; }
+  void SetColumn(int i, const Vector4& v) {
+    m[i * 4] = v.x;
+    m[i * 4 + 1] = v.y;
+    m[i * 4 + 2] = v.z;
+    m[i * 4 + 3] = v.w;
+  }
   Vector3 GetPosition() const { return {m[12], m[13], m[14]}; }
 
   // Full projective transform of a point (divides by w).

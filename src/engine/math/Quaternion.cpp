@@ -138,7 +138,10 @@ float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {
   Quaternion b = bIn;
   float d = Dot(a, b);
-  if (d < 0.0f) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+  if (d < 0.0f) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    d = -d;
+  }
   if (d > 0.9995f) return LerpUnclamped(a, b, t);
   float theta = std::acos(Mathf::Clamp(d, -1.0f, 1.0f));
   float s = std::sin(theta);

@@ -33,10 +33,26 @@ struct Vector2 {
   constexpr Vector2 operator-() const { return {-x, -y}; }
   constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
-  Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
-  Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
-  Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
-  Vector2& operator/=(float s) { x /= s; y /= s; return *this; }
+  Vector2& operator+=(Vector2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vector2& operator-=(Vector2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
+  Vector2& operator*=(float s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
+  Vector2& operator/=(float s) {
+    x /= s;
+    y /= s;
+    return *this;
+  }
   // Exact component equality (use Approximately for tolerance).
   constexpr bool operator==(const Vector2&) const = default;
 
@@ -71,8 +87,8 @@ struct Vector2 {
   }
   static Vector2 Perpendicular(Vector2 v) { return {-v.y, v.x}; }
   static Vector2 Reflect(Vector2 dir, Vector2 normal) { return dir - normal * (2.0f * Dot(normal, dir)); }
-  static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity, float smoothTime,
-                            float maxSpeed, float deltaTime);
+  static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity, float smoothTime, float maxSpeed,
+                            float deltaTime);
 };
 
 constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }

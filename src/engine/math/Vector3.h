@@ -38,10 +38,30 @@ struct Vector3 {
   constexpr Vector3 operator-() const { return {-x, -y, -z}; }
   constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
   constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
-  Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-  Vector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+  Vector3& operator+=(const Vector3& o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vector3& operator-=(const Vector3& o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  Vector3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
+  Vector3& operator/=(float s) {
+    x /= s;
+    y /= s;
+    z /= s;
+    return *this;
+  }
   // Exact component equality (use Approximately for tolerance).
   constexpr bool operator==(const Vector3&) const = default;
 
@@ -87,15 +107,13 @@ struct Vector3 {
     if (sq < Mathf::Epsilon) return zero();
     return onNormal * (Dot(v, onNormal) / sq);
   }
-  static Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal) {
-    return v - Project(v, planeNormal);
-  }
+  static Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal) { return v - Project(v, planeNormal); }
   static Vector3 Reflect(const Vector3& dir, const Vector3& normal) { return dir - normal * (2.0f * Dot(normal, dir)); }
   static Vector3 Slerp(const Vector3& a, const Vector3& b, float t);
   static Vector3 RotateTowards(const Vector3& current, const Vector3& target, float maxRadians,
                                float maxMagnitudeDelta);
-  static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
-                            float smoothTime, float maxSpeed, float deltaTime);
+  static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
+                            float maxSpeed, float deltaTime);
 };
 
 constexpr Vector3 operator*(float s, const Vector3& v) { return v * s; }

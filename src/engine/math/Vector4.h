@@ -22,7 +22,9 @@ struct Vector4 {
   constexpr Vector4 operator/(float s) const { return {x / s, y / s, z / s, w / s}; }
   constexpr bool operator==(const Vector4&) const = default;
 
-  static constexpr float Dot(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+  static constexpr float Dot(const Vector4& a, const Vector4& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+  }
   float magnitude() const { return std::sqrt(Dot(*this, *this)); }
   static Vector4 Lerp(const Vector4& a, const Vector4& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
 };

@@ -34,7 +34,8 @@ bool BoxCollider::CastRay(const Frame& frame, const Ray& ray, float maxDistance,
   Quaternion inv = Quaternion::Inverse(frame.rotation);
   float t;
   Vector3 n;
-  if (!ShapeGeometry::RayBox(frame.ToLocal(ray.origin), inv * ray.direction, maxDistance, WorldHalfExtents(frame), t, n))
+  if (!ShapeGeometry::RayBox(frame.ToLocal(ray.origin), inv * ray.direction, maxDistance, WorldHalfExtents(frame), t,
+                             n))
     return false;
   hit.distance = t;
   hit.point = ray.GetPoint(t);

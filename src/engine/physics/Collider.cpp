@@ -76,8 +76,9 @@ void PhysicMaterial::DescribeType(Reflect::TypeBuilder<PhysicMaterial>& t) {
 void Collider::DescribeType(Reflect::TypeBuilder<Collider>& t) {
   t.Base<Component>();
   t.Property("isTrigger", &Collider::isTrigger, &Collider::SetTrigger);
-  t.Property("material", [](const Collider& c) { return c.material(); },
-             [](Collider& c, const PhysicMaterial& m) { c.SetMaterial(m); });
+  t.Property(
+      "material", [](const Collider& c) { return c.material(); },
+      [](Collider& c, const PhysicMaterial& m) { c.SetMaterial(m); });
 }
 
 float CombineMaterial(float a, float b, PhysicMaterialCombine ca, PhysicMaterialCombine cb) {

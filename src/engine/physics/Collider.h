@@ -60,7 +60,7 @@ class Collider : public Component {
   struct Frame {
     Vector3 position;
     Quaternion rotation;
-    Vector3 scale = Vector3::one();  // absolute world scale of the object
+    Vector3 scale = Vector3::one();        // absolute world scale of the object
     Vector3 signedScale = Vector3::one();  // the same with mirroring kept (meshes)
     Vector3 ToLocal(const Vector3& world) const { return Quaternion::Inverse(rotation) * (world - position); }
     Vector3 ToWorld(const Vector3& local) const { return position + rotation * local; }

@@ -22,8 +22,8 @@ struct ContactPoint {
 
 // Valid for the duration of the callback only; copy what you need.
 struct Collision {
-  Collider* collider = nullptr;    // the other collider
-  Rigidbody* rigidbody = nullptr;  // the other collider's attached body, if any
+  Collider* collider = nullptr;      // the other collider
+  Rigidbody* rigidbody = nullptr;    // the other collider's attached body, if any
   GameObject* gameObject = nullptr;  // the other body's object when it has one, else the other collider's
   Transform* transform = nullptr;
   // The other side's velocity minus this side's, both as they were before

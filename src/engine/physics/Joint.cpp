@@ -65,8 +65,9 @@ void Joint::SetEnableCollision(bool value) {
 
 void Joint::DescribeType(Reflect::TypeBuilder<Joint>& t) {
   t.Base<Component>();
-  t.Property("connectedBody", [](const Joint& j) { return j.connectedBody_; },
-             [](Joint& j, const Handle<Rigidbody>& b) { j.SetConnectedBody(b.Get()); });
+  t.Property(
+      "connectedBody", [](const Joint& j) { return j.connectedBody_; },
+      [](Joint& j, const Handle<Rigidbody>& b) { j.SetConnectedBody(b.Get()); });
   t.Property("anchor", &Joint::anchor, &Joint::SetAnchor);
   t.Property("connectedAnchor", &Joint::connectedAnchor, &Joint::SetConnectedAnchor);
   t.Property("autoConfigureConnectedAnchor", &Joint::autoConfigureConnectedAnchor,
@@ -214,7 +215,8 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
     joint.connectedAnchor_ = other && connected ? other->transform().InverseTransformPoint(anchorWorld) : anchorWorld;
     connectedWorld = anchorWorld;
   } else {
-    connectedWorld = other && connected ? other->transform().TransformPoint(joint.connectedAnchor()) : joint.connectedAnchor();
+    connectedWorld =
+        other && connected ? other->transform().TransformPoint(joint.connectedAnchor()) : joint.connectedAnchor();
   }
 
   // One world frame at the anchor with Z along the axis, seen from each side.
@@ -230,8 +232,7 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
 
   if (auto* hinge = dynamic_cast<HingeJoint*>(&joint)) {
     auto h = std::make_unique<btHingeConstraint>(a, b, frameA, frameB);
-    if (hinge->useLimits())
-      h->setLimit(hinge->limits().min * Mathf::Deg2Rad, hinge->limits().max * Mathf::Deg2Rad);
+    if (hinge->useLimits()) h->setLimit(hinge->limits().min * Mathf::Deg2Rad, hinge->limits().max * Mathf::Deg2Rad);
     if (hinge->useMotor()) {
       float dt = stepLength > 0.0f ? stepLength : 0.02f;
       h->enableAngularMotor(true, hinge->motor().targetVelocity * Mathf::Deg2Rad, hinge->motor().force * dt);

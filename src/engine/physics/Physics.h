@@ -101,7 +101,6 @@ class Physics {
                                            int32_t layerMask = AllLayers,
                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static int OverlapBoxNonAlloc(const Vector3& center, const Vector3& halfExtents, std::span<Collider*> results,
-                                const Quaternion& orientation = Quaternion::identity(),
-                                int32_t layerMask = AllLayers,
+                                const Quaternion& orientation = Quaternion::identity(), int32_t layerMask = AllLayers,
                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 };

@@ -58,8 +58,10 @@ void PhysicsWorld::Impl::DeliverContacts() {
       Vector3 normal = ToVector3(p.m_normalWorldOnB);  // from c1 towards c0
       Vector3 point = (ToVector3(p.getPositionWorldOnA()) + ToVector3(p.getPositionWorldOnB())) * 0.5f;
       Vector3 impulse = normal * p.getAppliedImpulse();
-      if (c0->seq < c1->seq) touches.push_back({{c0->seq, c1->seq}, c0, c1, trigger, point, normal, impulse, p.getDistance()});
-      else touches.push_back({{c1->seq, c0->seq}, c1, c0, trigger, point, -normal, -impulse, p.getDistance()});
+      if (c0->seq < c1->seq)
+        touches.push_back({{c0->seq, c1->seq}, c0, c1, trigger, point, normal, impulse, p.getDistance()});
+      else
+        touches.push_back({{c1->seq, c0->seq}, c1, c0, trigger, point, -normal, -impulse, p.getDistance()});
     }
   }
   std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
@@ -93,8 +95,8 @@ void PhysicsWorld::Impl::DeliverContacts() {
       i = j;
       continue;
     }
-    enterEvents.push_back({continued ? ContactPhase::Stay : ContactPhase::Enter, t.trigger, t.key, t.a->id, t.b->id,
-                           i, j - i, VelocityOf(*t.a), VelocityOf(*t.b)});
+    enterEvents.push_back({continued ? ContactPhase::Stay : ContactPhase::Enter, t.trigger, t.key, t.a->id, t.b->id, i,
+                           j - i, VelocityOf(*t.a), VelocityOf(*t.b)});
     if (continued) {
       // Pairs at rest (no awake body on either side) stay quietly.
       if ((t.a->body && t.a->body->awake()) || (t.b->body && t.b->body->awake()))

@@ -84,12 +84,12 @@ struct ColliderState : PhysicsRecord {
   std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
   std::vector<float> meshVertices;  // scaled by the object's scale
   std::vector<int> meshIndices;
-  std::vector<float> heights;       // height fields: Bullet reads this copy
+  std::vector<float> heights;  // height fields: Bullet reads this copy
   bool concave = false;
   bool warned = false;
-  float volume = 0.0f;  // shares the body's mass
+  float volume = 0.0f;                        // shares the body's mass
   std::unique_ptr<btCollisionObject> object;  // Static and Satellite placements
-  Vector3 shapeOffset;  // shape origin in the collider's frame (height fields centre their box)
+  Vector3 shapeOffset;                        // shape origin in the collider's frame (height fields centre their box)
 
   // The collider's frame as last given to Bullet: in the world (Static) or
   // relative to its body's object (Child, Satellite).
@@ -111,15 +111,15 @@ struct BodyState : PhysicsRecord {
 
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
-  std::vector<ColliderState*> children;    // compound order
+  std::vector<ColliderState*> children;  // compound order
   std::vector<ColliderState*> satellites;
-  std::vector<JointState*> joints;          // joints that tie this body
-  std::vector<BodyState*> ignored;          // bodies it must not collide with (joints)
+  std::vector<JointState*> joints;  // joints that tie this body
+  std::vector<BodyState*> ignored;  // bodies it must not collide with (joints)
   FilterInfo filter;
   bool placed = false;
   bool inWorld = false;
   bool direct = false;  // collides as its one child's shape instead of the compound
-  bool dirty = false;  // listed in Impl::dirtyBodies
+  bool dirty = false;   // listed in Impl::dirtyBodies
   bool shapeDirty = true;
   bool refilter = false;  // pairs must be found again (layers, joints)
 
@@ -235,7 +235,7 @@ struct PhysicsWorld::Impl {
   bool jointsDirty = false;
   bool refilterAll = false;
   uint64_t poseStamp = ~0ull;
-  float stepLength = 0.0f;  // of the last step; drag is turned into damping for it
+  float stepLength = 0.0f;                 // of the last step; drag is turned into damping for it
   std::unique_ptr<btRigidBody> fixedBody;  // the world side of joints without a connected body
   struct JointBreak {
     ObjectId joint;

@@ -2,8 +2,6 @@
 // broadphase finds the colliders near a query; each collider then answers
 // with its own exact geometry (rays, closest points) or, for sweeps and box
 // overlaps, through Bullet's narrow phase.
-#include "engine/physics/Physics.h"
-
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "engine/io/Log.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -37,7 +36,8 @@ struct Gather : btBroadphaseRayCallback {
   explicit Gather(std::vector<ColliderState*>& o) : out(o) {}
   bool process(const btBroadphaseProxy* proxy) override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() == kColliderObject) out.push_back(static_cast<ColliderState*>(o->getUserPointer()));
+    if (o->getUserIndex() == kColliderObject)
+      out.push_back(static_cast<ColliderState*>(o->getUserPointer()));
     else if (o->getUserIndex() == kBodyObject)
       for (ColliderState* s : static_cast<BodyState*>(o->getUserPointer())->children) out.push_back(s);
     return true;
@@ -128,8 +128,8 @@ void AddOverlap(ColliderState& s, const Nearest& n, std::vector<Candidate>& out)
 
 struct AnyOverlap : btCollisionWorld::ContactResultCallback {
   bool found = false;
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
-                           int, int) override {
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
     if (cp.getDistance() <= 0.0f) found = true;
     return 0;
   }
@@ -227,8 +227,8 @@ void PhysicsWorld::Impl::OverlapSphereQuery(const Vector3& center, float radius,
 }
 
 void PhysicsWorld::Impl::OverlapBoxQuery(const Vector3& center, const Vector3& halfExtents,
-                                         const Quaternion& orientation, int32_t mask,
-                                         QueryTriggerInteraction triggers, std::vector<Candidate>& out) {
+                                         const Quaternion& orientation, int32_t mask, QueryTriggerInteraction triggers,
+                                         std::vector<Candidate>& out) {
   out.clear();
   Flush(true);
   btBoxShape box(ToBullet(halfExtents));

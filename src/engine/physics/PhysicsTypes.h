@@ -51,10 +51,10 @@ struct PhysicMaterial {
 // One hit of a ray or sphere cast. The pointers are for reading right after
 // the query: they are not kept alive by the hit.
 struct RaycastHit {
-  Vector3 point;     // where the surface was met
-  Vector3 normal;    // of the surface there, pointing back towards the caster
-  float distance = 0.0f;  // along the cast direction from its origin
-  int triangleIndex = -1; // mesh and height-field hits; -1 for the others
+  Vector3 point;           // where the surface was met
+  Vector3 normal;          // of the surface there, pointing back towards the caster
+  float distance = 0.0f;   // along the cast direction from its origin
+  int triangleIndex = -1;  // mesh and height-field hits; -1 for the others
   Collider* collider = nullptr;
   Rigidbody* rigidbody = nullptr;  // the collider's attached body, if any
   // The attached body's transform when there is one, else the collider's.

@@ -153,9 +153,12 @@ void PhysicsWorld::FixedStep(float fixedDeltaTime) { impl_->Step(fixedDeltaTime)
 
 void PhysicsWorld::ComponentDestroyed(Component& component) {
   // Colliders and bodies leave when disabled; this covers any that did not.
-  if (auto* c = dynamic_cast<Collider*>(&component)) impl_->UnregisterCollider(*c);
-  else if (auto* rb = dynamic_cast<Rigidbody*>(&component)) impl_->UnregisterBody(*rb);
-  else if (auto* j = dynamic_cast<Joint*>(&component)) impl_->UnregisterJoint(*j);
+  if (auto* c = dynamic_cast<Collider*>(&component))
+    impl_->UnregisterCollider(*c);
+  else if (auto* rb = dynamic_cast<Rigidbody*>(&component))
+    impl_->UnregisterBody(*rb);
+  else if (auto* j = dynamic_cast<Joint*>(&component))
+    impl_->UnregisterJoint(*j);
 }
 
 void PhysicsWorld::SyncTransforms() { impl_->Flush(true); }
@@ -168,8 +171,8 @@ PhysicsWorld::Impl::Impl() {
   dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                    configuration.get());
+  world =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
   pairFilter = std::make_unique<PairFilter>();
   world->getPairCache()->setOverlapFilterCallback(pairFilter.get());
   world->setGravity(ToBullet(gravity));
@@ -242,8 +245,10 @@ void PhysicsWorld::Impl::UnregisterCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::ColliderChanged(ColliderState& s, bool heightsOnly) {
-  if (!heightsOnly) s.heightsDirty = false;
-  else if (!s.dirty) s.heightsDirty = true;
+  if (!heightsOnly)
+    s.heightsDirty = false;
+  else if (!s.dirty)
+    s.heightsDirty = true;
   if (!s.dirty) {
     s.dirty = true;
     dirtyColliders.push_back(&s);
@@ -334,8 +339,10 @@ void PhysicsWorld::Impl::Flush(bool poses) {
     for (BodyState* b : list) {
       b->dirty = false;
       if (!b->placed) continue;
-      if (b->shapeDirty) RebuildBody(*b);
-      else ApplyBodySettings(*b);
+      if (b->shapeDirty)
+        RebuildBody(*b);
+      else
+        ApplyBodySettings(*b);
       if (b->refilter) Refilter(*b);
     }
   }
@@ -382,9 +389,12 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& s) {
       const auto& capsule = static_cast<const CapsuleCollider&>(c);
       CapsuleCollider::WorldShape w = capsule.ComputeWorldShape(f);
       float length = 2.0f * w.halfSegment;
-      if (capsule.direction() == 0) s.shape = std::make_unique<btCapsuleShapeX>(w.radius, length);
-      else if (capsule.direction() == 2) s.shape = std::make_unique<btCapsuleShapeZ>(w.radius, length);
-      else s.shape = std::make_unique<btCapsuleShape>(w.radius, length);
+      if (capsule.direction() == 0)
+        s.shape = std::make_unique<btCapsuleShapeX>(w.radius, length);
+      else if (capsule.direction() == 2)
+        s.shape = std::make_unique<btCapsuleShapeZ>(w.radius, length);
+      else
+        s.shape = std::make_unique<btCapsuleShape>(w.radius, length);
       s.volume = Mathf::PI * w.radius * w.radius * (4.0f / 3.0f * w.radius + length);
       break;
     }
@@ -427,8 +437,8 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& s) {
         s.shape = std::move(hull);
       } else {
         s.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
-            static_cast<int>(s.meshIndices.size() / 3), s.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
-            count, s.meshVertices.data(), static_cast<int>(3 * sizeof(float)));
+            static_cast<int>(s.meshIndices.size() / 3), s.meshIndices.data(), static_cast<int>(3 * sizeof(int)), count,
+            s.meshVertices.data(), static_cast<int>(3 * sizeof(float)));
         s.shape = std::make_unique<btBvhTriangleMeshShape>(s.meshInterface.get(), true, true);
         s.concave = true;
       }
@@ -440,8 +450,8 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& s) {
       s.heights = hf.heights();
       // Heights are normalised 0..1 and scaled by the size, so new heights
       // never change the shape's box.
-      auto shape = std::make_unique<btHeightfieldTerrainShape>(hf.columns(), hf.rows(), s.heights.data(), 0.0f,
-                                                               1.0f, 1, false);
+      auto shape =
+          std::make_unique<btHeightfieldTerrainShape>(hf.columns(), hf.rows(), s.heights.data(), 0.0f, 1.0f, 1, false);
       shape->setLocalScaling(btVector3(hf.cellSizeX(), hf.size().y, hf.cellSizeZ()));
       shape->buildAccelerator();
       s.shape = std::move(shape);
@@ -485,9 +495,10 @@ void PhysicsWorld::Impl::PlaceCollider(ColliderState& s) {
   if (c.isTrigger() || s.concave) {
     if (s.concave && !body->kinematic() && !c.isTrigger() && !s.warned) {
       s.warned = true;
-      Log::Warning("{0} on {1} is a surface and cannot move with a non-kinematic Rigidbody; it follows the body "
-                   "without weighing on it",
-                   Reflect::EnumName(c.shape()), c.name());
+      Log::Warning(
+          "{0} on {1} is a surface and cannot move with a non-kinematic Rigidbody; it follows the body "
+          "without weighing on it",
+          Reflect::EnumName(c.shape()), c.name());
     }
     s.placement = ColliderPlacement::Satellite;
     body->satellites.push_back(&s);
@@ -527,8 +538,8 @@ void PhysicsWorld::Impl::UnplaceCollider(ColliderState& s) {
 void PhysicsWorld::Impl::AddObject(ColliderState& s) {
   if (!s.shape) return;
   const bool trigger = s.collider->isTrigger();
-  int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
-              (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
+  int flags =
+      btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK | (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
   if (s.placement == ColliderPlacement::Satellite) {
     auto rb = std::make_unique<btRigidBody>(0.0f, nullptr, s.shape.get());
     rb->setCollisionFlags(rb->getCollisionFlags() | flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -542,8 +553,10 @@ void PhysicsWorld::Impl::AddObject(ColliderState& s) {
   s.object->setUserIndex(kColliderObject);
   s.object->setUserPointer(&s);
   PlaceSatellite(s, true);
-  if (s.placement == ColliderPlacement::Satellite) world->addRigidBody(static_cast<btRigidBody*>(s.object.get()));
-  else world->addCollisionObject(s.object.get());
+  if (s.placement == ColliderPlacement::Satellite)
+    world->addRigidBody(static_cast<btRigidBody*>(s.object.get()));
+  else
+    world->addCollisionObject(s.object.get());
 }
 
 void PhysicsWorld::Impl::RemoveObject(ColliderState& s) {
@@ -575,8 +588,10 @@ void PhysicsWorld::Impl::Refilter(ColliderState& s) {
   s.filter.layers = 1u << (s.layer & 31);
   s.filter.collidesWith = collisionMatrix[s.layer & 31];
   world->removeCollisionObject(s.object.get());
-  if (s.placement == ColliderPlacement::Satellite) world->addRigidBody(static_cast<btRigidBody*>(s.object.get()));
-  else world->addCollisionObject(s.object.get());
+  if (s.placement == ColliderPlacement::Satellite)
+    world->addRigidBody(static_cast<btRigidBody*>(s.object.get()));
+  else
+    world->addCollisionObject(s.object.get());
 }
 
 // ------------------------------------------------------------------ bodies
@@ -802,8 +817,10 @@ void PhysicsWorld::Impl::ReadPoses() {
     if (p == s.posePosition && r == s.poseRotation) continue;
     s.posePosition = p;
     s.poseRotation = r;
-    if (s.placement == ColliderPlacement::Child) BodyChanged(*s.body, true);
-    else PlaceSatellite(s, true);
+    if (s.placement == ColliderPlacement::Child)
+      BodyChanged(*s.body, true);
+    else
+      PlaceSatellite(s, true);
   }
 }
 

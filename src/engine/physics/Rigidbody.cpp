@@ -159,13 +159,17 @@ void Teleport(BodyState& b, const Vector3& p, const Quaternion& r) {
 }  // namespace
 
 void Rigidbody::SetPosition(const Vector3& p) {
-  if (BodyState* b = Ready()) Teleport(*b, p, b->ObjectRotation());
-  else transform().SetPosition(p);
+  if (BodyState* b = Ready())
+    Teleport(*b, p, b->ObjectRotation());
+  else
+    transform().SetPosition(p);
 }
 
 void Rigidbody::SetRotation(const Quaternion& r) {
-  if (BodyState* b = Ready()) Teleport(*b, b->ObjectPosition(), r.normalized());
-  else transform().SetRotation(r);
+  if (BodyState* b = Ready())
+    Teleport(*b, b->ObjectPosition(), r.normalized());
+  else
+    transform().SetRotation(r);
 }
 
 void Rigidbody::MovePosition(const Vector3& p) {
@@ -194,9 +198,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   body.activate(true);
 }
 
-void Rigidbody::AddRelativeForce(const Vector3& localForce, ForceMode mode) {
-  AddForce(rotation() * localForce, mode);
-}
+void Rigidbody::AddRelativeForce(const Vector3& localForce, ForceMode mode) { AddForce(rotation() * localForce, mode); }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
   BodyState* b = Ready();

@@ -1,7 +1,7 @@
 #include "engine/physics/SphereCollider.h"
 
-#include "engine/reflect/TypeBuilder.h"
 #include "engine/physics/ShapeGeometry.h"
+#include "engine/reflect/TypeBuilder.h"
 
 void SphereCollider::SetCenter(const Vector3& center) {
   center_ = center;

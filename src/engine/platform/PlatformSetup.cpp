@@ -43,8 +43,10 @@ bool Install(Engine& engine, const PlatformConfig& config, std::string& error) {
     }
   }
 
-  if (window) engine.AddSystem<PlatformSystem>(window);
-  else engine.AddSystem<PlatformSystem>();
+  if (window)
+    engine.AddSystem<PlatformSystem>(window);
+  else
+    engine.AddSystem<PlatformSystem>();
   auto& input = engine.AddSystem<InputSystem>();
   if (window && !window->offscreen()) input.AddSource(std::make_unique<WindowInputSource>());
   if (script) input.AddSource(std::move(script));

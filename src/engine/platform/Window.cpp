@@ -41,7 +41,8 @@ KeyCode MapKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
   if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
-  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (k - SDLK_KP_1));
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (k - SDLK_KP_1));
   switch (k) {
     case SDLK_BACKSPACE: return KeyCode::Backspace;
     case SDLK_TAB: return KeyCode::Tab;
@@ -122,13 +123,34 @@ GamepadControl MapButton(Uint8 b) {
 void MapAxis(Uint8 axis, Sint16 raw, GamepadControl& control, float& value) {
   float v = raw >= 0 ? raw / 32767.0f : raw / 32768.0f;
   switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: control = GamepadControl::LeftStickX; value = v; break;
-    case SDL_CONTROLLER_AXIS_LEFTY: control = GamepadControl::LeftStickY; value = -v; break;  // SDL: down is positive
-    case SDL_CONTROLLER_AXIS_RIGHTX: control = GamepadControl::RightStickX; value = v; break;
-    case SDL_CONTROLLER_AXIS_RIGHTY: control = GamepadControl::RightStickY; value = -v; break;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: control = GamepadControl::LeftTrigger; value = v; break;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: control = GamepadControl::RightTrigger; value = v; break;
-    default: control = GamepadControl::None; value = 0.0f; break;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      control = GamepadControl::LeftStickX;
+      value = v;
+      break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      control = GamepadControl::LeftStickY;
+      value = -v;
+      break;  // SDL: down is positive
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      control = GamepadControl::RightStickX;
+      value = v;
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      control = GamepadControl::RightStickY;
+      value = -v;
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      control = GamepadControl::LeftTrigger;
+      value = v;
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      control = GamepadControl::RightTrigger;
+      value = v;
+      break;
+    default:
+      control = GamepadControl::None;
+      value = 0.0f;
+      break;
   }
 }
 

@@ -79,12 +79,15 @@ void DescribeType(TypeBuilder<LayerMask>& t, LayerMask*) {
 }
 void DescribeType(TypeBuilder<GameObject>& t, GameObject*) {
   t.Method("SetActive", &GameObject::SetActive);
-  t.Property("name", [](const GameObject& g) { return g.name(); }, [](GameObject& g, const std::string& n) { g.SetName(n); });
-  t.Property("activeSelf", [](const GameObject& g) { return g.activeSelf(); }, [](GameObject& g, bool v) { g.SetActive(v); });
+  t.Property(
+      "name", [](const GameObject& g) { return g.name(); }, [](GameObject& g, const std::string& n) { g.SetName(n); });
+  t.Property(
+      "activeSelf", [](const GameObject& g) { return g.activeSelf(); }, [](GameObject& g, bool v) { g.SetActive(v); });
 }
 void DescribeType(TypeBuilder<Component>& t, Component*) {
   t.Method("SetEnabled", &Component::SetEnabled);
-  t.Property("enabled", [](const Component& c) { return c.enabled(); }, [](Component& c, bool v) { c.SetEnabled(v); });
+  t.Property(
+      "enabled", [](const Component& c) { return c.enabled(); }, [](Component& c, bool v) { c.SetEnabled(v); });
 }
 
 REGISTER_TYPE(Vector2)

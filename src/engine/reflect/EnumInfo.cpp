@@ -12,7 +12,8 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-int64_t ParseTerm(std::string_view term, const std::vector<EnumDescriptionData::Member>& known, std::string_view enumName) {
+int64_t ParseTerm(std::string_view term, const std::vector<EnumDescriptionData::Member>& known,
+                  std::string_view enumName) {
   term = Trim(term);
   while (term.size() >= 2 && term.front() == '(' && term.back() == ')') term = Trim(term.substr(1, term.size() - 2));
   size_t shift = term.find("<<");
@@ -30,7 +31,8 @@ int64_t ParseTerm(std::string_view term, const std::vector<EnumDescriptionData::
       text.pop_back();
     size_t used = 0;
     int64_t v = static_cast<int64_t>(std::stoull(text, &used, 0));
-    if (used != text.size()) throw std::logic_error("cannot read value '" + text + "' in enumeration " + std::string(enumName));
+    if (used != text.size())
+      throw std::logic_error("cannot read value '" + text + "' in enumeration " + std::string(enumName));
     return negative ? -v : v;
   }
   for (const auto& m : known)
@@ -38,7 +40,8 @@ int64_t ParseTerm(std::string_view term, const std::vector<EnumDescriptionData::
   throw std::logic_error("cannot read value '" + std::string(term) + "' in enumeration " + std::string(enumName));
 }
 
-int64_t ParseValue(std::string_view expr, const std::vector<EnumDescriptionData::Member>& known, std::string_view enumName) {
+int64_t ParseValue(std::string_view expr, const std::vector<EnumDescriptionData::Member>& known,
+                   std::string_view enumName) {
   int64_t v = 0;
   size_t start = 0;
   bool first = true;
@@ -65,7 +68,8 @@ EnumDescriptionData ParseEnumDescription(std::string_view name, std::string_view
   size_t start = 0;
   while (start < members.size()) {
     size_t comma = members.find(',', start);
-    std::string_view item = Trim(members.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    std::string_view item =
+        Trim(members.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     start = comma == std::string_view::npos ? members.size() : comma + 1;
     if (item.empty()) continue;
     size_t eq = item.find('=');

@@ -37,10 +37,8 @@ concept HasEnumDescription = std::is_enum_v<E> && requires(E* p) {
 };
 
 template <class E>
-  requires HasEnumDescription<E>
-const EnumDescriptionData& EnumOf() {
-  return DescribeEnum(static_cast<E*>(nullptr));
-}
+requires HasEnumDescription<E>
+const EnumDescriptionData& EnumOf() { return DescribeEnum(static_cast<E*>(nullptr)); }
 
 // Name of a declared member; for an undeclared number, the number as text.
 template <class E>
@@ -81,50 +79,50 @@ std::optional<E> EnumParse(std::string_view name, bool ignoreCase) {
 
 }  // namespace Reflect
 
-#define REFLECT_ENUM_FLAG_OPERATORS_(Name, Spec)                                                      \
-  Spec constexpr Name operator|(Name a, Name b) {                                                     \
-    return static_cast<Name>(static_cast<std::underlying_type_t<Name>>(a) |                           \
-                             static_cast<std::underlying_type_t<Name>>(b));                           \
-  }                                                                                                   \
-  Spec constexpr Name operator&(Name a, Name b) {                                                     \
-    return static_cast<Name>(static_cast<std::underlying_type_t<Name>>(a) &                           \
-                             static_cast<std::underlying_type_t<Name>>(b));                           \
-  }                                                                                                   \
-  Spec constexpr Name operator^(Name a, Name b) {                                                     \
-    return static_cast<Name>(static_cast<std::underlying_type_t<Name>>(a) ^                           \
-                             static_cast<std::underlying_type_t<Name>>(b));                           \
-  }                                                                                                   \
+#define REFLECT_ENUM_FLAG_OPERATORS_(Name, Spec)                                                                     \
+  Spec constexpr Name operator|(Name a, Name b) {                                                                    \
+    return static_cast<Name>(static_cast<std::underlying_type_t<Name>>(a) |                                          \
+                             static_cast<std::underlying_type_t<Name>>(b));                                          \
+  }                                                                                                                  \
+  Spec constexpr Name operator&(Name a, Name b) {                                                                    \
+    return static_cast<Name>(static_cast<std::underlying_type_t<Name>>(a) &                                          \
+                             static_cast<std::underlying_type_t<Name>>(b));                                          \
+  }                                                                                                                  \
+  Spec constexpr Name operator^(Name a, Name b) {                                                                    \
+    return static_cast<Name>(static_cast<std::underlying_type_t<Name>>(a) ^                                          \
+                             static_cast<std::underlying_type_t<Name>>(b));                                          \
+  }                                                                                                                  \
   Spec constexpr Name operator~(Name a) { return static_cast<Name>(~static_cast<std::underlying_type_t<Name>>(a)); } \
-  Spec constexpr Name& operator|=(Name& a, Name b) { return a = a | b; }                              \
-  Spec constexpr Name& operator&=(Name& a, Name b) { return a = a & b; }                              \
+  Spec constexpr Name& operator|=(Name& a, Name b) { return a = a | b; }                                             \
+  Spec constexpr Name& operator&=(Name& a, Name b) { return a = a & b; }                                             \
   Spec constexpr Name& operator^=(Name& a, Name b) { return a = a ^ b; }
 
-#define REFLECT_ENUM(Name, Underlying, ...)                                                          \
-  enum class Name : Underlying { __VA_ARGS__ };                                                      \
-  inline const ::Reflect::EnumDescriptionData& DescribeEnum(Name*) {                                 \
+#define REFLECT_ENUM(Name, Underlying, ...)                                                                      \
+  enum class Name : Underlying { __VA_ARGS__ };                                                                  \
+  inline const ::Reflect::EnumDescriptionData& DescribeEnum(Name*) {                                             \
     static const ::Reflect::EnumDescriptionData d = ::Reflect::ParseEnumDescription(#Name, #__VA_ARGS__, false); \
-    return d;                                                                                        \
+    return d;                                                                                                    \
   }
 
-#define REFLECT_FLAGS(Name, Underlying, ...)                                                         \
-  enum class Name : Underlying { __VA_ARGS__ };                                                      \
-  inline const ::Reflect::EnumDescriptionData& DescribeEnum(Name*) {                                 \
+#define REFLECT_FLAGS(Name, Underlying, ...)                                                                    \
+  enum class Name : Underlying { __VA_ARGS__ };                                                                 \
+  inline const ::Reflect::EnumDescriptionData& DescribeEnum(Name*) {                                            \
     static const ::Reflect::EnumDescriptionData d = ::Reflect::ParseEnumDescription(#Name, #__VA_ARGS__, true); \
-    return d;                                                                                        \
-  }                                                                                                  \
+    return d;                                                                                                   \
+  }                                                                                                             \
   REFLECT_ENUM_FLAG_OPERATORS_(Name, inline)
 
-#define REFLECT_NESTED_ENUM(Name, Underlying, ...)                                                   \
-  enum class Name : Underlying { __VA_ARGS__ };                                                      \
-  friend const ::Reflect::EnumDescriptionData& DescribeEnum(Name*) {                                 \
+#define REFLECT_NESTED_ENUM(Name, Underlying, ...)                                                               \
+  enum class Name : Underlying { __VA_ARGS__ };                                                                  \
+  friend const ::Reflect::EnumDescriptionData& DescribeEnum(Name*) {                                             \
     static const ::Reflect::EnumDescriptionData d = ::Reflect::ParseEnumDescription(#Name, #__VA_ARGS__, false); \
-    return d;                                                                                        \
+    return d;                                                                                                    \
   }
 
-#define REFLECT_NESTED_FLAGS(Name, Underlying, ...)                                                  \
-  enum class Name : Underlying { __VA_ARGS__ };                                                      \
-  friend const ::Reflect::EnumDescriptionData& DescribeEnum(Name*) {                                 \
+#define REFLECT_NESTED_FLAGS(Name, Underlying, ...)                                                             \
+  enum class Name : Underlying { __VA_ARGS__ };                                                                 \
+  friend const ::Reflect::EnumDescriptionData& DescribeEnum(Name*) {                                            \
     static const ::Reflect::EnumDescriptionData d = ::Reflect::ParseEnumDescription(#Name, #__VA_ARGS__, true); \
-    return d;                                                                                        \
-  }                                                                                                  \
+    return d;                                                                                                   \
+  }                                                                                                             \
   REFLECT_ENUM_FLAG_OPERATORS_(Name, friend)

@@ -56,8 +56,7 @@ void SceneEventBase::InvokeCalls(const void* argument, const Reflect::TypeInfo* 
     int arity = argType ? 1 : 0;
     void* methodObject = object;
     const Reflect::MethodInfo* method = type->FindMethod(call.method, false, arity, methodObject);
-    if (method && method->access == Reflect::Access::Public &&
-        (arity == 0 || &method->Parameter(0) == argType)) {
+    if (method && method->access == Reflect::Access::Public && (arity == 0 || &method->Parameter(0) == argType)) {
       void* args[1] = {const_cast<void*>(argValue)};
       method->invoke(methodObject, args, nullptr);
       continue;

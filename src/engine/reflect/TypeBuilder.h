@@ -60,9 +60,13 @@ namespace Reflect {
 namespace detail {
 
 template <class T>
-concept HasStaticDescribe = requires(TypeBuilder<T>& b) { T::DescribeType(b); };
+concept HasStaticDescribe = requires(TypeBuilder<T>& b) {
+  T::DescribeType(b);
+};
 template <class T>
-concept HasFreeDescribe = requires(TypeBuilder<T>& b, T* p) { DescribeType(b, p); };
+concept HasFreeDescribe = requires(TypeBuilder<T>& b, T* p) {
+  DescribeType(b, p);
+};
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -80,18 +84,16 @@ struct IsHandle<Handle<U>> : std::true_type {
 
 // Equality that also holds for containers only when their elements have it.
 template <class T>
-struct EqualityComparable
-    : std::bool_constant<requires(const T& a, const T& b) {
-        { a == b } -> std::convertible_to<bool>;
-      }> {};
+    struct EqualityComparable : std::bool_constant < requires(const T& a, const T& b) {
+  { a == b } -> std::convertible_to<bool>;
+} > {};
 template <class E, class A>
 struct EqualityComparable<std::vector<E, A>> : EqualityComparable<E> {};
 
 template <class T>
 void FillLifetime(TypeInfo& t) {
   t.size = sizeof(T);
-  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T> &&
-                !std::is_base_of_v<::Component, T>) {
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T> && !std::is_base_of_v<::Component, T>) {
     t.create = [] { return static_cast<void*>(new T()); };
     t.destroy = [](void* p) { delete static_cast<T*>(p); };
   }
@@ -105,32 +107,54 @@ void FillLifetime(TypeInfo& t) {
 
 template <class T>
 TypeKind PrimitiveKind() {
-  if constexpr (std::is_same_v<T, bool>) return TypeKind::Bool;
-  else if constexpr (std::is_same_v<T, float>) return TypeKind::Float;
-  else if constexpr (std::is_same_v<T, double>) return TypeKind::Double;
-  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 1) return TypeKind::Int8;
-  else if constexpr (std::is_integral_v<T> && sizeof(T) == 1) return TypeKind::UInt8;
-  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 2) return TypeKind::Int16;
-  else if constexpr (std::is_integral_v<T> && sizeof(T) == 2) return TypeKind::UInt16;
-  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 4) return TypeKind::Int32;
-  else if constexpr (std::is_integral_v<T> && sizeof(T) == 4) return TypeKind::UInt32;
-  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) return TypeKind::Int64;
-  else return TypeKind::UInt64;
+  if constexpr (std::is_same_v<T, bool>)
+    return TypeKind::Bool;
+  else if constexpr (std::is_same_v<T, float>)
+    return TypeKind::Float;
+  else if constexpr (std::is_same_v<T, double>)
+    return TypeKind::Double;
+  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 1)
+    return TypeKind::Int8;
+  else if constexpr (std::is_integral_v<T> && sizeof(T) == 1)
+    return TypeKind::UInt8;
+  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 2)
+    return TypeKind::Int16;
+  else if constexpr (std::is_integral_v<T> && sizeof(T) == 2)
+    return TypeKind::UInt16;
+  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 4)
+    return TypeKind::Int32;
+  else if constexpr (std::is_integral_v<T> && sizeof(T) == 4)
+    return TypeKind::UInt32;
+  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
+    return TypeKind::Int64;
+  else
+    return TypeKind::UInt64;
 }
 
 template <class T>
 const char* PrimitiveName() {
-  if constexpr (std::is_same_v<T, bool>) return "Boolean";
-  else if constexpr (std::is_same_v<T, float>) return "Single";
-  else if constexpr (std::is_same_v<T, double>) return "Double";
-  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 1) return "SByte";
-  else if constexpr (std::is_integral_v<T> && sizeof(T) == 1) return "Byte";
-  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 2) return "Int16";
-  else if constexpr (std::is_integral_v<T> && sizeof(T) == 2) return "UInt16";
-  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 4) return "Int32";
-  else if constexpr (std::is_integral_v<T> && sizeof(T) == 4) return "UInt32";
-  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) return "Int64";
-  else return "UInt64";
+  if constexpr (std::is_same_v<T, bool>)
+    return "Boolean";
+  else if constexpr (std::is_same_v<T, float>)
+    return "Single";
+  else if constexpr (std::is_same_v<T, double>)
+    return "Double";
+  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 1)
+    return "SByte";
+  else if constexpr (std::is_integral_v<T> && sizeof(T) == 1)
+    return "Byte";
+  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 2)
+    return "Int16";
+  else if constexpr (std::is_integral_v<T> && sizeof(T) == 2)
+    return "UInt16";
+  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 4)
+    return "Int32";
+  else if constexpr (std::is_integral_v<T> && sizeof(T) == 4)
+    return "UInt32";
+  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
+    return "Int64";
+  else
+    return "UInt64";
 }
 
 template <class T>
@@ -208,7 +232,9 @@ class TypeBuilder {
     f.type = &TypeOf<R>;
     f.access = access;
     f.isProperty = true;
-    f.get = [getter](const void* o, void* out) { *static_cast<R*>(out) = std::invoke(getter, *static_cast<const T*>(o)); };
+    f.get = [getter](const void* o, void* out) {
+      *static_cast<R*>(out) = std::invoke(getter, *static_cast<const T*>(o));
+    };
     f.set = [setter](void* o, const void* in) { std::invoke(setter, *static_cast<T*>(o), *static_cast<const R*>(in)); };
     info_.fields.push_back(std::move(f));
     return info_.fields.back();
@@ -245,8 +271,10 @@ class TypeBuilder {
     m.name = std::move(name);
     m.access = access;
     m.parameters = {&TypeOf<std::remove_cvref_t<P>>...};
-    if constexpr (std::is_void_v<R>) m.returnType = nullptr;
-    else m.returnType = &TypeOf<std::remove_cvref_t<R>>;
+    if constexpr (std::is_void_v<R>)
+      m.returnType = nullptr;
+    else
+      m.returnType = &TypeOf<std::remove_cvref_t<R>>;
     m.invoke = [call](void* o, void* const* args, void* result) {
       Invoke<R, P...>(call, o, args, result, std::index_sequence_for<P...>{});
     };
@@ -260,7 +288,8 @@ class TypeBuilder {
     } else {
       R r = call(o, *static_cast<std::remove_cvref_t<P>*>(args[I])...);
       if (result) {
-        if constexpr (std::is_copy_assignable_v<std::remove_cvref_t<R>>) *static_cast<std::remove_cvref_t<R>*>(result) = r;
+        if constexpr (std::is_copy_assignable_v<std::remove_cvref_t<R>>)
+          *static_cast<std::remove_cvref_t<R>*>(result) = r;
       }
     }
   }
@@ -315,8 +344,10 @@ TypeInfo* Build() {
     if constexpr (HasStaticDescribe<U> || HasFreeDescribe<U>) t->targetRef = &TypeOf<U>;
     t->handleGet = [](const void* p) -> ::Object* {
       U* u = static_cast<const Handle<U>*>(p)->Get();
-      if constexpr (std::is_base_of_v<::Object, U>) return u;
-      else return dynamic_cast<::Object*>(u);
+      if constexpr (std::is_base_of_v<::Object, U>)
+        return u;
+      else
+        return dynamic_cast<::Object*>(u);
     };
     t->handleSet = [](void* p, ::Object* o) {
       auto* h = static_cast<Handle<U>*>(p);
@@ -352,8 +383,10 @@ TypeInfo* Build() {
     if constexpr (std::is_base_of_v<::Object, T>)
       t->fromObject = [](::Object* o) -> void* { return dynamic_cast<T*>(o); };
     TypeBuilder<T> builder(*t);
-    if constexpr (HasStaticDescribe<T>) T::DescribeType(builder);
-    else DescribeType(builder, static_cast<T*>(nullptr));
+    if constexpr (HasStaticDescribe<T>)
+      T::DescribeType(builder);
+    else
+      DescribeType(builder, static_cast<T*>(nullptr));
   }
   return t;
 }
@@ -363,7 +396,7 @@ TypeInfo* Build() {
 template <class T>
 const TypeInfo& TypeOf() {
   using U = std::remove_cvref_t<T>;
-  static const TypeInfo& info = [] () -> const TypeInfo& {
+  static const TypeInfo& info = []() -> const TypeInfo& {
     TypeInfo* t = detail::Build<U>();
     Registry::Add(*t);
     return *t;
@@ -380,7 +413,8 @@ const TypeInfo* TypeOfObject(const T& object) {
 }  // namespace Reflect
 
 // Makes a described type findable by name from program start.
-#define REGISTER_TYPE(T) \
-  [[maybe_unused]] static const ::Reflect::TypeInfo& REFLECT_CONCAT(registeredType_, __COUNTER__) = ::Reflect::TypeOf<T>();
+#define REGISTER_TYPE(T)                                                                            \
+  [[maybe_unused]] static const ::Reflect::TypeInfo& REFLECT_CONCAT(registeredType_, __COUNTER__) = \
+      ::Reflect::TypeOf<T>();
 #define REFLECT_CONCAT_INNER(a, b) a##b
 #define REFLECT_CONCAT(a, b) REFLECT_CONCAT_INNER(a, b)

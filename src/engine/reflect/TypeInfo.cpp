@@ -47,9 +47,16 @@ bool TypeInfo::HasAttribute(std::string_view a) const {
 
 bool TypeInfo::IsNumeric() const {
   switch (kind) {
-    case TypeKind::Int8: case TypeKind::UInt8: case TypeKind::Int16: case TypeKind::UInt16:
-    case TypeKind::Int32: case TypeKind::UInt32: case TypeKind::Int64: case TypeKind::UInt64:
-    case TypeKind::Float: case TypeKind::Double: return true;
+    case TypeKind::Int8:
+    case TypeKind::UInt8:
+    case TypeKind::Int16:
+    case TypeKind::UInt16:
+    case TypeKind::Int32:
+    case TypeKind::UInt32:
+    case TypeKind::Int64:
+    case TypeKind::UInt64:
+    case TypeKind::Float:
+    case TypeKind::Double: return true;
     default: return false;
   }
 }

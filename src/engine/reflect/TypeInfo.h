@@ -65,13 +65,13 @@ struct FieldInfo {
   std::string name;
   TypeRef type = nullptr;
   Access access = Access::Public;
-  bool serialized = true;    // written by the serializers
-  bool isProperty = false;   // read through get/set, no address
-  bool sibling = false;      // authoring: an empty reference is filled from the same object
+  bool serialized = true;   // written by the serializers
+  bool isProperty = false;  // read through get/set, no address
+  bool sibling = false;     // authoring: an empty reference is filled from the same object
   std::vector<std::string> attributes;
-  std::function<void*(void*)> address;                    // plain fields
-  std::function<void(const void* object, void* out)> get; // copies the value out
-  std::function<void(void* object, const void* in)> set;  // copies the value in
+  std::function<void*(void*)> address;                     // plain fields
+  std::function<void(const void* object, void* out)> get;  // copies the value out
+  std::function<void(void* object, const void* in)> set;   // copies the value in
 
   const TypeInfo& Type() const { return type(); }
   bool HasAttribute(std::string_view a) const;

@@ -40,12 +40,11 @@ AsyncGPUReadbackRequest Request(const std::shared_ptr<Texture>& source, int mipI
 }
 
 AsyncGPUReadbackRequest Request(const std::shared_ptr<Texture>& source, int mipIndex, int x, int width, int y,
-                                int height, int z, int depth,
-                                std::function<void(AsyncGPUReadbackRequest&)> callback) {
+                                int height, int z, int depth, std::function<void(AsyncGPUReadbackRequest&)> callback) {
   auto state = std::make_shared<ReadbackState>();
   RenderSystem& rs = RenderSystem::Of();
-  const bool valid = source && mipIndex == 0 && z == 0 && depth == 1 && x >= 0 && y >= 0 && width > 0 &&
-                     height > 0 && x + width <= source->width() && y + height <= source->height();
+  const bool valid = source && mipIndex == 0 && z == 0 && depth == 1 && x >= 0 && y >= 0 && width > 0 && height > 0 &&
+                     x + width <= source->width() && y + height <= source->height();
   if (!rs.supportsAsyncReadback() || !valid) {
     state->error = true;
     if (callback) state->callbacks.push_back(std::move(callback));

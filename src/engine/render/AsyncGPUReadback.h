@@ -19,8 +19,8 @@ struct ReadbackState {
   bool error = false;
   int width = 0;
   int height = 0;
-  int64_t requestFrame = 0;  // done at the start of a later frame
-  std::vector<Vector4> data;    // RGBA per texel, row by row from the bottom
+  int64_t requestFrame = 0;   // done at the start of a later frame
+  std::vector<Vector4> data;  // RGBA per texel, row by row from the bottom
   std::vector<std::function<void(class AsyncGPUReadbackRequest&)>> callbacks;
 };
 

@@ -36,17 +36,16 @@ void RegisterBuiltins() {
   ShaderLibrary::Register(Define("Unlit/Color", 2000, opaque, {{"_Color", kWhite}}));
   ShaderLibrary::Register(Define("Unlit/Texture", 2000, opaque,
                                  {{"_MainTex", std::shared_ptr<Texture>()}, {"_MainTex_ST", Vector4(1, 1, 0, 0)}}));
-  ShaderLibrary::Register(Define("Unlit/Transparent", 3000, alpha,
-                                 {{"_Color", kWhite},
-                                  {"_MainTex", std::shared_ptr<Texture>()},
-                                  {"_MainTex_ST", Vector4(1, 1, 0, 0)}}));
+  ShaderLibrary::Register(
+      Define("Unlit/Transparent", 3000, alpha,
+             {{"_Color", kWhite}, {"_MainTex", std::shared_ptr<Texture>()}, {"_MainTex_ST", Vector4(1, 1, 0, 0)}}));
   ShaderLibrary::Register(Define("Nature/Terrain/Standard", 1999, opaque, {{"_LayerCount", 1}}));
   ShaderLibrary::Register(Define("Particles/Standard Unlit", 3000, twoSidedAlpha,
                                  {{"_Color", kWhite}, {"_MainTex", std::shared_ptr<Texture>()}}));
-  ShaderLibrary::Register(Define("Particles/Additive", 3000, additive,
-                                 {{"_Color", kWhite}, {"_MainTex", std::shared_ptr<Texture>()}}));
-  ShaderLibrary::Register(Define("Sprites/Default", 3000, twoSidedAlpha,
-                                 {{"_Color", kWhite}, {"_MainTex", std::shared_ptr<Texture>()}}));
+  ShaderLibrary::Register(
+      Define("Particles/Additive", 3000, additive, {{"_Color", kWhite}, {"_MainTex", std::shared_ptr<Texture>()}}));
+  ShaderLibrary::Register(
+      Define("Sprites/Default", 3000, twoSidedAlpha, {{"_Color", kWhite}, {"_MainTex", std::shared_ptr<Texture>()}}));
   RenderState ui = twoSidedAlpha;
   ui.zTest = CompareFunction::Always;
   ShaderLibrary::Register(Define("UI/Default", 3000, ui, {{"_Color", kWhite}}));

@@ -50,7 +50,10 @@ class Camera : public Component {
   Matrix4x4 worldToCameraMatrix() const;
   Matrix4x4 cameraToWorldMatrix() const { return worldToCameraMatrix().inverse(); }
   Matrix4x4 projectionMatrix() const;
-  void SetProjectionMatrix(const Matrix4x4& m) { projectionOverride_ = m; hasProjectionOverride_ = true; }
+  void SetProjectionMatrix(const Matrix4x4& m) {
+    projectionOverride_ = m;
+    hasProjectionOverride_ = true;
+  }
   void ResetProjectionMatrix() { hasProjectionOverride_ = false; }
 
   Vector3 WorldToScreenPoint(const Vector3& world) const;

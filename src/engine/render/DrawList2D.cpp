@@ -23,10 +23,10 @@ DrawList2D::Batch& DrawList2D::BatchFor(const std::shared_ptr<Texture>& texture,
 
 void DrawList2D::AddQuad(const Rect& rect, const Color& color, std::shared_ptr<Texture> texture, const Rect& uv,
                          TextureMode2D mode) {
-  const Vector2 corners[4] = {{rect.xMin(), rect.yMin()}, {rect.xMin(), rect.yMax()}, {rect.xMax(), rect.yMax()},
-                              {rect.xMax(), rect.yMin()}};
-  const Vector2 uvs[4] = {{uv.xMin(), uv.yMin()}, {uv.xMin(), uv.yMax()}, {uv.xMax(), uv.yMax()},
-                          {uv.xMax(), uv.yMin()}};
+  const Vector2 corners[4] = {
+      {rect.xMin(), rect.yMin()}, {rect.xMin(), rect.yMax()}, {rect.xMax(), rect.yMax()}, {rect.xMax(), rect.yMin()}};
+  const Vector2 uvs[4] = {
+      {uv.xMin(), uv.yMin()}, {uv.xMin(), uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.yMin()}};
   AddQuad(std::span<const Vector2, 4>(corners), std::span<const Vector2, 4>(uvs), color, std::move(texture), mode);
 }
 
@@ -44,7 +44,8 @@ void DrawList2D::AddTriangles(std::span<const Vertex2D> vertices, std::span<cons
   Batch& b = BatchFor(texture, mode);
   const uint32_t base = static_cast<uint32_t>(vertices_.size());
   vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
-  for (uint32_t i : indices) indices_.push_back(base + std::min<uint32_t>(i, static_cast<uint32_t>(vertices.size() - 1)));
+  for (uint32_t i : indices)
+    indices_.push_back(base + std::min<uint32_t>(i, static_cast<uint32_t>(vertices.size() - 1)));
   b.indexCount += static_cast<uint32_t>(indices.size());
 }
 

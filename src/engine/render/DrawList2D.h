@@ -33,7 +33,7 @@ enum class TextureMode2D {
 class DrawList2D {
  public:
   struct Batch {
-    std::shared_ptr<Texture> texture;  // white when null
+    std::shared_ptr<Texture> texture;    // white when null
     std::shared_ptr<Material> material;  // the built-in UI shader when null
     TextureMode2D mode = TextureMode2D::Color;
     std::optional<Rect> clip;

@@ -115,8 +115,10 @@ void End() {
       break;
     case TRIANGLE_STRIP:
       for (uint32_t i = 0; i + 2 < n; ++i) {
-        if (i % 2 == 0) indices.insert(indices.end(), {i, i + 1, i + 2});
-        else indices.insert(indices.end(), {i + 1, i, i + 2});
+        if (i % 2 == 0)
+          indices.insert(indices.end(), {i, i + 1, i + 2});
+        else
+          indices.insert(indices.end(), {i + 1, i, i + 2});
       }
       break;
     case QUADS:

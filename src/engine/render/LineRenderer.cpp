@@ -71,8 +71,8 @@ void LineRenderer::Collect(RenderCollector& collector) {
   const size_t n = world.size();
   for (size_t i = 0; i < n; ++i) {
     float t = n > 1 ? static_cast<float>(i) / (n - 1) : 0.0f;
-    points.push_back({world[i], Mathf::Lerp(startWidth, endWidth, t) * widthMultiplier,
-                      Color::Lerp(startColor, endColor, t), t});
+    points.push_back(
+        {world[i], Mathf::Lerp(startWidth, endWidth, t) * widthMultiplier, Color::Lerp(startColor, endColor, t), t});
   }
   AddStrip(*this, collector, points, loop);
 }

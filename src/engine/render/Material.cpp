@@ -105,8 +105,10 @@ void Material::DisableKeyword(std::string_view keyword) {
 }
 
 void Material::SetKeyword(std::string_view keyword, bool enabled) {
-  if (enabled) EnableKeyword(keyword);
-  else DisableKeyword(keyword);
+  if (enabled)
+    EnableKeyword(keyword);
+  else
+    DisableKeyword(keyword);
 }
 
 bool Material::IsKeywordEnabled(std::string_view keyword) const {

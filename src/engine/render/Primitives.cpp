@@ -46,10 +46,10 @@ std::shared_ptr<Mesh> MakeCube() {
   const float h = 0.5f;
   // Each face seen from outside: bottom-left, top-left, top-right, bottom-right.
   b.Quad({-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}, {0, 0, -1});  // front (-Z)
-  b.Quad({h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}, {0, 0, 1});      // back (+Z)
+  b.Quad({h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}, {0, 0, 1});       // back (+Z)
   b.Quad({-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h}, {-1, 0, 0});  // left
-  b.Quad({h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});      // right
-  b.Quad({-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, {0, 1, 0});      // top
+  b.Quad({h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});       // right
+  b.Quad({-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, {0, 1, 0});       // top
   b.Quad({-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {0, -1, 0});  // bottom
   return b.Make("Cube");
 }
@@ -91,7 +91,9 @@ std::shared_ptr<Mesh> MakeLathe(const char* name, int rings, int segments,
       float a = 2.0f * Mathf::PI * s / segments;
       float ca = std::cos(a), sa = std::sin(a);
       b.v.emplace_back(radius * ca, y, radius * sa);
-      b.n.push_back(Vector3(ca * std::sqrt(std::max(0.0f, 1.0f - ny * ny)), ny, sa * std::sqrt(std::max(0.0f, 1.0f - ny * ny))).normalized());
+      b.n.push_back(
+          Vector3(ca * std::sqrt(std::max(0.0f, 1.0f - ny * ny)), ny, sa * std::sqrt(std::max(0.0f, 1.0f - ny * ny)))
+              .normalized());
       b.uv.emplace_back(static_cast<float>(s) / segments, static_cast<float>(i) / rings);
     }
   }
@@ -153,8 +155,10 @@ std::shared_ptr<Mesh> MakeCylinder() {
     }
     for (uint32_t s = 0; s < 24; ++s) {
       uint32_t a = centre + 1 + s, b = a + 1;
-      if (cap == 1) t.insert(t.end(), {centre, b, a});
-      else t.insert(t.end(), {centre, a, b});
+      if (cap == 1)
+        t.insert(t.end(), {centre, b, a});
+      else
+        t.insert(t.end(), {centre, a, b});
     }
   }
   auto m = std::make_shared<Mesh>();
@@ -171,8 +175,8 @@ std::shared_ptr<Mesh> MakeCylinder() {
 namespace Primitives {
 
 std::shared_ptr<Mesh> GetMesh(PrimitiveType type) {
-  static const std::shared_ptr<Mesh> cube = MakeCube(), quad = MakeQuad(), plane = MakePlane(),
-                                     sphere = MakeSphere(), capsule = MakeCapsule(), cylinder = MakeCylinder();
+  static const std::shared_ptr<Mesh> cube = MakeCube(), quad = MakeQuad(), plane = MakePlane(), sphere = MakeSphere(),
+                                     capsule = MakeCapsule(), cylinder = MakeCylinder();
   switch (type) {
     case PrimitiveType::Cube: return cube;
     case PrimitiveType::Quad: return quad;

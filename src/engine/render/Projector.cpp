@@ -5,8 +5,8 @@
 
 Matrix4x4 Projector::viewProjection() const {
   const Transform& t = transform();
-  Matrix4x4 view = Matrix4x4::Scale(Vector3(1, 1, -1)) *
-                   Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one()).inverse();
+  Matrix4x4 view =
+      Matrix4x4::Scale(Vector3(1, 1, -1)) * Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one()).inverse();
   Matrix4x4 projection;
   if (orthographic) {
     float h = orthographicSize, w = h * aspectRatio;

@@ -30,18 +30,24 @@ void PropertySheet::Merge(const PropertySheet& other) {
 bool PropertySheet::TryGetFloat(int id, float& out) const {
   const ShaderValue* v = Find(id);
   if (!v) return false;
-  if (auto* f = std::get_if<float>(v)) out = *f;
-  else if (auto* i = std::get_if<int>(v)) out = static_cast<float>(*i);
-  else return false;
+  if (auto* f = std::get_if<float>(v))
+    out = *f;
+  else if (auto* i = std::get_if<int>(v))
+    out = static_cast<float>(*i);
+  else
+    return false;
   return true;
 }
 
 bool PropertySheet::TryGetInt(int id, int& out) const {
   const ShaderValue* v = Find(id);
   if (!v) return false;
-  if (auto* i = std::get_if<int>(v)) out = *i;
-  else if (auto* f = std::get_if<float>(v)) out = static_cast<int>(*f);
-  else return false;
+  if (auto* i = std::get_if<int>(v))
+    out = *i;
+  else if (auto* f = std::get_if<float>(v))
+    out = static_cast<int>(*f);
+  else
+    return false;
   return true;
 }
 

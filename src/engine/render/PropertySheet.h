@@ -13,8 +13,8 @@
 
 class Texture;
 
-using ShaderValue = std::variant<float, int, Vector4, Matrix4x4, std::shared_ptr<Texture>, std::vector<float>,
-                                 std::vector<Vector4>>;
+using ShaderValue =
+    std::variant<float, int, Vector4, Matrix4x4, std::shared_ptr<Texture>, std::vector<float>, std::vector<Vector4>>;
 
 class PropertySheet {
  public:

@@ -60,8 +60,10 @@ bool Frustum::Intersects(const Bounds& box) const {
 }
 
 void RenderCollector::Add(DrawItem item) {
-  if (item.queue >= 2500) render_.transparent.push_back(std::move(item));
-  else render_.opaque.push_back(std::move(item));
+  if (item.queue >= 2500)
+    render_.transparent.push_back(std::move(item));
+  else
+    render_.opaque.push_back(std::move(item));
 }
 
 std::shared_ptr<Mesh> RenderCollector::NewMesh() {
@@ -318,8 +320,10 @@ void RenderSystem::Collect(Camera& camera, CameraRender& render) {
       Bounds all;
       for (size_t i = 0; i < q.instances->size(); ++i) {
         Bounds b = TransformBounds((*q.instances)[i], q.mesh->bounds());
-        if (i == 0) all = b;
-        else all.Encapsulate(b);
+        if (i == 0)
+          all = b;
+        else
+          all.Encapsulate(b);
       }
       item.bounds = all;
     } else {
@@ -374,8 +378,10 @@ void RenderSystem::RenderCamera(Camera& camera) {
       Component* c = h.Get();
       if (!c || !c->isActiveAndEnabled()) continue;
       auto* cb = dynamic_cast<CameraRenderCallbacks*>(c);
-      if (post) cb->OnPostRender(camera);
-      else cb->OnPreRender(camera);
+      if (post)
+        cb->OnPostRender(camera);
+      else
+        cb->OnPreRender(camera);
     }
   };
   callbacks(false);

@@ -57,7 +57,8 @@ void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = b
 
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block, int materialIndex) {
   if (materialIndex < 0) return;
-  if (slotBlocks_.size() <= static_cast<size_t>(materialIndex)) slotBlocks_.resize(static_cast<size_t>(materialIndex) + 1);
+  if (slotBlocks_.size() <= static_cast<size_t>(materialIndex))
+    slotBlocks_.resize(static_cast<size_t>(materialIndex) + 1);
   slotBlocks_[static_cast<size_t>(materialIndex)] = block;
 }
 

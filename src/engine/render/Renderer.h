@@ -60,7 +60,7 @@ class Renderer : public Component {
   const PropertySheet* blockSheet() const { return block_.isEmpty() ? nullptr : &block_.sheet(); }
   const PropertySheet* slotSheet(size_t slot) const {
     return slot < slotBlocks_.size() && slotBlocks_[slot] && !slotBlocks_[slot]->isEmpty() ? &slotBlocks_[slot]->sheet()
-                                                                                            : nullptr;
+                                                                                           : nullptr;
   }
 
  private:

@@ -17,8 +17,9 @@ struct RibbonPoint {
 
 namespace Ribbon {
 // Appends the strip's quads to `mesh`'s vertex, colour, uv and index lists.
-void Append(std::span<const RibbonPoint> points, const Vector3& cameraPosition, bool loop, std::vector<Vector3>& vertices,
-            std::vector<Color>& colors, std::vector<Vector2>& uvs, std::vector<uint32_t>& indices);
+void Append(std::span<const RibbonPoint> points, const Vector3& cameraPosition, bool loop,
+            std::vector<Vector3>& vertices, std::vector<Color>& colors, std::vector<Vector2>& uvs,
+            std::vector<uint32_t>& indices);
 void Fill(Mesh& mesh, std::vector<Vector3>& vertices, std::vector<Color>& colors, std::vector<Vector2>& uvs,
           std::vector<uint32_t>& indices);
 }  // namespace Ribbon

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <sstream>
 #include <unordered_map>
@@ -179,18 +179,27 @@ ShaderDefinition ShaderLibrary::ParseProgram(std::string name, std::string text)
     size_t colon = t.find(':');
     if (colon == std::string::npos) continue;
     std::string key = Trim(t.substr(0, colon)), value = Trim(t.substr(colon + 1));
-    if (key == "queue") d.renderQueue = std::atoi(value.c_str());
-    else if (key == "passes") passes = std::max(1, std::atoi(value.c_str()));
-    else if (key == "zwrite") state.zWrite = value != "off";
-    else if (key == "ztest") state.zTest = value == "always" ? CompareFunction::Always : CompareFunction::LessEqual;
+    if (key == "queue")
+      d.renderQueue = std::atoi(value.c_str());
+    else if (key == "passes")
+      passes = std::max(1, std::atoi(value.c_str()));
+    else if (key == "zwrite")
+      state.zWrite = value != "off";
+    else if (key == "ztest")
+      state.zTest = value == "always" ? CompareFunction::Always : CompareFunction::LessEqual;
     else if (key == "cull")
       state.cull = value == "off" ? CullMode::Off : (value == "front" ? CullMode::Front : CullMode::Back);
     else if (key == "blend") {
-      if (value == "alpha") state.blend = BlendMode::Alpha;
-      else if (value == "additive") state.blend = BlendMode::Additive;
-      else if (value == "multiply") state.blend = BlendMode::Multiply;
-      else if (value == "premultiplied") state.blend = BlendMode::Premultiplied;
-      else state.blend = BlendMode::Opaque;
+      if (value == "alpha")
+        state.blend = BlendMode::Alpha;
+      else if (value == "additive")
+        state.blend = BlendMode::Additive;
+      else if (value == "multiply")
+        state.blend = BlendMode::Multiply;
+      else if (value == "premultiplied")
+        state.blend = BlendMode::Premultiplied;
+      else
+        state.blend = BlendMode::Opaque;
     }
   }
   for (int i = 0; i < passes; ++i) d.passes.push_back(ShaderPass{"", state, nullptr, nullptr});

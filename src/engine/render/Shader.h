@@ -24,8 +24,16 @@
 
 enum class BlendMode { Opaque = 0, Alpha = 1, Additive = 2, Multiply = 3, Premultiplied = 4 };
 enum class CullMode { Off = 0, Front = 1, Back = 2 };
-enum class CompareFunction { Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6,
-                             GreaterEqual = 7, Always = 8 };
+enum class CompareFunction {
+  Never = 1,
+  Less = 2,
+  Equal = 3,
+  LessEqual = 4,
+  Greater = 5,
+  NotEqual = 6,
+  GreaterEqual = 7,
+  Always = 8
+};
 
 struct RenderState {
   BlendMode blend = BlendMode::Opaque;
@@ -54,7 +62,7 @@ struct ShaderPropertyInfo {
 
 struct ShaderDefinition {
   std::string name;
-  int renderQueue = 2000;  // 2500 and above draw after the opaque queue, sorted back to front
+  int renderQueue = 2000;          // 2500 and above draw after the opaque queue, sorted back to front
   std::vector<ShaderPass> passes;  // none means one plain pass
   std::string program;             // GLSL, see above
   std::vector<ShaderPropertyInfo> properties;

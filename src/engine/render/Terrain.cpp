@@ -121,10 +121,9 @@ void Terrain::RefreshControl() {
     std::string index = std::to_string(l);
     material_->SetTexture("_Splat" + index, layer.diffuseTexture ? layer.diffuseTexture : Texture2D::whiteTexture());
     material_->SetColor("_SplatColor" + index, layer.color);
-    material_->SetVector("_Splat" + index + "_ST",
-                         Vector4(layer.tileSize.x != 0 ? d.size().x / layer.tileSize.x : 1.0f,
-                                 layer.tileSize.y != 0 ? d.size().z / layer.tileSize.y : 1.0f, layer.tileOffset.x,
-                                 layer.tileOffset.y));
+    material_->SetVector("_Splat" + index + "_ST", Vector4(layer.tileSize.x != 0 ? d.size().x / layer.tileSize.x : 1.0f,
+                                                           layer.tileSize.y != 0 ? d.size().z / layer.tileSize.y : 1.0f,
+                                                           layer.tileOffset.x, layer.tileOffset.y));
   }
   material_->SetInt("_LayerCount", layers);
   controlData_ = &d;

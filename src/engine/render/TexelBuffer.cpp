@@ -65,8 +65,10 @@ float TexelBuffer::FromHalfBits(uint16_t h) {
     return sign ? -out : out;
   }
   uint32_t bits;
-  if (exponent == 31) bits = sign | 0x7F800000u | (mantissa << 13);
-  else bits = sign | ((exponent - 15 + 127) << 23) | (mantissa << 13);
+  if (exponent == 31)
+    bits = sign | 0x7F800000u | (mantissa << 13);
+  else
+    bits = sign | ((exponent - 15 + 127) << 23) | (mantissa << 13);
   std::memcpy(&out, &bits, 4);
   return out;
 }

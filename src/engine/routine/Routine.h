@@ -59,7 +59,19 @@ class Routine {
   using CoHandle = std::coroutine_handle<promise_type>;
 
   struct Wait {
-    enum class Kind { None, NextFrame, ScaledSeconds, UnscaledSeconds, EndOfFrame, FixedUpdate, Until, While, Custom, Child, Other };
+    enum class Kind {
+      None,
+      NextFrame,
+      ScaledSeconds,
+      UnscaledSeconds,
+      EndOfFrame,
+      FixedUpdate,
+      Until,
+      While,
+      Custom,
+      Child,
+      Other
+    };
     Kind kind = Kind::None;
     double until = 0.0;
     int64_t frame = 0;

@@ -122,8 +122,10 @@ void RoutineScheduler::Sweep() {
 void RoutineScheduler::Stop(RoutineHandle handle) {
   for (Entry& e : entries_) {
     if (e.id != handle.id || e.stopped) continue;
-    if (e.running) e.stopped = true;  // destroyed once it suspends
-    else Finish(e);
+    if (e.running)
+      e.stopped = true;  // destroyed once it suspends
+    else
+      Finish(e);
     break;
   }
   Sweep();
@@ -134,8 +136,10 @@ void RoutineScheduler::StopAll(const Component* owner) {
   ObjectId id = owner->id();
   for (Entry& e : entries_) {
     if (!e.hasOwner || !(e.owner == id) || e.stopped) continue;
-    if (e.running) e.stopped = true;
-    else Finish(e);
+    if (e.running)
+      e.stopped = true;
+    else
+      Finish(e);
   }
   Sweep();
 }

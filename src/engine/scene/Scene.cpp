@@ -33,6 +33,8 @@ std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
 }
 
 void Scene::AddRoot(std::unique_ptr<GameObject> object, int index) {
-  if (index < 0 || index >= static_cast<int>(roots_.size())) roots_.push_back(std::move(object));
-  else roots_.insert(roots_.begin() + index, std::move(object));
+  if (index < 0 || index >= static_cast<int>(roots_.size()))
+    roots_.push_back(std::move(object));
+  else
+    roots_.insert(roots_.begin() + index, std::move(object));
 }

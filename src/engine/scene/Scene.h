@@ -10,8 +10,8 @@ class GameObject;
 class Scene {
  public:
   enum class State {
-    Dormant,    // holds templates: objects never run
-    Loading,    // being built: objects wake when it activates
+    Dormant,  // holds templates: objects never run
+    Loading,  // being built: objects wake when it activates
     Loaded,
     Unloading,
   };

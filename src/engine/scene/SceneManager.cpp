@@ -22,7 +22,9 @@ SceneManagerState& State() {
 
 // ------------------------------------------------------------ static facade
 
-void SceneManager::RegisterScene(std::string name, Builder builder) { Builders()[std::move(name)] = std::move(builder); }
+void SceneManager::RegisterScene(std::string name, Builder builder) {
+  Builders()[std::move(name)] = std::move(builder);
+}
 
 bool SceneManager::HasScene(std::string_view name) {
   return Builders().find(name) != Builders().end() || SceneFile::Exists(name);
@@ -110,8 +112,10 @@ void SceneManagerState::Load(std::string_view name, LoadSceneMode mode) {
   if (!SceneManager::HasScene(name))
     throw SceneLoadError("Scene '" + std::string(name) + "' is neither registered nor found as a data file");
   Engine* e = Engine::Current();
-  if (e && e->inFrame()) pending_.push_back({std::string(name), mode});
-  else LoadNow(std::string(name), mode);
+  if (e && e->inFrame())
+    pending_.push_back({std::string(name), mode});
+  else
+    LoadNow(std::string(name), mode);
 }
 
 std::shared_ptr<AsyncOperation> SceneManagerState::LoadAsync(std::string_view name, LoadSceneMode mode) {
@@ -126,8 +130,10 @@ std::shared_ptr<AsyncOperation> SceneManagerState::LoadAsync(std::string_view na
 
 void SceneManagerState::Build(Scene& scene) {
   auto it = Builders().find(scene.name());
-  if (it != Builders().end()) it->second(scene);
-  else SceneFile::Build(scene.name(), scene);
+  if (it != Builders().end())
+    it->second(scene);
+  else
+    SceneFile::Build(scene.name(), scene);
 }
 
 void SceneManagerState::Unload(Scene& scene) {

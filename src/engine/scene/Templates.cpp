@@ -46,8 +46,10 @@ GameObject& Templates::Require(std::string_view name) {
     throw std::runtime_error("No template named '" + std::string(name) + "'");
   GameObject& root = *GameObject::Create(std::string(name), store);
   try {
-    if (it != Builders().end()) it->second(root);
-    else SceneFile::BuildTemplate(name, root);
+    if (it != Builders().end())
+      it->second(root);
+    else
+      SceneFile::BuildTemplate(name, root);
   } catch (...) {
     Object::DestroyImmediate(&root);
     throw;
@@ -93,8 +95,10 @@ class Cloner {
     GameObject* g = root.get();
     g->parent_ = parent;
     g->SetSceneRecursive(&scene);
-    if (parent) parent->children_.push_back(std::move(root));
-    else scene.AddRoot(std::move(root));
+    if (parent)
+      parent->children_.push_back(std::move(root));
+    else
+      scene.AddRoot(std::move(root));
     return g;
   }
 

@@ -38,7 +38,10 @@ std::string ShortestGeneral(const char* sci, bool isFloat) {
   std::string out = neg ? "-" : "";
   if (exp >= limit || exp < -4) {
     out += digits[0];
-    if (digits.size() > 1) { out += '.'; out += digits.substr(1); }
+    if (digits.size() > 1) {
+      out += '.';
+      out += digits.substr(1);
+    }
     char eb[16];
     std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
     out += eb;
@@ -105,8 +108,11 @@ std::string Custom(double v, std::string_view pattern) {
   for (char c : ip)
     if (c == '0') ++minInt;
   for (char c : fp) {
-    if (c == '0') { ++minDec; ++maxDec; }
-    else if (c == '#') ++maxDec;
+    if (c == '0') {
+      ++minDec;
+      ++maxDec;
+    } else if (c == '#')
+      ++maxDec;
   }
   std::string s = Fixed(v, maxDec, false);
   bool neg = !s.empty() && s[0] == '-';
@@ -182,7 +188,9 @@ std::string FormatArg::ToString(std::string_view f) const {
       if (!integral) throw std::invalid_argument("Format specifier was invalid.");
       int width = ParsePrecision(f, 0);
       bool neg = kind_ == Kind::Int && i_ < 0;
-      uint64_t magnitude = kind_ == Kind::UInt ? u_ : neg ? static_cast<uint64_t>(-(i_ + 1)) + 1u : static_cast<uint64_t>(i_);
+      uint64_t magnitude = kind_ == Kind::UInt ? u_
+                           : neg               ? static_cast<uint64_t>(-(i_ + 1)) + 1u
+                                               : static_cast<uint64_t>(i_);
       std::string digits = std::to_string(magnitude);
       while (static_cast<int>(digits.size()) < width) digits.insert(0, "0");
       return (neg ? "-" : "") + digits;
@@ -218,11 +226,23 @@ std::string FormatText(std::string_view format, const std::vector<FormatArg>& ar
   while (i < n) {
     char c = format[i];
     if (c == '}') {
-      if (i + 1 < n && format[i + 1] == '}') { out += '}'; i += 2; continue; }
+      if (i + 1 < n && format[i + 1] == '}') {
+        out += '}';
+        i += 2;
+        continue;
+      }
       throw std::invalid_argument("Input string was not in a correct format.");
     }
-    if (c != '{') { out += c; ++i; continue; }
-    if (i + 1 < n && format[i + 1] == '{') { out += '{'; i += 2; continue; }
+    if (c != '{') {
+      out += c;
+      ++i;
+      continue;
+    }
+    if (i + 1 < n && format[i + 1] == '{') {
+      out += '{';
+      i += 2;
+      continue;
+    }
     size_t close = format.find('}', i);
     if (close == std::string_view::npos) throw std::invalid_argument("Input string was not in a correct format.");
     std::string_view spec = format.substr(i + 1, close - i - 1);
@@ -244,7 +264,8 @@ std::string FormatText(std::string_view format, const std::vector<FormatArg>& ar
     if (r.ec != std::errc() || r.ptr != idxText.data() + idxText.size() || index < 0)
       throw std::invalid_argument("Input string was not in a correct format.");
     if (static_cast<size_t>(index) >= args.size())
-      throw std::invalid_argument("Index (zero based) must be greater than or equal to zero and less than the size of the argument list.");
+      throw std::invalid_argument(
+          "Index (zero based) must be greater than or equal to zero and less than the size of the argument list.");
     std::string piece = args[static_cast<size_t>(index)].ToString(fmt);
     int pad = (align < 0 ? -align : align) - static_cast<int>(piece.size());
     if (pad > 0 && align > 0) out.append(static_cast<size_t>(pad), ' ');

@@ -16,14 +16,14 @@ class FormatArg {
   FormatArg(bool v) : kind_(Kind::Bool), i_(v) {}
   FormatArg(char v) : kind_(Kind::String), s_(1, v) {}
   template <class T>
-    requires(std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-  FormatArg(T v) : kind_(Kind::Int), i_(static_cast<int64_t>(v)) {}
+  requires(std::is_integral_v<T>&& std::is_signed_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
+      FormatArg(T v)
+      : kind_(Kind::Int), i_(static_cast<int64_t>(v)) {}
   template <class T>
-    requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
-  FormatArg(T v) : kind_(Kind::UInt), u_(static_cast<uint64_t>(v)) {}
+  requires(std::is_integral_v<T>&& std::is_unsigned_v<T> && !std::is_same_v<T, bool>) FormatArg(T v)
+      : kind_(Kind::UInt), u_(static_cast<uint64_t>(v)) {}
   template <class E>
-    requires std::is_enum_v<E>
-  FormatArg(E v) : kind_(Kind::Int), i_(static_cast<int64_t>(v)) {}
+  requires std::is_enum_v<E> FormatArg(E v) : kind_(Kind::Int), i_(static_cast<int64_t>(v)) {}
   FormatArg(float v) : kind_(Kind::Float), d_(v) {}
   FormatArg(double v) : kind_(Kind::Double), d_(v) {}
   FormatArg(const char* v) : kind_(Kind::String), s_(v ? v : "") {}

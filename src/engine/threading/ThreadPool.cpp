@@ -52,8 +52,7 @@ std::future<void> ThreadPool::Submit(std::function<void()> task) {
   return result;
 }
 
-void ThreadPool::ParallelFor(size_t begin, size_t end, size_t grain,
-                             const std::function<void(size_t, size_t)>& body) {
+void ThreadPool::ParallelFor(size_t begin, size_t end, size_t grain, const std::function<void(size_t, size_t)>& body) {
   if (end <= begin) return;
   if (grain == 0) grain = 1;
   const size_t chunks = (end - begin + grain - 1) / grain;
@@ -93,8 +92,10 @@ void ThreadPool::ParallelFor(size_t begin, size_t end, size_t grain,
     std::lock_guard lock(mutex_);
     for (size_t i = 0; i < helpers; ++i) queue_.emplace_back(drain);
   }
-  if (helpers == 1) wake_.notify_one();
-  else wake_.notify_all();
+  if (helpers == 1)
+    wake_.notify_one();
+  else
+    wake_.notify_all();
   drain();
   {
     std::unique_lock lock(state->mutex);

@@ -34,7 +34,7 @@ class AssetRef {
  public:
   AssetRef() = default;
   AssetRef(std::shared_ptr<T> value) : value_(std::move(value)) {}  // NOLINT: implicit like the pointer
-  AssetRef(std::nullptr_t) {}                                        // NOLINT
+  AssetRef(std::nullptr_t) {}                                       // NOLINT
 
   T* get() const { return value_.get(); }
   T* operator->() const { return value_.get(); }

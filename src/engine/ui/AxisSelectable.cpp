@@ -23,8 +23,10 @@ void AxisSelectable::OnMove(AxisEventData& e) {
     case MoveDirection::Down: neighbour = FindSelectableOnDown(); break;
     case MoveDirection::None: return;
   }
-  if (moveAxis == axis() && !neighbour) StepValue(reversed() ? -sign : sign);
-  else Selectable::OnMove(e);
+  if (moveAxis == axis() && !neighbour)
+    StepValue(reversed() ? -sign : sign);
+  else
+    Selectable::OnMove(e);
 }
 
 Selectable* AxisSelectable::FindSelectableOnLeft() const {

@@ -28,5 +28,7 @@ class AxisSelectable : public Selectable {
 
  private:
   // An automatic control keeps the moves along its own axis for its value.
-  bool KeepsMovesAlong(int moveAxis) const { return navigation.mode == Navigation::Mode::Automatic && axis() == moveAxis; }
+  bool KeepsMovesAlong(int moveAxis) const {
+    return navigation.mode == Navigation::Mode::Automatic && axis() == moveAxis;
+  }
 };

@@ -62,8 +62,10 @@ void Dropdown::OptionData::DescribeType(Reflect::TypeBuilder<OptionData>& t) {
 }
 
 void Dropdown::Set(int v, bool notify) {
-  if (!options.empty()) v = Mathf::Clamp(v, 0, static_cast<int>(options.size()) - 1);
-  else v = 0;
+  if (!options.empty())
+    v = Mathf::Clamp(v, 0, static_cast<int>(options.size()) - 1);
+  else
+    v = 0;
   bool changed = v != value_;
   value_ = v;
   RefreshShownValue();
@@ -71,7 +73,8 @@ void Dropdown::Set(int v, bool notify) {
 }
 
 void Dropdown::RefreshShownValue() {
-  const OptionData* o = value_ >= 0 && value_ < static_cast<int>(options.size()) ? &options[static_cast<size_t>(value_)] : nullptr;
+  const OptionData* o =
+      value_ >= 0 && value_ < static_cast<int>(options.size()) ? &options[static_cast<size_t>(value_)] : nullptr;
   if (Text* t = captionText.Get()) t->text = o ? o->text : std::string();
   if (Image* i = captionImage.Get()) {
     i->sprite = o ? o->image : SpriteRef();

@@ -18,9 +18,9 @@ struct RaycastResult {
   Handle<GameObject> gameObject;
   Handle<GraphicRaycaster> module;
   float distance = 0.0f;
-  int depth = 0;          // draw order: higher is drawn later, on top
-  int sortingOrder = 0;   // of the element's canvas
-  bool overlay = true;    // a screen canvas, above every world canvas
+  int depth = 0;         // draw order: higher is drawn later, on top
+  int sortingOrder = 0;  // of the element's canvas
+  bool overlay = true;   // a screen canvas, above every world canvas
   Vector3 worldPosition;
   Vector2 screenPosition;
   bool isValid() const { return gameObject.IsAlive(); }

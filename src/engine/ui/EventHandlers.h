@@ -7,10 +7,10 @@ class BaseEventData;
 class PointerEventData;
 class AxisEventData;
 
-#define UI_EVENT_HANDLER(Name, Method, Data) \
-  class Name {                               \
-   public:                                   \
-    virtual ~Name() = default;               \
+#define UI_EVENT_HANDLER(Name, Method, Data)  \
+  class Name {                                \
+   public:                                    \
+    virtual ~Name() = default;                \
     virtual void Method(Data& eventData) = 0; \
   };
 

@@ -37,7 +37,8 @@ void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& ou
   std::vector<Canvas*> canvases = Canvas::ActiveCanvases();
   std::vector<DrawnGraphic> order = UiDrawOrder::Collect(canvases);
   for (Canvas* c : canvases)
-    if (auto* r = c->GetComponent<GraphicRaycaster>(); r && r->isActiveAndEnabled()) r->Raycast(screenPoint, order, out);
+    if (auto* r = c->GetComponent<GraphicRaycaster>(); r && r->isActiveAndEnabled())
+      r->Raycast(screenPoint, order, out);
   std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
     if (a.overlay != b.overlay) return a.overlay;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;

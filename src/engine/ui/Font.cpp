@@ -97,7 +97,8 @@ float Font::Advance(char32_t cp, float size) const {
 }
 
 float Font::Kerning(char32_t left, char32_t right, float size) const {
-  return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right))) *
+  return static_cast<float>(
+             stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right))) *
          stbtt_ScaleForMappingEmToPixels(&impl_->info, size);
 }
 

@@ -23,7 +23,7 @@ class Font {
  public:
   struct Glyph {
     bool hasBitmap = false;
-    RectInt atlasRect;          // texels of the atlas
+    RectInt atlasRect;                   // texels of the atlas
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bitmap box from the pen, pixels, y down
   };
 

@@ -44,7 +44,8 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
     int columns = Fitting(width - static_cast<float>(padding.horizontal()), cellSize.x, spacing.x);
     minRows = CeilDiv(count, columns);
   }
-  float space = static_cast<float>(padding.vertical()) + (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
+  float space =
+      static_cast<float>(padding.vertical()) + (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
   SetLayoutInputForAxis(space, space, -1.0f, 1);
 }
 

@@ -85,9 +85,7 @@ float Image::pixelsPerUnit() const {
   return ppu > 0 ? ppu : 1.0f;
 }
 
-std::shared_ptr<Texture> Image::mainTexture() const {
-  return activeSprite() ? activeSprite()->texture : nullptr;
-}
+std::shared_ptr<Texture> Image::mainTexture() const { return activeSprite() ? activeSprite()->texture : nullptr; }
 
 Rect Image::DrawingRect() const {
   RectTransform* rt = rectTransform();
@@ -118,8 +116,10 @@ void Image::PopulateMesh(UiMesh& mesh) {
   switch (type) {
     case Type::Simple: AddSimple(mesh, r, uv); break;
     case Type::Sliced:
-      if (s && s->hasBorder()) AddSliced(mesh, r);
-      else AddSimple(mesh, r, uv);
+      if (s && s->hasBorder())
+        AddSliced(mesh, r);
+      else
+        AddSimple(mesh, r, uv);
       break;
     case Type::Tiled: AddTiled(mesh, r, uv); break;
     case Type::Filled: AddFilled(mesh, r, uv); break;
@@ -155,16 +155,18 @@ void Image::AddSliced(UiMesh& mesh, const Rect& r) const {
     for (int i = 0; i < 3; ++i) {
       if (i == 1 && j == 1 && !fillCenter) continue;
       if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
-      mesh.AddQuad(Rect::MinMaxRect(xs[i], ys[j], xs[i + 1], ys[j + 1]), Rect::MinMaxRect(us[i], vs[j], us[i + 1], vs[j + 1]),
-                   color);
+      mesh.AddQuad(Rect::MinMaxRect(xs[i], ys[j], xs[i + 1], ys[j + 1]),
+                   Rect::MinMaxRect(us[i], vs[j], us[i + 1], vs[j + 1]), color);
     }
 }
 
 void Image::AddTiled(UiMesh& mesh, const Rect& r, const Rect& uv) const {
   const SpriteRef& s = activeSprite();
   if (!s || s->hasBorder()) {
-    if (s) AddSliced(mesh, r);
-    else AddSimple(mesh, r, uv);
+    if (s)
+      AddSliced(mesh, r);
+    else
+      AddSimple(mesh, r, uv);
     return;
   }
   float ppu = pixelsPerUnit();
@@ -192,19 +194,22 @@ void Image::AddFilled(UiMesh& mesh, const Rect& r, const Rect& uv) const {
       Rect part = r;
       part.width = r.width * amount;
       if (fillOrigin == static_cast<int>(OriginHorizontal::Right)) part.x = r.xMax() - part.width;
-      mesh.AddQuad(part, Rect(MapToUv(r, uv, part.min()), MapToUv(r, uv, part.max()) - MapToUv(r, uv, part.min())), color);
+      mesh.AddQuad(part, Rect(MapToUv(r, uv, part.min()), MapToUv(r, uv, part.max()) - MapToUv(r, uv, part.min())),
+                   color);
       return;
     }
     case FillMethod::Vertical: {
       Rect part = r;
       part.height = r.height * amount;
       if (fillOrigin == static_cast<int>(OriginVertical::Top)) part.y = r.yMax() - part.height;
-      mesh.AddQuad(part, Rect(MapToUv(r, uv, part.min()), MapToUv(r, uv, part.max()) - MapToUv(r, uv, part.min())), color);
+      mesh.AddQuad(part, Rect(MapToUv(r, uv, part.min()), MapToUv(r, uv, part.max()) - MapToUv(r, uv, part.min())),
+                   color);
       return;
     }
     case FillMethod::Radial90: {
       // Around the origin corner; the sweep starts on one edge of it.
-      const Vector2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+      const Vector2 corners[4] = {
+          {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
       const float inward[4] = {45.0f, 315.0f, 225.0f, 135.0f};
       int o = std::clamp(fillOrigin, 0, 3);
       float start = fillClockwise ? inward[o] + 45.0f : inward[o] - 45.0f;
@@ -213,8 +218,8 @@ void Image::AddFilled(UiMesh& mesh, const Rect& r, const Rect& uv) const {
     }
     case FillMethod::Radial180: {
       // Around the middle of the origin edge, sweeping the half facing in.
-      const Vector2 centres[4] = {{r.center().x, r.yMin()}, {r.xMin(), r.center().y}, {r.center().x, r.yMax()},
-                                  {r.xMax(), r.center().y}};
+      const Vector2 centres[4] = {
+          {r.center().x, r.yMin()}, {r.xMin(), r.center().y}, {r.center().x, r.yMax()}, {r.xMax(), r.center().y}};
       const float inward[4] = {90.0f, 0.0f, 270.0f, 180.0f};
       int o = std::clamp(fillOrigin, 0, 3);
       float start = fillClockwise ? inward[o] + 90.0f : inward[o] - 90.0f;

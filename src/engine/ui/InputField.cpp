@@ -27,7 +27,8 @@ void InputField::Set(const std::string& value, bool notify) {
   std::u32string cps;
   for (char32_t c : Utf8::Decode(value))
     if (lineType != LineType::SingleLine || c != '\n') cps.push_back(c);
-  if (characterLimit > 0 && static_cast<int>(cps.size()) > characterLimit) cps.resize(static_cast<size_t>(characterLimit));
+  if (characterLimit > 0 && static_cast<int>(cps.size()) > characterLimit)
+    cps.resize(static_cast<size_t>(characterLimit));
   std::string clean = Utf8::Encode(cps);
   if (clean == text_) return;
   text_ = clean;
@@ -75,7 +76,8 @@ void InputField::Insert(char32_t c) {
   if (characterLimit > 0 && static_cast<int>(cps.size()) >= characterLimit) return;
   if (!IsValidCharacter(cps, caret_, c)) return;
   // Names start each word with a capital.
-  if (contentType == ContentType::Name && c >= 'a' && c <= 'z' && (caret_ == 0 || cps[static_cast<size_t>(caret_ - 1)] == ' '))
+  if (contentType == ContentType::Name && c >= 'a' && c <= 'z' &&
+      (caret_ == 0 || cps[static_cast<size_t>(caret_ - 1)] == ' '))
     c = c - 'a' + 'A';
   cps.insert(cps.begin() + caret_, c);
   ++caret_;

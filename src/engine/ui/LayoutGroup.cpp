@@ -44,7 +44,8 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-  float required = requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+  float required =
+      requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
   RectTransform* rt = rectTransform();
   float available = rt ? rt->rect().size()[axis] : 0.0f;
   float surplus = available - required;
@@ -59,7 +60,8 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, f
   float extent = sd[axis] * scale;
   Vector2 pivot = child.pivot();
   ap[axis] = axis == 0 ? pos + extent * pivot.x : -pos - extent * (1.0f - pivot.y);
-  if (amin != child.anchorMin() || amax != child.anchorMax() || ap != child.anchoredPosition() || sd != child.sizeDelta())
+  if (amin != child.anchorMin() || amax != child.anchorMax() || ap != child.anchoredPosition() ||
+      sd != child.sizeDelta())
     child.SetPlacement(amin, amax, ap, sd);
 }
 

@@ -14,8 +14,10 @@ void Inputs(GameObject& g, int axis) {
   for (Component* c : g.GetComponents<Component>()) {
     if (!c->enabled()) continue;
     if (auto* e = dynamic_cast<ILayoutElement*>(c)) {
-      if (axis == 0) e->CalculateLayoutInputHorizontal();
-      else e->CalculateLayoutInputVertical();
+      if (axis == 0)
+        e->CalculateLayoutInputHorizontal();
+      else
+        e->CalculateLayoutInputVertical();
     }
   }
 }
@@ -23,8 +25,10 @@ void Inputs(GameObject& g, int axis) {
 void Settings(GameObject& g, int axis) {
   if (Skip(g)) return;
   auto run = [axis](ILayoutController& c) {
-    if (axis == 0) c.SetLayoutHorizontal();
-    else c.SetLayoutVertical();
+    if (axis == 0)
+      c.SetLayoutHorizontal();
+    else
+      c.SetLayoutVertical();
   };
   auto components = g.GetComponents<Component>();
   for (Component* c : components)

@@ -36,7 +36,8 @@ float GetMinSize(const GameObject& g, int axis) {
 }
 
 float GetPreferredSize(const GameObject& g, int axis) {
-  return std::max(GetMinSize(g, axis), Property(g, [axis](const ILayoutElement& e) { return e.GetPreferredSize(axis); }));
+  return std::max(GetMinSize(g, axis),
+                  Property(g, [axis](const ILayoutElement& e) { return e.GetPreferredSize(axis); }));
 }
 
 float GetFlexibleSize(const GameObject& g, int axis) {

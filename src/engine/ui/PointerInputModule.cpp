@@ -101,7 +101,8 @@ void PointerInputModule::ProcessPress(PointerEventData& d, bool pressed, bool re
     if (ExecuteEvents::GetEventHandler<ISelectHandler>(over.Get()) != system.currentSelectedGameObject())
       system.SetSelectedGameObject(nullptr, &d);
     if (hover && d.pointerEnter.Get() != over.Get()) HandlePointerExitAndEnter(d, over.Get());
-    Handle<GameObject> pressedObject = ExecuteEvents::ExecuteHierarchy(over.Get(), d, &IPointerDownHandler::OnPointerDown);
+    Handle<GameObject> pressedObject =
+        ExecuteEvents::ExecuteHierarchy(over.Get(), d, &IPointerDownHandler::OnPointerDown);
     if (!pressedObject) pressedObject = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over.Get());
     if (pressedObject.Get() == d.lastPress.Get() && pressedObject && realTime - d.clickTime < kDoubleClickTime)
       ++d.clickCount;

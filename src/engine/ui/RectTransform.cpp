@@ -170,8 +170,10 @@ void RectTransform::Apply() {
   } else {
     Vector3 local = transform().localPosition();
     if (applied_ && XY(local) != appliedLocal_) {
-      if (pid != appliedParent_) anchoredPosition_ = XY(local) - AnchorReference(p);
-      else anchoredPosition_ += XY(local) - appliedLocal_;
+      if (pid != appliedParent_)
+        anchoredPosition_ = XY(local) - AnchorReference(p);
+      else
+        anchoredPosition_ += XY(local) - appliedLocal_;
     }
     Vector2 size = Vector2::Scale(anchorMax_ - anchorMin_, p.size()) + sizeDelta_;
     rect_ = Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/render/Camera.h"
 
 namespace RectTransformUtility {
 

@@ -15,12 +15,12 @@ struct NamedColor {
   uint32_t rgba;
 };
 constexpr NamedColor kNames[] = {
-    {"aqua", 0x00FFFFFF},    {"black", 0x000000FF},  {"blue", 0x0000FFFF},      {"brown", 0xA52A2AFF},
-    {"cyan", 0x00FFFFFF},    {"darkblue", 0x0000A0FF}, {"fuchsia", 0xFF00FFFF}, {"green", 0x008000FF},
-    {"grey", 0x808080FF},    {"gray", 0x808080FF},   {"lightblue", 0xADD8E6FF}, {"lime", 0x00FF00FF},
-    {"magenta", 0xFF00FFFF}, {"maroon", 0x800000FF}, {"navy", 0x000080FF},      {"olive", 0x808000FF},
-    {"orange", 0xFFA500FF},  {"purple", 0x800080FF}, {"red", 0xFF0000FF},       {"silver", 0xC0C0C0FF},
-    {"teal", 0x008080FF},    {"white", 0xFFFFFFFF},  {"yellow", 0xFFFF00FF},    {"clear", 0x00000000},
+    {"aqua", 0x00FFFFFF},    {"black", 0x000000FF},    {"blue", 0x0000FFFF},      {"brown", 0xA52A2AFF},
+    {"cyan", 0x00FFFFFF},    {"darkblue", 0x0000A0FF}, {"fuchsia", 0xFF00FFFF},   {"green", 0x008000FF},
+    {"grey", 0x808080FF},    {"gray", 0x808080FF},     {"lightblue", 0xADD8E6FF}, {"lime", 0x00FF00FF},
+    {"magenta", 0xFF00FFFF}, {"maroon", 0x800000FF},   {"navy", 0x000080FF},      {"olive", 0x808000FF},
+    {"orange", 0xFFA500FF},  {"purple", 0x800080FF},   {"red", 0xFF0000FF},       {"silver", 0xC0C0C0FF},
+    {"teal", 0x008080FF},    {"white", 0xFFFFFFFF},    {"yellow", 0xFFFF00FF},    {"clear", 0x00000000},
 };
 
 int Hex(char c) {
@@ -31,7 +31,8 @@ int Hex(char c) {
 }
 
 std::string_view Unquote(std::string_view v) {
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
   return v;
 }
 
@@ -91,8 +92,9 @@ bool ParseColor(std::string_view v, Color& out) {
   for (char c : v) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   for (const auto& n : kNames)
     if (lower == n.name) {
-      out = Color(static_cast<float>((n.rgba >> 24) & 0xFF) / 255.0f, static_cast<float>((n.rgba >> 16) & 0xFF) / 255.0f,
-                  static_cast<float>((n.rgba >> 8) & 0xFF) / 255.0f, static_cast<float>(n.rgba & 0xFF) / 255.0f);
+      out =
+          Color(static_cast<float>((n.rgba >> 24) & 0xFF) / 255.0f, static_cast<float>((n.rgba >> 16) & 0xFF) / 255.0f,
+                static_cast<float>((n.rgba >> 8) & 0xFF) / 255.0f, static_cast<float>(n.rgba & 0xFF) / 255.0f);
       return true;
     }
   return false;
@@ -129,10 +131,12 @@ std::vector<StyledChar> Parse(std::string_view text, bool markup) {
     std::function<void()> apply;
     if (tag.name == "color") {
       Color c;
-      if (tag.closing) apply = [&] {
-        if (!colors.empty()) colors.pop_back();
-      };
-      else if (RichText::ParseColor(tag.value, c)) apply = [&colors, c] { colors.push_back(c); };
+      if (tag.closing)
+        apply = [&] {
+          if (!colors.empty()) colors.pop_back();
+        };
+      else if (RichText::ParseColor(tag.value, c))
+        apply = [&colors, c] { colors.push_back(c); };
     } else if (tag.name == "size") {
       float s = 0;
       if (tag.closing) {

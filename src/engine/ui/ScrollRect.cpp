@@ -58,14 +58,18 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
   Vector2 lo = contentBounds_.min + delta, hi = contentBounds_.max + delta;
   if (horizontal) {
     float minOffset = viewBounds_.min.x - lo.x, maxOffset = viewBounds_.max.x - hi.x;
-    if (minOffset < -0.001f) offset.x = minOffset;
-    else if (maxOffset > 0.001f) offset.x = maxOffset;
+    if (minOffset < -0.001f)
+      offset.x = minOffset;
+    else if (maxOffset > 0.001f)
+      offset.x = maxOffset;
   }
   if (vertical) {
     // Vertically the top edge wins, as lists read from the top.
     float minOffset = viewBounds_.min.y - lo.y, maxOffset = viewBounds_.max.y - hi.y;
-    if (maxOffset > 0.001f) offset.y = maxOffset;
-    else if (minOffset < -0.001f) offset.y = minOffset;
+    if (maxOffset > 0.001f)
+      offset.y = maxOffset;
+    else if (minOffset < -0.001f)
+      offset.y = minOffset;
   }
   return offset;
 }
@@ -169,7 +173,8 @@ void ScrollRect::LateUpdate() {
       velocity_ = Vector2::Lerp(velocity_, measured, dt * 10.0f);
     }
   }
-  if (!(viewBounds_ == prevViewBounds_) || !(contentBounds_ == prevContentBounds_) || c->anchoredPosition() != prevPosition_) {
+  if (!(viewBounds_ == prevViewBounds_) || !(contentBounds_ == prevContentBounds_) ||
+      c->anchoredPosition() != prevPosition_) {
     UpdateScrollbars(offset);
     onValueChanged.Invoke(normalizedPosition());
     prevViewBounds_ = viewBounds_;
@@ -194,7 +199,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
 
 void ScrollRect::OnDrag(PointerEventData& e) {
   RectTransform* view = viewRect();
-  if (!dragging_ || e.button != PointerEventData::InputButton::Left || !isActiveAndEnabled() || !view || !content) return;
+  if (!dragging_ || e.button != PointerEventData::InputButton::Left || !isActiveAndEnabled() || !view || !content)
+    return;
   Vector2 local;
   if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, e.position, local)) return;
   UpdateBounds();
@@ -248,7 +254,8 @@ void ScrollRect::DescribeType(Reflect::TypeBuilder<ScrollRect>& t) {
   t.Field("horizontalScrollbarVisibility", &ScrollRect::horizontalScrollbarVisibility);
   t.Field("verticalScrollbarVisibility", &ScrollRect::verticalScrollbarVisibility);
   t.Field("onValueChanged", &ScrollRect::onValueChanged);
-  t.Property("normalizedPosition", &ScrollRect::normalizedPosition, &ScrollRect::SetNormalizedPosition).serialized = false;
+  t.Property("normalizedPosition", &ScrollRect::normalizedPosition, &ScrollRect::SetNormalizedPosition).serialized =
+      false;
   t.Property("horizontalNormalizedPosition", &ScrollRect::horizontalNormalizedPosition,
              &ScrollRect::SetHorizontalNormalizedPosition)
       .serialized = false;

@@ -9,7 +9,8 @@
 
 float Scrollbar::value() const {
   float v = Mathf::Clamp01(value_);
-  if (numberOfSteps > 1) v = std::round(v * static_cast<float>(numberOfSteps - 1)) / static_cast<float>(numberOfSteps - 1);
+  if (numberOfSteps > 1)
+    v = std::round(v * static_cast<float>(numberOfSteps - 1)) / static_cast<float>(numberOfSteps - 1);
   return v;
 }
 

@@ -222,8 +222,8 @@ Selectable* Selectable::FindSelectable(Vector3 dir) const {
       best = s;
     }
   }
-  if (!best && navigation.wrapAround && (navigation.mode == Navigation::Mode::Horizontal ||
-                                         navigation.mode == Navigation::Mode::Vertical))
+  if (!best && navigation.wrapAround &&
+      (navigation.mode == Navigation::Mode::Horizontal || navigation.mode == Navigation::Mode::Vertical))
     return wrapTo;
   return best;
 }

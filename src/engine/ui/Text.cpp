@@ -86,8 +86,9 @@ void Text::PopulateMesh(UiMesh& mesh) {
     if (!glyph.hasBitmap) continue;
     // The bitmap was drawn at `pixels` per em; place it at the laid-out size.
     float k = g.size / static_cast<float>(pixels);
-    Rect quad = Rect::MinMaxRect(g.pen.x + static_cast<float>(glyph.x0) * k, g.pen.y - static_cast<float>(glyph.y1) * k,
-                                 g.pen.x + static_cast<float>(glyph.x1) * k, g.pen.y - static_cast<float>(glyph.y0) * k);
+    Rect quad =
+        Rect::MinMaxRect(g.pen.x + static_cast<float>(glyph.x0) * k, g.pen.y - static_cast<float>(glyph.y1) * k,
+                         g.pen.x + static_cast<float>(glyph.x1) * k, g.pen.y - static_cast<float>(glyph.y0) * k);
     float w = static_cast<float>(atlas->width()), h = static_cast<float>(atlas->height());
     Rect uv(static_cast<float>(glyph.atlasRect.x) / w, static_cast<float>(glyph.atlasRect.y) / h,
             static_cast<float>(glyph.atlasRect.width) / w, static_cast<float>(glyph.atlasRect.height) / h);

@@ -23,7 +23,7 @@ bool BreaksAfter(char32_t c) { return IsSpace(c) || c == '-' || c == 0x200B; }
 
 struct Item {
   char32_t codepoint;
-  float size;       // 0: the base size
+  float size;  // 0: the base size
   bool hasColor;
   Color color;
   float unitAdvance;  // at an em size of 1

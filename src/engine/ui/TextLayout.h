@@ -43,16 +43,16 @@ struct TextGlyph {
 };
 
 struct TextLine {
-  float top = 0.0f;     // y of its top edge
+  float top = 0.0f;  // y of its top edge
   float height = 0.0f;
-  float x = 0.0f;       // left edge after alignment
+  float x = 0.0f;  // left edge after alignment
   float width = 0.0f;
 };
 
 struct TextLayoutResult {
   std::vector<TextGlyph> glyphs;  // visual order, line by line
   std::vector<TextLine> lines;
-  Vector2 size;          // widest line, total height of the lines kept
+  Vector2 size;           // widest line, total height of the lines kept
   float fontSize = 0.0f;  // used (best fit may change it)
   bool truncated = false;
 };

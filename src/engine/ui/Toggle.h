@@ -5,7 +5,6 @@
 // cannot be turned off unless the group allows it.
 #include "engine/reflect/SceneEventImpl.h"
 #include "engine/ui/Selectable.h"
-
 #include "engine/ui/ToggleGroup.h"
 
 class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {

@@ -31,7 +31,8 @@ std::shared_ptr<T> Lookup(std::map<std::string, std::shared_ptr<T>, std::less<>>
 }
 
 template <class T>
-void Put(std::map<std::string, std::shared_ptr<T>, std::less<>>& map, const std::string& name, std::shared_ptr<T> value) {
+void Put(std::map<std::string, std::shared_ptr<T>, std::less<>>& map, const std::string& name,
+         std::shared_ptr<T> value) {
   if (!value) return;
   std::lock_guard lock(TheStore().mutex);
   map[name] = std::move(value);

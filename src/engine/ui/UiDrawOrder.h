@@ -21,7 +21,7 @@ struct DrawnGraphic {
   int depth = 0;             // position in the whole order
   bool overlay = true;       // on a screen canvas
   int sortingOrder = 0;
-  bool hidden = false;       // a mask's own graphic that is not shown
+  bool hidden = false;  // a mask's own graphic that is not shown
 };
 
 namespace UiDrawOrder {

@@ -18,6 +18,7 @@ void UiInput::ClearFrameEdges() {
   submit = cancel = false;
   typedText.clear();
   keysPressed.clear();
-  std::erase_if(touches, [](const UiTouch& t) { return t.phase == UiTouchPhase::Ended || t.phase == UiTouchPhase::Canceled; });
+  std::erase_if(touches,
+                [](const UiTouch& t) { return t.phase == UiTouchPhase::Ended || t.phase == UiTouchPhase::Canceled; });
   for (auto& t : touches) t.phase = UiTouchPhase::Stationary;
 }

@@ -34,7 +34,7 @@ struct UiInput {
   Vector2 scrollDelta;            // wheel notches; y > 0 turned away from the player
   std::vector<UiTouch> touches;
 
-  Vector2 moveAxis;  // x to the right, y up, each -1..1 (stick, d-pad or arrow keys)
+  Vector2 moveAxis;     // x to the right, y up, each -1..1 (stick, d-pad or arrow keys)
   bool submit = false;  // pressed this frame
   bool cancel = false;  // pressed this frame
 

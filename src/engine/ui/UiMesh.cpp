@@ -1,9 +1,10 @@
 #include "engine/ui/UiMesh.h"
 
 void UiMesh::AddQuad(const Rect& rect, const Rect& uv, const Color& color) {
-  const Vector2 corners[4] = {{rect.xMin(), rect.yMin()}, {rect.xMin(), rect.yMax()}, {rect.xMax(), rect.yMax()},
-                              {rect.xMax(), rect.yMin()}};
-  const Vector2 uvs[4] = {{uv.xMin(), uv.yMin()}, {uv.xMin(), uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.yMin()}};
+  const Vector2 corners[4] = {
+      {rect.xMin(), rect.yMin()}, {rect.xMin(), rect.yMax()}, {rect.xMax(), rect.yMax()}, {rect.xMax(), rect.yMin()}};
+  const Vector2 uvs[4] = {
+      {uv.xMin(), uv.yMin()}, {uv.xMin(), uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.yMin()}};
   AddQuad(std::span<const Vector2, 4>(corners), std::span<const Vector2, 4>(uvs), color);
 }
 

@@ -17,16 +17,18 @@ Color Shade(const DrawList2D::Batch& batch, Vector2 uv, Color vertexColor) {
   return Color(t.x, t.y, t.z, t.w) * vertexColor;
 }
 
-void Triangle(TexelBuffer& out, const DrawList2D::Batch& batch, const Vertex2D& a, const Vertex2D& b,
-              const Vertex2D& c, const Rect& clip) {
+void Triangle(TexelBuffer& out, const DrawList2D::Batch& batch, const Vertex2D& a, const Vertex2D& b, const Vertex2D& c,
+              const Rect& clip) {
   float area = Edge(a.position, b.position, c.position);
   if (std::fabs(area) < 1e-12f) return;
   float x0 = std::max(std::min({a.position.x, b.position.x, c.position.x}), clip.xMin());
   float x1 = std::min(std::max({a.position.x, b.position.x, c.position.x}), clip.xMax());
   float y0 = std::max(std::min({a.position.y, b.position.y, c.position.y}), clip.yMin());
   float y1 = std::min(std::max({a.position.y, b.position.y, c.position.y}), clip.yMax());
-  int ix0 = std::max(0, static_cast<int>(std::floor(x0))), ix1 = std::min(out.width() - 1, static_cast<int>(std::ceil(x1)));
-  int iy0 = std::max(0, static_cast<int>(std::floor(y0))), iy1 = std::min(out.height() - 1, static_cast<int>(std::ceil(y1)));
+  int ix0 = std::max(0, static_cast<int>(std::floor(x0))),
+      ix1 = std::min(out.width() - 1, static_cast<int>(std::ceil(x1)));
+  int iy0 = std::max(0, static_cast<int>(std::floor(y0))),
+      iy1 = std::min(out.height() - 1, static_cast<int>(std::ceil(y1)));
   for (int y = iy0; y <= iy1; ++y)
     for (int x = ix0; x <= ix1; ++x) {
       Vector2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
@@ -38,8 +40,9 @@ void Triangle(TexelBuffer& out, const DrawList2D::Batch& batch, const Vertex2D& 
       Color src = Shade(batch, a.uv * w0 + b.uv * w1 + c.uv * w2, a.color * w0 + b.color * w1 + c.color * w2);
       Vector4 dst = out.Load(x, y);
       float sa = Mathf::Clamp01(src.a);
-      out.Store(x, y, {src.r * sa + dst.x * (1 - sa), src.g * sa + dst.y * (1 - sa), src.b * sa + dst.z * (1 - sa),
-                       sa + dst.w * (1 - sa)});
+      out.Store(x, y,
+                {src.r * sa + dst.x * (1 - sa), src.g * sa + dst.y * (1 - sa), src.b * sa + dst.z * (1 - sa),
+                 sa + dst.w * (1 - sa)});
     }
 }
 

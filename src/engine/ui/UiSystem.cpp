@@ -5,6 +5,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
@@ -14,11 +19,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiDrawOrder.h"
-#include "engine/input/InputSystem.h"
-#include "engine/platform/PlatformSystem.h"
-#include "engine/platform/Screen.h"
-#include "engine/render/DrawList2D.h"
-#include "engine/render/RenderSystem.h"
 
 namespace {
 
@@ -112,8 +112,8 @@ UiDrawLists UiSystem::BuildDrawLists() {
       if (d.overlay)
         out.screen.push_back({fresh, d.sortingOrder});
       else
-        out.world.push_back({fresh, d.canvas->transform().localToWorldMatrix(), d.canvas->gameObject()->layer(),
-                             d.sortingOrder});
+        out.world.push_back(
+            {fresh, d.canvas->transform().localToWorldMatrix(), d.canvas->gameObject()->layer(), d.sortingOrder});
     }
     if (d.hidden) continue;
     Graphic& g = *d.graphic;
@@ -174,12 +174,11 @@ void UiSystem::FeedFromEngineInput() {
     KeyCode code;
     UiKey key;
   };
-  const KeyMap keys[] = {{KeyCode::Backspace, UiKey::Backspace}, {KeyCode::Delete, UiKey::Delete},
-                         {KeyCode::LeftArrow, UiKey::Left},      {KeyCode::RightArrow, UiKey::Right},
-                         {KeyCode::UpArrow, UiKey::Up},          {KeyCode::DownArrow, UiKey::Down},
-                         {KeyCode::Home, UiKey::Home},           {KeyCode::End, UiKey::End},
-                         {KeyCode::Return, UiKey::Return},       {KeyCode::KeypadEnter, UiKey::Return},
-                         {KeyCode::Escape, UiKey::Escape},       {KeyCode::Tab, UiKey::Tab}};
+  const KeyMap keys[] = {
+      {KeyCode::Backspace, UiKey::Backspace}, {KeyCode::Delete, UiKey::Delete}, {KeyCode::LeftArrow, UiKey::Left},
+      {KeyCode::RightArrow, UiKey::Right},    {KeyCode::UpArrow, UiKey::Up},    {KeyCode::DownArrow, UiKey::Down},
+      {KeyCode::Home, UiKey::Home},           {KeyCode::End, UiKey::End},       {KeyCode::Return, UiKey::Return},
+      {KeyCode::KeypadEnter, UiKey::Return},  {KeyCode::Escape, UiKey::Escape}, {KeyCode::Tab, UiKey::Tab}};
   input_.keysPressed.clear();
   for (const KeyMap& k : keys)
     if (in.GetKeyDown(k.code)) input_.keysPressed.push_back(k.key);

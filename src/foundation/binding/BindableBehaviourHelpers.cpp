@@ -52,8 +52,8 @@ Handler FindHandler(const TypeInfo& type, void* object, std::string_view name) {
 std::pair<const TypeInfo*, void*> BindableBehaviourHelpers::Describe(Component& component) {
   const TypeInfo* type = Reflect::Registry::FindFor(component);
   if (!type || !type->fromComponent)
-    throw BindingError(Format("{0}: its class has no description to bind by (DescribeType and REGISTER_TYPE)",
-                              component.name()));
+    throw BindingError(
+        Format("{0}: its class has no description to bind by (DescribeType and REGISTER_TYPE)", component.name()));
   return {type, type->fromComponent(&component)};
 }
 
@@ -65,8 +65,8 @@ void BindableBehaviourHelpers::BindAll(const TypeInfo& type, void* object, Bindi
     if (handler.method->arity() != 1 || &handler.method->Parameter(0) != &valueType)
       throw BindingError(Format("{0}.{1} cannot handle {2}: it must take one {3}", type.name, handler.method->name,
                                 field.name, valueType.name));
-    EventToken token = observable.AddUntypedListener(
-        [method = handler.method, owner = handler.owner](const void* value) {
+    EventToken token =
+        observable.AddUntypedListener([method = handler.method, owner = handler.owner](const void* value) {
           void* args[1] = {const_cast<void*>(value)};
           method->invoke(owner, args, nullptr);
         });

@@ -36,7 +36,8 @@ void CheckBinding(Binding& binding) {
   if (targetType && attribute->Output && !targetType->IsA(*attribute->Output))
     Log::Error("Value converter output type {0} does not match binding target type {1}", attribute->Output->name,
                targetType->name);
-  if ((static_cast<int>(binding.direction) & static_cast<int>(Binding::Direction::Reverse)) && !attribute->SupportsTwoWay)
+  if ((static_cast<int>(binding.direction) & static_cast<int>(Binding::Direction::Reverse)) &&
+      !attribute->SupportsTwoWay)
     Log::Error("Two-way binding not supported by value converter {0}", ClassName(*converter));
 }
 

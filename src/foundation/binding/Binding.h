@@ -52,9 +52,7 @@ class Binding {
     bool isBusy = false;
   };
 
-  bool Has(Direction bit) const {
-    return (static_cast<int>(direction) & static_cast<int>(bit)) != 0;
-  }
+  bool Has(Direction bit) const { return (static_cast<int>(direction) & static_cast<int>(bit)) != 0; }
   void Carry(BindingEndpoint& to, bool forward, const Reflect::TypeInfo& type, const void* value);
 
   RunTimeState<Live> live;

@@ -56,8 +56,7 @@ struct HideUnlessAttribute {
   ::Comparison Comparison = ::Comparison::Equals;
   std::any Value;
 
-  HideUnlessAttribute(std::string fieldName, bool value)
-      : FieldName(std::move(fieldName)), Value(value) {}
+  HideUnlessAttribute(std::string fieldName, bool value) : FieldName(std::move(fieldName)), Value(value) {}
   HideUnlessAttribute(std::string fieldName, ::Comparison comparison, std::any value)
       : FieldName(std::move(fieldName)), Comparison(comparison), Value(std::move(value)) {}
 };

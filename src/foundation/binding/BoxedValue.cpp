@@ -5,7 +5,8 @@
 BoxedValue BoxedValue::Adopt(const Reflect::TypeInfo& type, void* value) {
   BoxedValue b;
   b.type_ = &type;
-  b.data_ = std::shared_ptr<const void>(value, [destroy = type.destroy](const void* q) { destroy(const_cast<void*>(q)); });
+  b.data_ =
+      std::shared_ptr<const void>(value, [destroy = type.destroy](const void* q) { destroy(const_cast<void*>(q)); });
   return b;
 }
 

@@ -20,7 +20,8 @@ class ObservableDictionary
   // Throws std::out_of_range for a missing key.
   const TValue& Get(const TKey& key) const {
     auto it = this->backingCollection_.find(key);
-    if (it == this->backingCollection_.end()) throw std::out_of_range("The given key was not present in the dictionary.");
+    if (it == this->backingCollection_.end())
+      throw std::out_of_range("The given key was not present in the dictionary.");
     return it->second;
   }
   void Set(const TKey& key, TValue value) { this->backingCollection_.insert_or_assign(key, std::move(value)); }

@@ -88,8 +88,8 @@ class ObservableValue : public ObservableBase {
 
 // Declares a concrete observable in the one-constructor form:
 //   OBSERVABLE_CLASS(ObservableTileStatistics, ObservableValue<TileStatistics>, TileStatistics);
-#define OBSERVABLE_CLASS(Name, Base, ValueT)                        \
-  class Name : public Base {                                        \
-   public:                                                          \
-    explicit Name(ValueT initial) : Base(std::move(initial)) {}     \
+#define OBSERVABLE_CLASS(Name, Base, ValueT)                    \
+  class Name : public Base {                                    \
+   public:                                                      \
+    explicit Name(ValueT initial) : Base(std::move(initial)) {} \
   }

@@ -21,7 +21,7 @@ struct ValueEquality {
 };
 
 template <class F>
-  requires std::is_floating_point_v<F>
+requires std::is_floating_point_v<F>
 struct ValueEquality<F> {
   static bool Equal(F a, F b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 };
@@ -44,14 +44,19 @@ inline int32_t CombineHash(int32_t a, int32_t b) {
 template <class T>
 struct ValueHash {
   static int32_t Hash(const T& v) {
-    if constexpr (requires { std::hash<T>{}(v); }) return detail::FoldHash(std::hash<T>{}(v));
-    else if constexpr (requires { { v.GetHashCode() } -> std::convertible_to<int32_t>; }) return v.GetHashCode();
-    else return 0;  // still agrees with equality
+    if constexpr (requires { std::hash<T>{}(v); })
+      return detail::FoldHash(std::hash<T>{}(v));
+    else if constexpr (requires {
+                         { v.GetHashCode() } -> std::convertible_to<int32_t>;
+                       })
+      return v.GetHashCode();
+    else
+      return 0;  // still agrees with equality
   }
 };
 
 template <class F>
-  requires std::is_floating_point_v<F>
+requires std::is_floating_point_v<F>
 struct ValueHash<F> {
   static int32_t Hash(F v) {
     if (std::isnan(v)) return 0x7fc00000;  // every NaN is equal
@@ -64,12 +69,15 @@ template <>
 struct ValueHash<Color> {
   static int32_t Hash(const Color& c) {
     using H = ValueHash<float>;
-    return detail::CombineHash(detail::CombineHash(H::Hash(c.r), H::Hash(c.g)), detail::CombineHash(H::Hash(c.b), H::Hash(c.a)));
+    return detail::CombineHash(detail::CombineHash(H::Hash(c.r), H::Hash(c.g)),
+                               detail::CombineHash(H::Hash(c.b), H::Hash(c.a)));
   }
 };
 template <>
 struct ValueHash<Vector2> {
-  static int32_t Hash(const Vector2& v) { return detail::CombineHash(ValueHash<float>::Hash(v.x), ValueHash<float>::Hash(v.y)); }
+  static int32_t Hash(const Vector2& v) {
+    return detail::CombineHash(ValueHash<float>::Hash(v.x), ValueHash<float>::Hash(v.y));
+  }
 };
 template <>
 struct ValueHash<Vector3> {

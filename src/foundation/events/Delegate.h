@@ -34,7 +34,9 @@ struct DelegateKey {
     std::memcpy(k.bytes, &value, sizeof(V));
     return k;
   }
-  bool operator==(const DelegateKey& o) const { return kind == o.kind && std::memcmp(bytes, o.bytes, sizeof bytes) == 0; }
+  bool operator==(const DelegateKey& o) const {
+    return kind == o.kind && std::memcmp(bytes, o.bytes, sizeof bytes) == 0;
+  }
 };
 }  // namespace detail
 
@@ -47,23 +49,23 @@ class Delegate<R(Args...)> {
   Delegate() = default;  // absent
 
   template <class T, class C>
-    requires std::is_base_of_v<::Object, T> && std::is_convertible_v<T*, C*>
-  Delegate(T* target, R (C::*method)(Args...)) {  // NOLINT: braces read as a handler
+  requires std::is_base_of_v<::Object, T> && std::is_convertible_v<T*, C*> Delegate(
+      T* target, R (C::*method)(Args...)) {  // NOLINT: braces read as a handler
     if (target && method) BindObject(target, static_cast<C*>(target), method);
   }
   template <class T, class C>
-    requires std::is_base_of_v<::Object, T> && std::is_convertible_v<T*, C*>
-  Delegate(T* target, R (C::*method)(Args...) const) {  // NOLINT
+  requires std::is_base_of_v<::Object, T> && std::is_convertible_v<T*, C*> Delegate(T* target, R (C::*method)(Args...)
+                                                                                                   const) {  // NOLINT
     if (target && method) BindObject(target, static_cast<C*>(target), method);
   }
   template <class T, class C>
-    requires std::is_convertible_v<T*, C*>
-  Delegate(const std::shared_ptr<T>& target, R (C::*method)(Args...)) {  // NOLINT
+  requires std::is_convertible_v<T*, C*> Delegate(const std::shared_ptr<T>& target,
+                                                  R (C::*method)(Args...)) {  // NOLINT
     if (target && method) BindShared(target, static_cast<C*>(target.get()), method);
   }
   template <class T, class C>
-    requires std::is_convertible_v<T*, C*>
-  Delegate(const std::shared_ptr<T>& target, R (C::*method)(Args...) const) {  // NOLINT
+  requires std::is_convertible_v<T*, C*> Delegate(const std::shared_ptr<T>& target,
+                                                  R (C::*method)(Args...) const) {  // NOLINT
     if (target && method) BindShared(target, static_cast<C*>(target.get()), method);
   }
   Delegate(R (*function)(Args...)) {  // NOLINT
@@ -72,13 +74,14 @@ class Delegate<R(Args...)> {
     key_ = Key::Of(Kind::Function, function);
   }
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && !std::is_pointer_v<std::remove_cvref_t<F>> &&
-             std::is_invocable_r_v<R, std::remove_cvref_t<F>&, Args...>)
-  Delegate(F&& callable) {  // NOLINT
+  requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && !std::is_pointer_v<std::remove_cvref_t<F>> &&
+           std::is_invocable_r_v<R, std::remove_cvref_t<F>&, Args...>) Delegate(F&& callable) {  // NOLINT
     using Fn = std::remove_cvref_t<F>;
     if constexpr (requires(const Fn& f) { static_cast<bool>(f); })
       if (!static_cast<bool>(callable)) return;  // an empty std::function is absent
-    call_ = [fn = Fn(std::forward<F>(callable))](void*, Args... a) mutable -> R { return fn(std::forward<Args>(a)...); };
+    call_ = [fn = Fn(std::forward<F>(callable))](void*, Args... a) mutable -> R {
+      return fn(std::forward<Args>(a)...);
+    };
     key_ = Key::Of(Kind::Callable, NextSerial());
   }
 

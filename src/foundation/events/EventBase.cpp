@@ -26,8 +26,10 @@ void EventBase::InternalPublish(const Notification::ArgumentList& arguments) {
     snapshot.reserve(subscriptions_.size());
     for (size_t i = subscriptions_.size(); i-- > 0;) {
       Notification::ExecutionStrategy strategy = subscriptions_[i]->GetExecutionStrategy();
-      if (strategy) snapshot.push_back(std::move(strategy));
-      else subscriptions_.erase(subscriptions_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (strategy)
+        snapshot.push_back(std::move(strategy));
+      else
+        subscriptions_.erase(subscriptions_.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
   for (const auto& strategy : snapshot) strategy(arguments);

@@ -42,11 +42,9 @@ class EventSubscription : public IEventSubscription {
   using ActionReference = std::shared_ptr<const IDelegateReference<void(TPayload...)>>;
   using FilterReference = std::shared_ptr<const IDelegateReference<bool(TPayload...)>>;
 
-  explicit EventSubscription(ActionReference actionReference)
-    requires(sizeof...(TPayload) == 0)
+  explicit EventSubscription(ActionReference actionReference) requires(sizeof...(TPayload) == 0)
       : actionReference_(Checked(std::move(actionReference), "actionReference")) {}
-  EventSubscription(ActionReference actionReference, FilterReference filterReference)
-    requires(sizeof...(TPayload) == 1)
+  EventSubscription(ActionReference actionReference, FilterReference filterReference) requires(sizeof...(TPayload) == 1)
       : actionReference_(Checked(std::move(actionReference), "actionReference")),
         filterReference_(Checked(std::move(filterReference), "filterReference")) {}
 

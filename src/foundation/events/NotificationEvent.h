@@ -20,7 +20,7 @@ namespace Vantor::Core::Events {
 namespace detail {
 template <class T>
 concept DescribedValue = std::is_arithmetic_v<T> || std::is_same_v<T, std::string> || Reflect::HasEnumDescription<T> ||
-                         Reflect::detail::HasStaticDescribe<T> || Reflect::detail::HasFreeDescribe<T>;
+    Reflect::detail::HasStaticDescribe<T> || Reflect::detail::HasFreeDescribe<T>;
 }
 
 template <class... TPayload>
@@ -35,12 +35,11 @@ class NotificationEvent : public EventBase {
   using EventBase::Contains;
   using EventBase::Unsubscribe;
 
-  std::shared_ptr<SubscriptionToken> Subscribe(Action action,
-                                               ThreadOption threadOption = ThreadOption::PublisherThread,
+  std::shared_ptr<SubscriptionToken> Subscribe(Action action, ThreadOption threadOption = ThreadOption::PublisherThread,
                                                bool keepSubscriberReferenceAlive = false) {
     if constexpr (sizeof...(TPayload) == 0) {
-      auto actionReference = std::make_shared<Notification::DelegateReference<void()>>(std::move(action),
-                                                                                         keepSubscriberReferenceAlive);
+      auto actionReference =
+          std::make_shared<Notification::DelegateReference<void()>>(std::move(action), keepSubscriberReferenceAlive);
       if (threadOption == ThreadOption::BackgroundThread)
         return InternalSubscribe(std::make_shared<Notification::BackgroundEventSubscription<>>(actionReference));
       return InternalSubscribe(std::make_shared<Notification::EventSubscription<>>(actionReference));
@@ -50,9 +49,8 @@ class NotificationEvent : public EventBase {
   }
   // An absent filter accepts every payload.
   std::shared_ptr<SubscriptionToken> Subscribe(Action action, ThreadOption threadOption,
-                                               bool keepSubscriberReferenceAlive, Predicate filter)
-    requires(sizeof...(TPayload) == 1)
-  {
+                                               bool keepSubscriberReferenceAlive,
+                                               Predicate filter) requires(sizeof...(TPayload) == 1) {
     auto actionReference = std::make_shared<Notification::DelegateReference<void(TPayload...)>>(
         std::move(action), keepSubscriberReferenceAlive);
     std::shared_ptr<const Notification::IDelegateReference<bool(TPayload...)>> filterReference =
@@ -60,15 +58,17 @@ class NotificationEvent : public EventBase {
                                                                                       keepSubscriberReferenceAlive)
                : AcceptAll();
     if (threadOption == ThreadOption::BackgroundThread)
-      return InternalSubscribe(std::make_shared<Notification::BackgroundEventSubscription<TPayload...>>(
-          actionReference, filterReference));
+      return InternalSubscribe(
+          std::make_shared<Notification::BackgroundEventSubscription<TPayload...>>(actionReference, filterReference));
     return InternalSubscribe(
         std::make_shared<Notification::EventSubscription<TPayload...>>(actionReference, filterReference));
   }
 
   virtual void Publish(TPayload... payload) {
-    if constexpr (sizeof...(TPayload) == 0) InternalPublish({});
-    else InternalPublish(Notification::ArgumentList{std::any(payload)...});
+    if constexpr (sizeof...(TPayload) == 0)
+      InternalPublish({});
+    else
+      InternalPublish(Notification::ArgumentList{std::any(payload)...});
   }
 
   // Removes the oldest live subscription of this handler (same target
@@ -94,8 +94,10 @@ class NotificationEvent : public EventBase {
                                                       bool keepSubscriberReferenceAlive) override {
     if (!action) throw ArgumentNullError("delegate");
     Action typed = action.template Rebind<void, TPayload...>([](const auto& call, TPayload... payload) {
-      if constexpr (sizeof...(TPayload) == 0) call(nullptr);
-      else call(static_cast<const void*>(&payload)...);
+      if constexpr (sizeof...(TPayload) == 0)
+        call(nullptr);
+      else
+        call(static_cast<const void*>(&payload)...);
     });
     return Subscribe(std::move(typed), threadOption, keepSubscriberReferenceAlive);
   }

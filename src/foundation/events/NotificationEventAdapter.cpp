@@ -25,12 +25,15 @@ void NotificationEventAdapter::OnEnable() {
   payloadType = eventClass->payloadType ? eventClass->payloadType() : nullptr;
 
   Notification::Delegate<void(const void*)> handler =
-      payloadType ? Notification::Delegate<void(const void*)>(this, &NotificationEventAdapter::OnNotificationEventPayload)
-                  : Notification::Delegate<void(const void*)>(this, &NotificationEventAdapter::OnUntypedPublication);
-  subscriptionToken = eventInstance.SubscribeUntyped(std::move(handler), Notification::ThreadOption::PublisherThread, false);
+      payloadType
+          ? Notification::Delegate<void(const void*)>(this, &NotificationEventAdapter::OnNotificationEventPayload)
+          : Notification::Delegate<void(const void*)>(this, &NotificationEventAdapter::OnUntypedPublication);
+  subscriptionToken =
+      eventInstance.SubscribeUntyped(std::move(handler), Notification::ThreadOption::PublisherThread, false);
   if (!subscriptionToken)
-    Log::Warning(payloadType ? "[NotificationEventAdapter] Payload subscription returned a null or non-SubscriptionToken object."
-                             : "[NotificationEventAdapter] Subscription returned a null or non-SubscriptionToken object.");
+    Log::Warning(
+        payloadType ? "[NotificationEventAdapter] Payload subscription returned a null or non-SubscriptionToken object."
+                    : "[NotificationEventAdapter] Subscription returned a null or non-SubscriptionToken object.");
 }
 
 void NotificationEventAdapter::OnDisable() {
@@ -49,8 +52,10 @@ void NotificationEventAdapter::OnNotificationEventPayload(const void* payload) {
 void NotificationEventAdapter::OnNotificationEvent() { StartRoutine(Raise()); }
 
 Routine NotificationEventAdapter::Raise() {
-  if (applyChanges == ApplyChanges::EndOfFrame) co_await WaitForEndOfFrame();
-  else if (applyChanges == ApplyChanges::NextFrame) co_await NextFrame();
+  if (applyChanges == ApplyChanges::EndOfFrame)
+    co_await WaitForEndOfFrame();
+  else if (applyChanges == ApplyChanges::NextFrame)
+    co_await NextFrame();
   event.Invoke();
 }
 

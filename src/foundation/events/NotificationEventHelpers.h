@@ -44,8 +44,10 @@ class NotificationEventHelpers {
       return nullptr;
     } else {
       using Base = std::remove_pointer_t<decltype(detail::NotificationBase(static_cast<TEvent*>(nullptr)))>;
-      if constexpr (std::is_void_v<Base>) return nullptr;
-      else return PayloadOf(static_cast<Base*>(nullptr));
+      if constexpr (std::is_void_v<Base>)
+        return nullptr;
+      else
+        return PayloadOf(static_cast<Base*>(nullptr));
     }
   }
 
@@ -72,9 +74,9 @@ class NotificationEventHelpers {
 
 }  // namespace Vantor::Core::Events
 
-#define REGISTER_NOTIFICATION_EVENT(T)                                                      \
-  [[maybe_unused]] static const bool REFLECT_CONCAT(registeredEvent_, __COUNTER__) = [] {   \
-    ::Vantor::Core::Events::NotificationEventHelpers::RegisterEventClass(                    \
-        ::Vantor::Core::Events::NotificationEventHelpers::Describe<T>());                    \
-    return true;                                                                            \
+#define REGISTER_NOTIFICATION_EVENT(T)                                                    \
+  [[maybe_unused]] static const bool REFLECT_CONCAT(registeredEvent_, __COUNTER__) = [] { \
+    ::Vantor::Core::Events::NotificationEventHelpers::RegisterEventClass(                 \
+        ::Vantor::Core::Events::NotificationEventHelpers::Describe<T>());                 \
+    return true;                                                                          \
   }();

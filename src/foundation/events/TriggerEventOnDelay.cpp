@@ -20,8 +20,10 @@ void TriggerEventOnDelay::Reset() {
 }
 
 Routine TriggerEventOnDelay::Delay() {
-  if (ignoreTimeScale) co_await WaitForSecondsRealtime(delay);
-  else co_await WaitForSeconds(delay);
+  if (ignoreTimeScale)
+    co_await WaitForSecondsRealtime(delay);
+  else
+    co_await WaitForSeconds(delay);
   trigger.Invoke();
 }
 

@@ -23,12 +23,16 @@ class SaveData {
   static void SetString(std::string_view key, std::string value) { saveSystem().SetString(key, std::move(value)); }
 
   static bool TryGetFloat(std::string_view key, float& value) { return saveSystem().TryGetFloat(key, value); }
-  static float GetFloat(std::string_view key, float defaultValue = 0.0f) { return saveSystem().GetFloat(key, defaultValue); }
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
+    return saveSystem().GetFloat(key, defaultValue);
+  }
   // Throws ArgumentError for a float that is not finite.
   static void SetFloat(std::string_view key, float value) { saveSystem().SetFloat(key, value); }
 
   static bool TryGetInt(std::string_view key, int32_t& value) { return saveSystem().TryGetInt(key, value); }
-  static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) { return saveSystem().GetInt(key, defaultValue); }
+  static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) {
+    return saveSystem().GetInt(key, defaultValue);
+  }
   static void SetInt(std::string_view key, int32_t value) { saveSystem().SetInt(key, value); }
 
   // True exactly when the integer found is 1; false without one.

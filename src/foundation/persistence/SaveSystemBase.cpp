@@ -23,8 +23,10 @@ bool TryGet(const Table& table, std::string_view key, V& value) {
 template <class Table, class V>
 void Set(Table& table, std::string_view key, V value) {
   auto it = table.find(key);
-  if (it != table.end()) it->second = std::move(value);
-  else table.emplace(std::string(key), std::move(value));
+  if (it != table.end())
+    it->second = std::move(value);
+  else
+    table.emplace(std::string(key), std::move(value));
 }
 
 template <class Table>
@@ -35,7 +37,9 @@ void Erase(Table& table, std::string_view key) {
 
 }  // namespace
 
-bool SaveSystemBase::TryGetString(std::string_view key, std::string& value) { return TryGet(Data().strings, key, value); }
+bool SaveSystemBase::TryGetString(std::string_view key, std::string& value) {
+  return TryGet(Data().strings, key, value);
+}
 
 std::string SaveSystemBase::GetString(std::string_view key, std::string defaultValue) {
   TryGet(Data().strings, key, defaultValue);

@@ -16,10 +16,14 @@ using Target = SaveVersionUpdater::Target;
 void Migrate(int saved, int application, GameObject* upgradeMessage) {
   // The first step the saved version still needs.
   Target first;
-  if (saved < SaveVersionUpdater::VersionOf(Target::To0914)) first = Target::To0914;
-  else if (saved < SaveVersionUpdater::VersionOf(Target::To0940)) first = Target::To0940;
-  else if (saved < SaveVersionUpdater::VersionOf(Target::To0950)) first = Target::To0950;
-  else return;  // a newer store stays as it is
+  if (saved < SaveVersionUpdater::VersionOf(Target::To0914))
+    first = Target::To0914;
+  else if (saved < SaveVersionUpdater::VersionOf(Target::To0940))
+    first = Target::To0940;
+  else if (saved < SaveVersionUpdater::VersionOf(Target::To0950))
+    first = Target::To0950;
+  else
+    return;  // a newer store stays as it is
   for (Target step : {Target::To0914, Target::To0940, Target::To0950}) {
     if (step < first || application < SaveVersionUpdater::VersionOf(step)) continue;
     SaveVersionUpdater::Upgrade(saved, step);

@@ -35,7 +35,8 @@ struct Constants {
   static constexpr InputType AllInputTypes = InputType::Touch | InputType::Mouse | InputType::Gamepad;
   static constexpr DamageType AnyDamageType = static_cast<DamageType>(31);
   static constexpr SaveFlags AllSaveFlags = static_cast<SaveFlags>(31);
-  static constexpr SaveFlags DefaultSaveFlags = SaveFlags::Terrain | SaveFlags::Buildings | SaveFlags::CityGenerationData;
+  static constexpr SaveFlags DefaultSaveFlags =
+      SaveFlags::Terrain | SaveFlags::Buildings | SaveFlags::CityGenerationData;
   // Tolerance for water depths and levels.
   static constexpr float HydrixErrorMargin = 0.05f;
   static constexpr float RandomHitRate = 1.0f;
@@ -89,9 +90,9 @@ struct Constants {
   };
 
   REFLECT_NESTED_ENUM(Layers, int, Default = 0, TransparentFX = 1, IgnoreRaycast = 2, Water = 4, UI = 5, Terrain = 8,
-                      Building = 10, BuildingTrigger = 11, Construction = 12, Destroyed = 13,
-                      DestroyedNoCollide = 14, Disaster = 16, DisasterNoCollide = 17, Border = 19, Defenses = 21,
-                      Vehicles = 22, VehiclesAir = 23, SecondaryFX = 25)
+                      Building = 10, BuildingTrigger = 11, Construction = 12, Destroyed = 13, DestroyedNoCollide = 14,
+                      Disaster = 16, DisasterNoCollide = 17, Border = 19, Defenses = 21, Vehicles = 22,
+                      VehiclesAir = 23, SecondaryFX = 25)
 
   // Names the game's layers in the engine's layer table, leaving the
   // layers the engine names itself as they are. Runs at start-up; calling

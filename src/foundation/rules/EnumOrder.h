@@ -11,7 +11,7 @@
 #include "engine/reflect/EnumInfo.h"
 
 template <class E>
-  requires Reflect::HasEnumDescription<E>
+requires Reflect::HasEnumDescription<E>
 const std::vector<E>& EnumMembersInOrder() {
   static const std::vector<E> members = [] {
     std::vector<E> v = Reflect::EnumValues<E>();

@@ -49,12 +49,12 @@ REFLECT_ENUM(SpecialCity, int, None = 0, Seattle = 1, LasVegas = 2, Chicago = 3,
 // Features explained once to the player; the numbers key saved flags
 // ("HasExplained_{0}" by member name), so the gaps stay.
 REFLECT_ENUM(ExplainableFeature, int, None = 0, General = 1, TypedTargets = 2, DisasterMerge = 3, MassPlantTrees = 4,
-             Defenses = 5, ArcadeMode = 6, DailyChallengeMode = 7, Megastructure = 8, LaunchPad = 9,
-             UnlockedDay = 10, UnlockedDay1 = 11, UnlockedDay2 = 12, UnlockedDay3 = 13, UnlockedDay4 = 14,
-             UnlockedDay5 = 15, Shopping = 20, ToggleCamera = 30, ChangeResolution = 31, DisplayOptions = 32,
-             HurricaneNew = 40, KaijuNew = 41, SkybeamNew = 42, BombNew = 43, SandboxMode = 50, FuelSilo = 60,
-             Transformer = 61, PlasmaBall = 62, Fan = 63, Heater = 64, RequestReview = 80, IntroPhase0 = 100,
-             IntroPhase1 = 101, IntroPhase2 = 102, IntroPhase3 = 103, IntroPhase4 = 104)
+             Defenses = 5, ArcadeMode = 6, DailyChallengeMode = 7, Megastructure = 8, LaunchPad = 9, UnlockedDay = 10,
+             UnlockedDay1 = 11, UnlockedDay2 = 12, UnlockedDay3 = 13, UnlockedDay4 = 14, UnlockedDay5 = 15,
+             Shopping = 20, ToggleCamera = 30, ChangeResolution = 31, DisplayOptions = 32, HurricaneNew = 40,
+             KaijuNew = 41, SkybeamNew = 42, BombNew = 43, SandboxMode = 50, FuelSilo = 60, Transformer = 61,
+             PlasmaBall = 62, Fan = 63, Heater = 64, RequestReview = 80, IntroPhase0 = 100, IntroPhase1 = 101,
+             IntroPhase2 = 102, IntroPhase3 = 103, IntroPhase4 = 104)
 
 REFLECT_ENUM(Direction, int, North = 0, East = 1, South = 2, West = 3)
 

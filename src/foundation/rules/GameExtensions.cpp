@@ -13,9 +13,12 @@ namespace GameExtensions {
 namespace {
 const std::unordered_map<DisasterType, AvailableDisasters>& FlagMap() {
   static const std::unordered_map<DisasterType, AvailableDisasters> map = {
-      {DisasterType::Earthquake, AvailableDisasters::Earthquake}, {DisasterType::Lightning, AvailableDisasters::Lightning},
-      {DisasterType::Tornado, AvailableDisasters::Tornado},       {DisasterType::Meteor, AvailableDisasters::Meteor},
-      {DisasterType::Rain, AvailableDisasters::Rain},             {DisasterType::Tree, AvailableDisasters::Tree},
+      {DisasterType::Earthquake, AvailableDisasters::Earthquake},
+      {DisasterType::Lightning, AvailableDisasters::Lightning},
+      {DisasterType::Tornado, AvailableDisasters::Tornado},
+      {DisasterType::Meteor, AvailableDisasters::Meteor},
+      {DisasterType::Rain, AvailableDisasters::Rain},
+      {DisasterType::Tree, AvailableDisasters::Tree},
       {DisasterType::Wind, AvailableDisasters::Wind},
   };
   return map;

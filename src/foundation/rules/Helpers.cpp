@@ -65,7 +65,8 @@ int TreesPerStrike(InputType inputType, bool handPlanted) {
 
 bool IsSpecialCity(int level, int city, SpecialCity& specialCity) {
   specialCity = SpecialCity::None;
-  if (level == 5 && city == 11) specialCity = SpecialCity::NewYork;
+  if (level == 5 && city == 11)
+    specialCity = SpecialCity::NewYork;
   else if (city == 12) {
     switch (level) {
       case 4: specialCity = SpecialCity::Washington; break;

@@ -15,7 +15,9 @@ inline bool IsEven(int value) { return value % 2 == 0; }
 inline bool IsTurned(::Direction direction) { return static_cast<int>(direction) % 2 == 1; }
 inline float GetRotationAngle(::Direction direction) { return static_cast<float>(static_cast<int>(direction)) * 90.0f; }
 // About the vertical axis.
-inline Quaternion GetRotation(::Direction direction) { return Quaternion::Euler(0.0f, GetRotationAngle(direction), 0.0f); }
+inline Quaternion GetRotation(::Direction direction) {
+  return Quaternion::Euler(0.0f, GetRotationAngle(direction), 0.0f);
+}
 // City numbers run from 1, indices from 0.
 inline int GetIndex(int city) { return city - 1; }
 inline int GetCity(int index) { return index + 1; }

@@ -73,8 +73,10 @@ class BuildingTiles {
     // last column.
     void Settle() {
       while (building_) {
-        if (static_cast<long long>(x_) >= static_cast<long long>(x0_) + building_->width) building_ = nullptr;
-        else if (static_cast<long long>(y_) < static_cast<long long>(y0_) + building_->length) return;
+        if (static_cast<long long>(x_) >= static_cast<long long>(x0_) + building_->width)
+          building_ = nullptr;
+        else if (static_cast<long long>(y_) < static_cast<long long>(y0_) + building_->length)
+          return;
         else {
           ++x_;
           y_ = y0_;

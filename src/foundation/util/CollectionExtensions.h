@@ -34,18 +34,24 @@ using Element = std::remove_cvref_t<std::ranges::range_value_t<S>>;
 // One access layer for the list types, so each helper is written once.
 template <class L>
 int Count(const L& list) {
-  if constexpr (requires { list.Count(); }) return list.Count();
-  else return static_cast<int>(list.size());
+  if constexpr (requires { list.Count(); })
+    return list.Count();
+  else
+    return static_cast<int>(list.size());
 }
 template <class L>
 decltype(auto) At(L& list, int index) {
-  if constexpr (requires { list.Get(index); }) return list.Get(index);
-  else return list[static_cast<size_t>(index)];
+  if constexpr (requires { list.Get(index); })
+    return list.Get(index);
+  else
+    return list[static_cast<size_t>(index)];
 }
 template <class L>
 void RemoveAt(L& list, int index) {
-  if constexpr (requires { list.RemoveAt(index); }) list.RemoveAt(index);
-  else list.erase(list.begin() + index);
+  if constexpr (requires { list.RemoveAt(index); })
+    list.RemoveAt(index);
+  else
+    list.erase(list.begin() + index);
 }
 template <class L, class T>
 void RemoveFirst(L& list, const T& value) {
@@ -58,17 +64,23 @@ void RemoveFirst(L& list, const T& value) {
 }
 template <class C, class T>
 bool Contains(const C& c, const T& value) {
-  if constexpr (requires { c.Contains(value); }) return c.Contains(value);
-  else if constexpr (requires { c.find(value) != c.end(); }) return c.find(value) != c.end();
-  else return std::find(c.begin(), c.end(), value) != c.end();
+  if constexpr (requires { c.Contains(value); })
+    return c.Contains(value);
+  else if constexpr (requires { c.find(value) != c.end(); })
+    return c.find(value) != c.end();
+  else
+    return std::find(c.begin(), c.end(), value) != c.end();
 }
 [[noreturn]] inline void ThrowStackEmpty() { throw InvalidOperationError("The stack is empty."); }
 
 template <class C, class T>
 void Add(C& c, T&& value) {
-  if constexpr (requires { c.Add(std::forward<T>(value)); }) c.Add(std::forward<T>(value));
-  else if constexpr (requires { c.push_back(std::forward<T>(value)); }) c.push_back(std::forward<T>(value));
-  else c.insert(std::forward<T>(value));
+  if constexpr (requires { c.Add(std::forward<T>(value)); })
+    c.Add(std::forward<T>(value));
+  else if constexpr (requires { c.push_back(std::forward<T>(value)); })
+    c.push_back(std::forward<T>(value));
+  else
+    c.insert(std::forward<T>(value));
 }
 
 }  // namespace detail
@@ -141,7 +153,8 @@ std::vector<detail::Element<S>> Shuffle(const S& sequence) {
 template <class T>
 std::span<T> Shuffle(std::span<T> array) {
   const int n = static_cast<int>(array.size());
-  for (int i = 0; i < n - 1; ++i) std::swap(array[static_cast<size_t>(i)], array[static_cast<size_t>(Random::Range(i, n))]);
+  for (int i = 0; i < n - 1; ++i)
+    std::swap(array[static_cast<size_t>(i)], array[static_cast<size_t>(Random::Range(i, n))]);
   return array;
 }
 
@@ -234,8 +247,10 @@ bool Remove(D& dictionary, const K& key, V& value) {
 template <class D, class K>
 void Increment(D& dictionary, const K& key, int value) {
   auto it = dictionary.find(key);
-  if (it != dictionary.end()) it->second += value;
-  else dictionary.emplace(key, value);
+  if (it != dictionary.end())
+    it->second += value;
+  else
+    dictionary.emplace(key, value);
 }
 
 // ---- Counting, filtering, iteration and bulk additions -------------------
@@ -363,8 +378,7 @@ void Union(C& collection, std::initializer_list<T> values) {
 // Every declared member whose bits are all set in value, in member order
 // (a declared zero member always, composite members when complete).
 template <class E>
-  requires Reflect::HasEnumDescription<E>
-std::vector<E> GetFlags(E value) {
+requires Reflect::HasEnumDescription<E> std::vector<E> GetFlags(E value) {
   using U = std::underlying_type_t<E>;
   std::vector<E> out;
   for (E member : EnumMembersInOrder<E>())
@@ -375,8 +389,7 @@ std::vector<E> GetFlags(E value) {
 // The member delta places on in member order, wrapping at both ends; an
 // undeclared value stands just before the first member.
 template <class E>
-  requires Reflect::HasEnumDescription<E>
-E WrapEnum(E value, int delta) {
+requires Reflect::HasEnumDescription<E> E WrapEnum(E value, int delta) {
   const auto& members = EnumMembersInOrder<E>();
   const int n = static_cast<int>(members.size());
   if (n == 0) return value;

@@ -43,7 +43,8 @@ class Colors {
   static Color LerpLCH(const Color& start, const Color& end, float t);
 };
 
-#define GAME_COLOR_DEFINE(name, kind, r, g, b, a) inline constexpr Color Colors::name = GAME_COLOR_MEMBER_##kind(r, g, b, a);
+#define GAME_COLOR_DEFINE(name, kind, r, g, b, a) \
+  inline constexpr Color Colors::name = GAME_COLOR_MEMBER_##kind(r, g, b, a);
 GAME_NAMED_COLORS(GAME_COLOR_DEFINE)
 #undef GAME_COLOR_DEFINE
 #undef GAME_COLOR_MEMBER_BYTES

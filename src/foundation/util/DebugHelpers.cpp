@@ -26,8 +26,10 @@ namespace DebugHelpers {
 
 Routine DelayedActionSequence(std::function<void()> action, float delay, bool realtime) {
   if (delay > 0.0f) {
-    if (realtime) co_await WaitForSecondsRealtime(delay);
-    else co_await WaitForSeconds(delay);
+    if (realtime)
+      co_await WaitForSecondsRealtime(delay);
+    else
+      co_await WaitForSeconds(delay);
   } else {
     co_await WaitForEndOfFrame();
   }

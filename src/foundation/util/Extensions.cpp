@@ -1,6 +1,5 @@
 #include "foundation/util/Extensions.h"
 
-
 #include <cmath>
 #include <deque>
 
@@ -14,33 +13,66 @@ void Clamp(Vector2& v, Vector2 min, Vector2 max) { v = Helpers::Clamp(v, min, ma
 void Clamp(Vector3& v, const Vector3& min, const Vector3& max) { v = Helpers::Clamp(v, min, max); }
 void Clamp(Vector2& v, const Rect& rect) { Clamp(v, rect.min(), rect.max()); }
 void Clamp(Vector3& v, const Bounds& box) { Clamp(v, box.min(), box.max()); }
-Vector2 Clamped(Vector2 v, Vector2 min, Vector2 max) { Clamp(v, min, max); return v; }
-Vector3 Clamped(Vector3 v, const Vector3& min, const Vector3& max) { Clamp(v, min, max); return v; }
-Vector2 Clamped(Vector2 v, const Rect& rect) { Clamp(v, rect); return v; }
-Vector3 Clamped(Vector3 v, const Bounds& box) { Clamp(v, box); return v; }
+Vector2 Clamped(Vector2 v, Vector2 min, Vector2 max) {
+  Clamp(v, min, max);
+  return v;
+}
+Vector3 Clamped(Vector3 v, const Vector3& min, const Vector3& max) {
+  Clamp(v, min, max);
+  return v;
+}
+Vector2 Clamped(Vector2 v, const Rect& rect) {
+  Clamp(v, rect);
+  return v;
+}
+Vector3 Clamped(Vector3 v, const Bounds& box) {
+  Clamp(v, box);
+  return v;
+}
 
 void Extend(Vector2& v, float length) { v = v + v.normalized() * length; }
 void Extend(Vector3& v, float length) { v = v + v.normalized() * length; }
-Vector2 Extended(Vector2 v, float length) { Extend(v, length); return v; }
-Vector3 Extended(Vector3 v, float length) { Extend(v, length); return v; }
+Vector2 Extended(Vector2 v, float length) {
+  Extend(v, length);
+  return v;
+}
+Vector3 Extended(Vector3 v, float length) {
+  Extend(v, length);
+  return v;
+}
 void Resize(Vector2& v, float length) { v = v.normalized() * length; }
 void Resize(Vector3& v, float length) { v = v.normalized() * length; }
-Vector2 Resized(Vector2 v, float length) { Resize(v, length); return v; }
-Vector3 Resized(Vector3 v, float length) { Resize(v, length); return v; }
+Vector2 Resized(Vector2 v, float length) {
+  Resize(v, length);
+  return v;
+}
+Vector3 Resized(Vector3 v, float length) {
+  Resize(v, length);
+  return v;
+}
 
 void Rotate(Vector2& v, float angle) {
   float r = angle * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
   v = {v.x * c - v.y * s, v.x * s + v.y * c};
 }
-Vector2 Rotated(Vector2 v, float angle) { Rotate(v, angle); return v; }
+Vector2 Rotated(Vector2 v, float angle) {
+  Rotate(v, angle);
+  return v;
+}
 void Rotate(Vector3& v, float angle, const Vector3& axis) { v = Quaternion::AngleAxis(angle, axis.normalized()) * v; }
-Vector3 Rotated(Vector3 v, float angle, const Vector3& axis) { Rotate(v, angle, axis); return v; }
+Vector3 Rotated(Vector3 v, float angle, const Vector3& axis) {
+  Rotate(v, angle, axis);
+  return v;
+}
 
 void Flatten(Vector3& v, const Vector3& axis, bool normalize) {
   v = {v.x * (1.0f - std::fabs(axis.x)), v.y * (1.0f - std::fabs(axis.y)), v.z * (1.0f - std::fabs(axis.z))};
   if (normalize) v = v.normalized();
 }
-Vector3 Flattened(Vector3 v, const Vector3& axis, bool normalize) { Flatten(v, axis, normalize); return v; }
+Vector3 Flattened(Vector3 v, const Vector3& axis, bool normalize) {
+  Flatten(v, axis, normalize);
+  return v;
+}
 
 Vector2 Scale(const Transform& transform, Vector2 v) {
   Vector3 s = transform.lossyScale();
@@ -76,7 +108,8 @@ void ShowLayer(Camera& camera, int layer) {
 
 void HideLayer(Camera& camera, int layer) {
   if (layer < 0 || layer > 31) return;
-  camera.cullingMask = LayerMask(static_cast<int32_t>(static_cast<uint32_t>(camera.cullingMask.value) & ~(1u << layer)));
+  camera.cullingMask =
+      LayerMask(static_cast<int32_t>(static_cast<uint32_t>(camera.cullingMask.value) & ~(1u << layer)));
 }
 
 void Tone(Color& color, const Color& shade) {
@@ -95,8 +128,10 @@ void Tone(Color& color, const Color& shade) {
   color.r += (target.r - color.r) * factor;
   color.g += (target.g - color.g) * factor;
   color.b += (target.b - color.b) * factor;
-  if (shade.a < 0.5f) color.a = Mathf::Clamp01(2.0f * shade.a) * color.a;
-  else color.a = color.a + Mathf::Clamp01(2.0f * (shade.a - 0.5f)) * (1.0f - color.a);
+  if (shade.a < 0.5f)
+    color.a = Mathf::Clamp01(2.0f * shade.a) * color.a;
+  else
+    color.a = color.a + Mathf::Clamp01(2.0f * (shade.a - 0.5f)) * (1.0f - color.a);
 }
 
 void Shade(Color& color, const Color& shade, bool keepAlpha) {

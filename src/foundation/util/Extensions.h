@@ -13,16 +13,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/reflect/TypeBuilder.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/reflect/EnumInfo.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Templates.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/rules/Enumerations.h"
 #include "foundation/util/Margin.h"
 #include "foundation/util/OperationErrors.h"
@@ -139,8 +139,7 @@ void Shade(Color& color, const Color& shade, bool keepAlpha);
 // ---- Flag enumerations ---------------------------------------------------
 
 template <class E>
-  requires std::is_enum_v<E>
-E GetHighestFlag(E flags) {
+requires std::is_enum_v<E> E GetHighestFlag(E flags) {
   using U = std::make_unsigned_t<std::underlying_type_t<E>>;
   U bits = static_cast<U>(flags);
   if (bits == 0) return E{};
@@ -148,7 +147,7 @@ E GetHighestFlag(E flags) {
 }
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void SetFlag(E& flags, E flag, bool value) {
   using U = std::underlying_type_t<E>;
   flags = static_cast<E>(value ? (static_cast<U>(flags) | static_cast<U>(flag))

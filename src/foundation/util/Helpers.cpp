@@ -44,9 +44,7 @@ float Lerp(float a, float b, float t, bool clamp) {
   if (clamp) t = Mathf::Clamp01(t);
   return b * t + a * (1.0f - t);
 }
-Vector2 Lerp(Vector2 a, Vector2 b, float t, bool clamp) {
-  return {Lerp(a.x, b.x, t, clamp), Lerp(a.y, b.y, t, clamp)};
-}
+Vector2 Lerp(Vector2 a, Vector2 b, float t, bool clamp) { return {Lerp(a.x, b.x, t, clamp), Lerp(a.y, b.y, t, clamp)}; }
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t, bool clamp) {
   return {Lerp(a.x, b.x, t, clamp), Lerp(a.y, b.y, t, clamp), Lerp(a.z, b.z, t, clamp)};
 }
@@ -100,8 +98,8 @@ float BeelineDistance(const Vector3& start, const Vector3& end) { return Beeline
 
 Vector3 ClampToAngle(const Vector3& vector, const Vector3& reference, float maxAngle) {
   float root = std::sqrt(vector.sqrMagnitude() * reference.sqrMagnitude());
-  float angle = root < 1e-15f ? 0.0f
-                              : std::acos(Mathf::Clamp(Vector3::Dot(vector, reference) / root, -1.0f, 1.0f)) * 57.29578f;
+  float angle =
+      root < 1e-15f ? 0.0f : std::acos(Mathf::Clamp(Vector3::Dot(vector, reference) / root, -1.0f, 1.0f)) * 57.29578f;
   if (!(angle > maxAngle)) return vector;
   Vector3 axis = Vector3::Cross(reference, vector);
   if (axis.sqrMagnitude() < 1e-12f) {

@@ -36,8 +36,7 @@ inline float RandomAngle() { return Random::value() * 360.0f; }
 
 // One integer draw over T's member order.
 template <class E>
-  requires Reflect::HasEnumDescription<E>
-E RandomEnumValue() {
+requires Reflect::HasEnumDescription<E> E RandomEnumValue() {
   const auto& members = EnumMembersInOrder<E>();
   return members[static_cast<size_t>(Random::Range(0, static_cast<int>(members.size())))];
 }
@@ -45,8 +44,7 @@ E RandomEnumValue() {
 // The first occurrence of each excepted value leaves the candidates; one
 // integer draw, none when nothing is left (then T's default).
 template <class E>
-  requires Reflect::HasEnumDescription<E>
-E RandomEnumValue(const std::vector<E>& except) {
+requires Reflect::HasEnumDescription<E> E RandomEnumValue(const std::vector<E>& except) {
   std::vector<E> candidates = EnumMembersInOrder<E>();
   for (E e : except) {
     auto it = std::find(candidates.begin(), candidates.end(), e);

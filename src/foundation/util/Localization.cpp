@@ -39,8 +39,10 @@ Table ReadTable(const std::string& language) {
     Json json = Json::parse(*text);
     if (!json.is_object()) throw std::runtime_error("the top level is not an object");
     for (const auto& [key, value] : json.items()) {
-      if (value.is_string()) table.emplace(key, value.get<std::string>());
-      else Log::Error("Localization table {0}: the key {1} has no text", path.string(), key);
+      if (value.is_string())
+        table.emplace(key, value.get<std::string>());
+      else
+        Log::Error("Localization table {0}: the key {1} has no text", path.string(), key);
     }
   } catch (const std::exception& e) {
     Log::Error("Localization table {0} could not be read: {1}", path.string(), e.what());

@@ -13,14 +13,17 @@ struct Margin {
   float bottom = 0.0f;
 
   Margin() = default;
-  Margin(float left_, float right_, float top_, float bottom_) : left(left_), right(right_), top(top_), bottom(bottom_) {}
+  Margin(float left_, float right_, float top_, float bottom_)
+      : left(left_), right(right_), top(top_), bottom(bottom_) {}
   bool operator==(const Margin&) const = default;
 
   float Width() const { return left + right; }
   float Height() const { return top + bottom; }
 
   // The rectangle shrunk by the margin; y grows upwards, so bottom moves y.
-  Rect ApplyTo(const Rect& r) const { return {r.x + left, r.y + bottom, r.width - (left + right), r.height - (top + bottom)}; }
+  Rect ApplyTo(const Rect& r) const {
+    return {r.x + left, r.y + bottom, r.width - (left + right), r.height - (top + bottom)};
+  }
 
   static void DescribeType(Reflect::TypeBuilder<Margin>& t) {
     t.Field("left", &Margin::left);

@@ -1,9 +1,9 @@
 #include "foundation/util/Range.h"
 
+#include <limits>
+
 #include "engine/core/Random.h"
 #include "engine/math/Mathf.h"
-
-#include <limits>
 
 namespace {
 template <class T>

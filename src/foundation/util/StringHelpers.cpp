@@ -14,10 +14,12 @@ namespace {
 
 class CamelCaseSplitter {
  public:
-  CamelCaseSplitter() : runBeforeWord_(Compile(u"(\\P{Ll})(\\P{Ll}\\p{Ll})")), smallBeforeCapital_(Compile(u"(\\p{Ll})(\\P{Ll})")) {}
+  CamelCaseSplitter()
+      : runBeforeWord_(Compile(u"(\\P{Ll})(\\P{Ll}\\p{Ll})")), smallBeforeCapital_(Compile(u"(\\p{Ll})(\\P{Ll})")) {}
 
   std::string Split(std::string_view text) const {
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString u =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     u = Replace(*runBeforeWord_, u);
     u = Replace(*smallBeforeCapital_, u);
     std::string out;
@@ -29,7 +31,8 @@ class CamelCaseSplitter {
   static std::unique_ptr<icu::RegexPattern> Compile(const char16_t* pattern) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
-    std::unique_ptr<icu::RegexPattern> p(icu::RegexPattern::compile(icu::UnicodeString(pattern), 0, parseError, status));
+    std::unique_ptr<icu::RegexPattern> p(
+        icu::RegexPattern::compile(icu::UnicodeString(pattern), 0, parseError, status));
     if (U_FAILURE(status)) throw std::logic_error("Bad camel-case pattern");
     return p;
   }

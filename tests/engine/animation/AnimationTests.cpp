@@ -103,7 +103,8 @@ TEST_F(EngineTest, AnimatorTransitionsTestTheirConditionsAndExitTime) {
   loop.loop = true;
   loop.events.push_back({0.5f, "Say", AnimationEventArgument::String, 0, 0, "half"});
   c.states = {{"Idle", loop, 1.0f}, {"Run", loop, 2.0f}, {"Wave", loop, 1.0f}};
-  AnimatorTransition run{"Idle", "Run", {{AnimatorConditionMode::Greater, "speed", 0.5f}, {AnimatorConditionMode::If, "grounded", 0}}};
+  AnimatorTransition run{
+      "Idle", "Run", {{AnimatorConditionMode::Greater, "speed", 0.5f}, {AnimatorConditionMode::If, "grounded", 0}}};
   AnimatorTransition wave{"", "Wave", {{AnimatorConditionMode::Equals, "pose", 3}}, true, 0.75f};
   c.transitions = {run, wave};
   animator->controller = c;

@@ -18,7 +18,9 @@ namespace {
 // A 16-bit mono WAV file of `frames` samples of a tone.
 std::vector<uint8_t> Wav(int frames, int rate = 22050) {
   std::vector<uint8_t> b;
-  auto put = [&](const void* p, size_t n) { b.insert(b.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n); };
+  auto put = [&](const void* p, size_t n) {
+    b.insert(b.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+  };
   auto u32 = [&](uint32_t v) { put(&v, 4); };
   auto u16 = [&](uint16_t v) { put(&v, 2); };
   put("RIFF", 4);
@@ -161,7 +163,8 @@ TEST_F(AudioTest, GainComesFromSourceMixerListenerAndDistance) {
 TEST(AudioMixerTest, MixersLoadFromJsonWithClearErrors) {
   std::string error;
   auto m = AudioMixer::FromJson("M", R"({"groups": [{"name": "Master", "volume": "Volume"},
-      {"name": "Music", "parent": "Master", "volume": "Music Volume", "db": -6}]})", error);
+      {"name": "Music", "parent": "Master", "volume": "Music Volume", "db": -6}]})",
+                                error);
   ASSERT_NE(m, nullptr) << error;
   float v = 0;
   EXPECT_TRUE(m->GetFloat("Music Volume", v));

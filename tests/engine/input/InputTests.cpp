@@ -137,9 +137,9 @@ TEST_F(InputTest, GamepadsAttachDetachAndBecomeActiveWhenUsed) {
   Pad(InputEventType::GamepadDetached, 2);
   Frame();
   EXPECT_EQ(Gamepads::activeDevice(), nullptr);
-  EXPECT_EQ(heard, (std::vector<std::string>{"attached Pad 1", "active Pad 1", "attached Pad 2", "active Pad 2",
-                                             "active Pad 1", "detached Pad 1", "active Pad 2", "detached Pad 2",
-                                             "none"}));
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"attached Pad 1", "active Pad 1", "attached Pad 2", "active Pad 2",
+                                      "active Pad 1", "detached Pad 1", "active Pad 2", "detached Pad 2", "none"}));
 }
 
 TEST_F(InputTest, SticksTriggersAndDerivedControls) {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "PhysicsFixture.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
-#include "PhysicsFixture.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace {
@@ -27,7 +27,6 @@ class BodyTest : public PhysicsTest {
   }
 };
 
-
 }  // namespace
 
 class StackTest : public PhysicsTest {
@@ -35,8 +34,8 @@ class StackTest : public PhysicsTest {
   void Build() {
     Floor();
     for (int i = 0; i < 5; ++i)
-      boxes.push_back(Box({0.02f * static_cast<float>(i % 2), 0.5f + 1.05f * static_cast<float>(i), 0.0f},
-                          Vector3::one(), true));
+      boxes.push_back(
+          Box({0.02f * static_cast<float>(i % 2), 0.5f + 1.05f * static_cast<float>(i), 0.0f}, Vector3::one(), true));
   }
   void Run(int steps) { Steps(steps); }
   std::vector<GameObject*> boxes;
@@ -290,7 +289,8 @@ TEST_F(BodyTest, MeshesCollideAsSurfacesOrAsHulls) {
   // A surface on a moving body collides as its hull and says so.
   GameObject* slab = GameObject::Create("Slab");
   slab->transform().SetPosition({3, 3, 3});
-  slab->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3});
+  slab->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                              {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3});
   slab->AddComponent<Rigidbody>();
   Steps(150);
   EXPECT_NEAR(slab->GetComponent<Collider>()->bounds().min().y, 0.0f, 0.03f);

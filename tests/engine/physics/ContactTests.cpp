@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics/Collision.h"
 #include "PhysicsFixture.h"
+#include "engine/physics/Collision.h"
 
 namespace {
 
@@ -32,8 +32,12 @@ class Listener : public Component {
     lastEnter = c;
     if (onCollisionEnter) onCollisionEnter(c);
   }
-  void OnCollisionStay(const Collision& c) override { heard.push_back(label + ".CollisionStay(" + c.collider->name() + ")"); }
-  void OnCollisionExit(const Collision& c) override { heard.push_back(label + ".CollisionExit(" + c.collider->name() + ")"); }
+  void OnCollisionStay(const Collision& c) override {
+    heard.push_back(label + ".CollisionStay(" + c.collider->name() + ")");
+  }
+  void OnCollisionExit(const Collision& c) override {
+    heard.push_back(label + ".CollisionExit(" + c.collider->name() + ")");
+  }
 };
 
 class ContactTest : public PhysicsTest {
@@ -149,7 +153,9 @@ TEST_F(ContactTest, ColliderDestroyedInACallbackGetsNoMoreCallbacks) {
   // listener and the entering side hear nothing more of it.
   GameObject* zone = Zone({0, 0, 0}, "zone");
   zone->AddComponent<Listener>("second");
-  zone->GetComponent<Listener>()->onTriggerEnter = [](Collider& other) { Object::DestroyImmediate(other.gameObject()); };
+  zone->GetComponent<Listener>()->onTriggerEnter = [](Collider& other) {
+    Object::DestroyImmediate(other.gameObject());
+  };
   Rigidbody* doomed = Mover({-5, 0, 0});
   doomed->gameObject()->AddComponent<Listener>("doomed");
   Steps(1);

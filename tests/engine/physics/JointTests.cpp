@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "PhysicsFixture.h"
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/HingeJoint.h"
-#include "PhysicsFixture.h"
 
 using JointTest = PhysicsTest;
 
@@ -82,7 +82,7 @@ TEST_F(JointTest, ConstantForcePushesEveryStepWhileEnabled) {
   auto* thrust = rocket->AddComponent<ConstantForce>();
   thrust->force = {0, 4, 0};
   thrust->relativeForce = {0, 0, 2};  // local forward is world +X
-  Steps(50);  // one second
+  Steps(50);                          // one second
   EXPECT_NEAR(rb->velocity().y, 2.0f, 1e-3f);
   EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-3f);
   thrust->SetEnabled(false);

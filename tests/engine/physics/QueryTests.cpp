@@ -3,9 +3,9 @@
 #include <array>
 #include <cmath>
 
+#include "PhysicsFixture.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
-#include "PhysicsFixture.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace {
@@ -29,7 +29,8 @@ TEST_F(QueryTest, RayFindsTheHeightFieldAtItsHeight) {
   EXPECT_GT(hit.normal.y, 0.5f);
   // Inside cells the surface follows the two triangles of each cell, and
   // Bullet's sphere sweep meets the same triangles as the ray.
-  for (Vector3 p : {Vector3(-6.3f, 0, -2.9f), Vector3(1.7f, 0, 5.2f), Vector3(6.9f, 0, -7.1f), Vector3(0.1f, 0, 0.9f)}) {
+  for (Vector3 p :
+       {Vector3(-6.3f, 0, -2.9f), Vector3(1.7f, 0, 5.2f), Vector3(6.9f, 0, -7.1f), Vector3(0.1f, 0, 0.9f)}) {
     float expected;
     ASSERT_TRUE(hf->TrySampleHeight(p, expected));
     ASSERT_TRUE(Physics::Raycast(p + Vector3(0, 40, 0), Vector3::down(), hit));

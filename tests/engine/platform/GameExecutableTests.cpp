@@ -1,6 +1,6 @@
 // The game's command line for the platform layer: scripts and screenshots.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,7 +54,8 @@ TEST_F(GameExecutableTest, ScriptsRunAndBadScriptsStopTheGame) {
   EXPECT_EQ(RunGame({"--headless", "--frames", "600", "--data-dir", data, "--script",
                      Write("ok.script", "f3 key tap Space\n0.05 quit\n")}),
             0);
-  EXPECT_EQ(RunGame({"--headless", "--frames", "5", "--data-dir", data, "--script", Write("bad.script", "1 jump\n")}), 1);
+  EXPECT_EQ(RunGame({"--headless", "--frames", "5", "--data-dir", data, "--script", Write("bad.script", "1 jump\n")}),
+            1);
   EXPECT_EQ(RunGame({"--headless", "--data-dir", data, "--script", (dir / "missing").string()}), 1);
   EXPECT_EQ(RunGame({"--headless", "--script"}), 2);
   EXPECT_EQ(RunGame({"--screenshot"}), 2);

@@ -21,19 +21,23 @@ namespace {
 [[maybe_unused]] const ShaderRegistration testPasses([] {
   ShaderDefinition d;
   d.name = "Test/Kernels";
-  d.passes.push_back({"Coordinates", {}, PerTexel([](const KernelContext& k, int x, int y, Vector4* out) {
+  d.passes.push_back({"Coordinates",
+                      {},
+                      PerTexel([](const KernelContext& k, int x, int y, Vector4* out) {
                         out[0] = Vector4(static_cast<float>(x), static_cast<float>(y), 0, 1);
                         out[1] = k.Source().Load(x, y) + k.Vector("_Offset") * (k.Keyword("DOUBLE") ? 2.0f : 1.0f);
                       }),
                       nullptr});
-  d.passes.push_back({"OneTexel", {}, PerTexel([](const KernelContext&, int, int, Vector4* out) {
-                        out[0] = Vector4(7, 7, 7, 7);
-                      }),
+  d.passes.push_back({"OneTexel",
+                      {},
+                      PerTexel([](const KernelContext&, int, int, Vector4* out) { out[0] = Vector4(7, 7, 7, 7); }),
                       [](const KernelContext& k) {
                         Vector4 p = k.Vector("_Pixel");
                         return RectInt{static_cast<int>(p.x), static_cast<int>(p.y), 1, 1};
                       }});
-  d.passes.push_back({"AddOne", {}, PerTexel([](const KernelContext& k, int x, int y, Vector4* out) {
+  d.passes.push_back({"AddOne",
+                      {},
+                      PerTexel([](const KernelContext& k, int x, int y, Vector4* out) {
                         out[0] = k.Texture("_Input").Load(x, y - 1) + Vector4(1, 1, 1, 1);
                       }),
                       nullptr});

@@ -56,8 +56,9 @@ TEST_F(MaterialTest, UnknownShadersFallBackWithAnError) {
 }
 
 TEST_F(MaterialTest, ShaderFilesSetTheirStateInTheirFirstComments) {
-  ShaderDefinition d = ShaderLibrary::ParseProgram("Test/Water", "// queue: 3000\n// blend: alpha\n// zwrite: off\n"
-                                                                  "// passes: 2\n#ifdef VERTEX\n#endif\n// blend: additive\n");
+  ShaderDefinition d = ShaderLibrary::ParseProgram("Test/Water",
+                                                   "// queue: 3000\n// blend: alpha\n// zwrite: off\n"
+                                                   "// passes: 2\n#ifdef VERTEX\n#endif\n// blend: additive\n");
   EXPECT_EQ(d.renderQueue, 3000);
   ASSERT_EQ(d.passes.size(), 2u);
   EXPECT_EQ(d.passes[1].state.blend, BlendMode::Alpha);

@@ -30,7 +30,9 @@ namespace {
   ShaderDefinition d;
   d.name = "Test/Stripes";
   // Left half magenta, right half yellow.
-  d.passes.push_back({"", {}, PerTexel([](const KernelContext& k, int x, int, Vector4* out) {
+  d.passes.push_back({"",
+                      {},
+                      PerTexel([](const KernelContext& k, int x, int, Vector4* out) {
                         out[0] = x < k.width() / 2 ? Vector4(1, 0, 1, 1) : Vector4(1, 1, 0, 1);
                       }),
                       nullptr});

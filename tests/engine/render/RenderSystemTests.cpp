@@ -154,8 +154,10 @@ TEST_F(RenderSystemTest, QueuedAndInstancedDrawsLastOneFrame) {
   Frame();
   int forCam = 0, instanced = 0;
   for (const auto& d : Last().draws) {
-    if (d.instances == 7) ++instanced;
-    else if (d.mesh == "Cube") forCam += d.camera == "Cam";
+    if (d.instances == 7)
+      ++instanced;
+    else if (d.mesh == "Cube")
+      forCam += d.camera == "Cam";
   }
   EXPECT_EQ(forCam, 1);
   EXPECT_EQ(instanced, 2);  // both cameras

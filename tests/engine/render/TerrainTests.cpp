@@ -24,7 +24,7 @@ TEST(TerrainDataTest, HeightsAreNormalisedBlocksReadBackInWorldUnits) {
   EXPECT_FLOAT_EQ(d.GetHeight(16, 3), 4.0f);
   EXPECT_FLOAT_EQ(d.GetInterpolatedHeight(0.5f, 0.2f), 4.0f);
   EXPECT_NEAR(d.GetInterpolatedHeight(0.515625f, 0.7f), 4.125f, 1e-5f);  // between grid lines
-  EXPECT_FLOAT_EQ(d.GetInterpolatedHeight(2.0f, -1.0f), 8.0f);          // clamped to the edge
+  EXPECT_FLOAT_EQ(d.GetInterpolatedHeight(2.0f, -1.0f), 8.0f);           // clamped to the edge
   Vector3 n = d.GetInterpolatedNormal(0.5f, 0.5f);
   // The ground rises 8 over 32 along X: the normal leans back against it.
   EXPECT_NEAR(n.x, -0.2425f, 1e-3f);

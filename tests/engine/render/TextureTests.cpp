@@ -15,10 +15,11 @@ TEST(TexelBufferTest, StoresAtTheFormatsPrecision) {
     TexelType type;
     float in, out;
   };
-  for (Case c : {Case{TexelType::UNorm8, 0.5f, 128.0f / 255.0f}, Case{TexelType::UNorm8, -1.0f, 0.0f},
-                 Case{TexelType::UNorm8, 3.0f, 1.0f}, Case{TexelType::UNorm8, 1.0f / 255.0f, 1.0f / 255.0f},
-                 Case{TexelType::Half, 1.0f / 3.0f, 0.333251953125f}, Case{TexelType::Half, 70000.0f, INFINITY},
-                 Case{TexelType::Half, 1e-7f, 1.0f / 16777216.0f * 2.0f}, Case{TexelType::Float, 1.0f / 3.0f, 1.0f / 3.0f}}) {
+  for (Case c :
+       {Case{TexelType::UNorm8, 0.5f, 128.0f / 255.0f}, Case{TexelType::UNorm8, -1.0f, 0.0f},
+        Case{TexelType::UNorm8, 3.0f, 1.0f}, Case{TexelType::UNorm8, 1.0f / 255.0f, 1.0f / 255.0f},
+        Case{TexelType::Half, 1.0f / 3.0f, 0.333251953125f}, Case{TexelType::Half, 70000.0f, INFINITY},
+        Case{TexelType::Half, 1e-7f, 1.0f / 16777216.0f * 2.0f}, Case{TexelType::Float, 1.0f / 3.0f, 1.0f / 3.0f}}) {
     TexelBuffer b(1, 1, 1, c.type);
     b.Store(0, 0, Vector4(c.in, 0, 0, 0));
     EXPECT_EQ(b.Load(0, 0).x, c.out) << static_cast<int>(c.type) << " " << c.in;
@@ -45,11 +46,15 @@ TEST(TextureFormatTest, RenderTextureFormatsHaveTheirChannels) {
     RenderTextureFormat format;
     TexelLayout layout;
   };
-  for (Case c : {Case{RenderTextureFormat::ARGB32, {4, TexelType::UNorm8}}, Case{RenderTextureFormat::ARGBHalf, {4, TexelType::Half}},
-                 Case{RenderTextureFormat::ARGBFloat, {4, TexelType::Float}}, Case{RenderTextureFormat::RGHalf, {2, TexelType::Half}},
-                 Case{RenderTextureFormat::RGFloat, {2, TexelType::Float}}, Case{RenderTextureFormat::RG16, {2, TexelType::UNorm8}},
-                 Case{RenderTextureFormat::RHalf, {1, TexelType::Half}}, Case{RenderTextureFormat::RFloat, {1, TexelType::Float}},
-                 Case{RenderTextureFormat::R8, {1, TexelType::UNorm8}}})
+  for (Case c :
+       {Case{RenderTextureFormat::ARGB32, {4, TexelType::UNorm8}},
+        Case{RenderTextureFormat::ARGBHalf, {4, TexelType::Half}},
+        Case{RenderTextureFormat::ARGBFloat, {4, TexelType::Float}},
+        Case{RenderTextureFormat::RGHalf, {2, TexelType::Half}},
+        Case{RenderTextureFormat::RGFloat, {2, TexelType::Float}},
+        Case{RenderTextureFormat::RG16, {2, TexelType::UNorm8}}, Case{RenderTextureFormat::RHalf, {1, TexelType::Half}},
+        Case{RenderTextureFormat::RFloat, {1, TexelType::Float}},
+        Case{RenderTextureFormat::R8, {1, TexelType::UNorm8}}})
     EXPECT_EQ(LayoutOf(c.format), c.layout) << Reflect::EnumName(c.format);
 }
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/ui/CanvasGroup.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/UiFixture.h"
@@ -29,7 +29,7 @@ bool Covers(const UiMesh& m, Vector2 p) {
     Vector2 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
             c = m.vertices[m.indices[i + 2]].position;
     float d1 = edge(a, b, p), d2 = edge(b, c, p), d3 = edge(c, a, p);
-    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
     if (!(neg && pos)) return true;
   }
   return false;

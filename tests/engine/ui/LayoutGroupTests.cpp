@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/ContentSizeFitter.h"
-#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFixture.h"

@@ -49,8 +49,8 @@ TEST_F(GridNavigationTest, MovesGoToTheNeighbourInThatDirection) {
   };
   // Right, down, down, left, up (diagonals follow the larger axis); at the
   // edge a move goes nowhere.
-  const Step steps[] = {{{1, 0}, 1}, {{0, -1}, 4}, {{0.3f, -0.9f}, 7}, {{-1, 0}, 6}, {{-0.9f, 0.2f}, 6}, {{0, 1}, 3},
-                        {{0, 0.5f}, 3}};
+  const Step steps[] = {{{1, 0}, 1},        {{0, -1}, 4}, {{0.3f, -0.9f}, 7}, {{-1, 0}, 6},
+                        {{-0.9f, 0.2f}, 6}, {{0, 1}, 3},  {{0, 0.5f}, 3}};
   for (const Step& s : steps) {
     Stick(s.stick);
     EXPECT_EQ(Selected(), s.expected) << "stick " << s.stick.x << "," << s.stick.y;

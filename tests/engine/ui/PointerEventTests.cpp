@@ -84,9 +84,9 @@ TEST_F(PointerTest, ADragStartsPastTheThresholdAndEndsWithADrop) {
   MoveMouse({400, 100});
   Release({400, 100});
   // The source takes press and drag alike, so it hears its release at the end.
-  std::vector<std::string> expected = {"Source.enter", "Source.down",  "Source.potential", "Source.begin",
-                                       "Source.drag",  "Source.exit",  "Target.enter",     "Source.drag",
-                                       "Source.up",    "Target.drop",  "Source.end"};
+  std::vector<std::string> expected = {"Source.enter", "Source.down", "Source.potential", "Source.begin",
+                                       "Source.drag",  "Source.exit", "Target.enter",     "Source.drag",
+                                       "Source.up",    "Target.drop", "Source.end"};
   EXPECT_EQ(calls, expected);
 }
 
@@ -97,7 +97,8 @@ TEST_F(PointerTest, EventsBubbleToTheNearestHandler) {
   Element(*panel->gameObject(), "Icon", {200, 200}, {50, 50})->gameObject()->AddComponent<Image>();
   MoveMouse({400, 300});
   Click({400, 300});
-  EXPECT_EQ(calls, (std::vector<std::string>{"Panel.enter", "Panel.down", "Panel.potential", "Panel.up", "Panel.click"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"Panel.enter", "Panel.down", "Panel.potential", "Panel.up", "Panel.click"}));
   calls.clear();
   input().scrollDelta = {0, 1};
   Frame();

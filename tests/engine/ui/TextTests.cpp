@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "engine/ui/Font.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiFixture.h"
@@ -130,7 +130,8 @@ TEST_F(TextLayoutTest, BestFitTakesTheLargestSizeThatFits) {
 TEST_F(TextLayoutTest, ColourAndSizeMarkup) {
   TextSettings s = Box(1000, 100);
   s.color = Color(1, 1, 1, 0.5f);
-  TextLayoutResult r = TextLayout::Layout("<color=#FF0000>ab</color>c<color=blue>d</color><size=30>E</size><b>f</b>", s);
+  TextLayoutResult r =
+      TextLayout::Layout("<color=#FF0000>ab</color>c<color=blue>d</color><size=30>E</size><b>f</b>", s);
   ASSERT_EQ(Visual(r), U"abcdEf");
   EXPECT_EQ(r.glyphs[0].color, Color(1, 0, 0, 0.5f));  // tags keep the label's opacity
   EXPECT_EQ(r.glyphs[2].color, s.color);

@@ -83,17 +83,19 @@ TEST(Helpers, RuleTables) {
     bool hand;
     int expected;
   };
-  for (Trees c : {Trees{InputType::Mouse, true, 4}, Trees{InputType::Mouse, false, 5}, Trees{InputType::Gamepad, true, 3},
-                  Trees{InputType::Gamepad, false, 4}, Trees{InputType::Touch, true, 5}, Trees{InputType::Touch, false, 5},
-                  Trees{InputType::Mouse | InputType::Gamepad, true, 5}})
+  for (Trees c :
+       {Trees{InputType::Mouse, true, 4}, Trees{InputType::Mouse, false, 5}, Trees{InputType::Gamepad, true, 3},
+        Trees{InputType::Gamepad, false, 4}, Trees{InputType::Touch, true, 5}, Trees{InputType::Touch, false, 5},
+        Trees{InputType::Mouse | InputType::Gamepad, true, 5}})
     EXPECT_EQ(Helpers::TreesPerStrike(c.input, c.hand), c.expected) << static_cast<int>(c.input) << c.hand;
 
   struct City {
     int level, city;
     SpecialCity expected;
   };
-  for (City c : {City{5, 11, SpecialCity::NewYork}, City{5, 12, SpecialCity::None}, City{4, 12, SpecialCity::Washington},
-                 City{1, 12, SpecialCity::Seattle}, City{1, 11, SpecialCity::None}}) {
+  for (City c :
+       {City{5, 11, SpecialCity::NewYork}, City{5, 12, SpecialCity::None}, City{4, 12, SpecialCity::Washington},
+        City{1, 12, SpecialCity::Seattle}, City{1, 11, SpecialCity::None}}) {
     SpecialCity got = SpecialCity::Seattle;
     EXPECT_EQ(Helpers::IsSpecialCity(c.level, c.city, got), c.expected != SpecialCity::None);
     EXPECT_EQ(got, c.expected) << c.level << "/" << c.city;

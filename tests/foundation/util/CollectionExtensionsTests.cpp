@@ -201,10 +201,10 @@ TEST(CollectionExtensions, EnumerationWalks) {
     ControlMode expected;
   };
   const int n = 3;
-  for (Case c : {Case{ControlMode::Menu, 1, ControlMode::Gameplay}, Case{ControlMode::Gameplay, -1, ControlMode::Menu},
-                 Case{ControlMode::Gameplay, -1 - 2 * n, ControlMode::Menu},
-                 Case{ControlMode::Sandbox, 4, ControlMode::Menu},
-                 Case{static_cast<ControlMode>(9), 1, ControlMode::Gameplay}})
+  for (Case c :
+       {Case{ControlMode::Menu, 1, ControlMode::Gameplay}, Case{ControlMode::Gameplay, -1, ControlMode::Menu},
+        Case{ControlMode::Gameplay, -1 - 2 * n, ControlMode::Menu}, Case{ControlMode::Sandbox, 4, ControlMode::Menu},
+        Case{static_cast<ControlMode>(9), 1, ControlMode::Gameplay}})
     EXPECT_EQ(CE::WrapEnum(c.from, c.delta), c.expected) << static_cast<int>(c.from) << " by " << c.delta;
   // Negative members come last in member order.
   EXPECT_EQ(CE::WrapEnum(Result::Pass, 1), Result::Fail);

@@ -145,7 +145,8 @@ class LocalizationTest : public ::testing::Test {
 };
 
 TEST_F(LocalizationTest, LooksKeysUpInTheCurrentLanguage) {
-  Write("en", R"({"Resources/StarFilled": "*", "Resources/StarEmpty": "o", "ExplainableFeature/Defenses": "Defenses"})");
+  Write("en",
+        R"({"Resources/StarFilled": "*", "Resources/StarEmpty": "o", "ExplainableFeature/Defenses": "Defenses"})");
   Write("fr", R"({"Resources/StarFilled": "+"})");
   std::string value = "stale";
   EXPECT_FALSE(Localization::TryGet("", value));

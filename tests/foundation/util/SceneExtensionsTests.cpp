@@ -87,10 +87,12 @@ TEST_F(SceneExtensions, ComponentsAndCopies) {
 
   GameObject* parent = GameObject::Create("Parent");
   parent->transform().SetPosition({10, 0, 0});
-  Marker* kept = Extensions::InstantiateChild<Marker>(parent->transform(), withMarker, {5, 0, 0}, Quaternion::identity(), true);
+  Marker* kept =
+      Extensions::InstantiateChild<Marker>(parent->transform(), withMarker, {5, 0, 0}, Quaternion::identity(), true);
   EXPECT_EQ(kept->transform().parent(), &parent->transform());
   EXPECT_NEAR(kept->transform().position().x, 5, 1e-5f);
-  Marker* local = Extensions::InstantiateChild<Marker>(parent->transform(), withMarker, {5, 0, 0}, Quaternion::identity(), false);
+  Marker* local =
+      Extensions::InstantiateChild<Marker>(parent->transform(), withMarker, {5, 0, 0}, Quaternion::identity(), false);
   EXPECT_NEAR(local->transform().position().x, 15, 1e-5f);
 }
 

@@ -159,10 +159,10 @@ std::string TerrainProgram() {
   const char* weights[8] = {"c0.r", "c0.g", "c0.b", "c0.a", "c1.r", "c1.g", "c1.b", "c1.a"};
   for (int i = 0; i < 8; ++i) {
     std::string n = std::to_string(i);
-    layers += "uniform sampler2D _Splat" + n + ";\nuniform vec4 _Splat" + n + "_ST;\nuniform vec4 _SplatColor" + n +
-              ";\n";
-    add += "  if (" + n + " < _LayerCount) { albedo += " + weights[i] + " * texture(_Splat" + n + ", v_UV * _Splat" + n +
-           "_ST.xy + _Splat" + n + "_ST.zw).rgb * _SplatColor" + n + ".rgb; total += " + weights[i] + "; }\n";
+    layers +=
+        "uniform sampler2D _Splat" + n + ";\nuniform vec4 _Splat" + n + "_ST;\nuniform vec4 _SplatColor" + n + ";\n";
+    add += "  if (" + n + " < _LayerCount) { albedo += " + weights[i] + " * texture(_Splat" + n + ", v_UV * _Splat" +
+           n + "_ST.xy + _Splat" + n + "_ST.zw).rgb * _SplatColor" + n + ".rgb; total += " + weights[i] + "; }\n";
   }
   return R"GLSL(
 #ifdef VERTEX
@@ -181,7 +181,8 @@ void main() {
 uniform sampler2D _Control0;
 uniform sampler2D _Control1;
 uniform int _LayerCount;
-)GLSL" + layers + R"GLSL(
+)GLSL" + layers +
+         R"GLSL(
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_UV;
@@ -191,7 +192,8 @@ void main() {
   vec4 c1 = texture(_Control1, v_UV);
   vec3 albedo = vec3(0.0);
   float total = 0.0;
-)GLSL" + add + R"GLSL(
+)GLSL" + add +
+         R"GLSL(
   if (total > 1e-4) albedo /= total; else albedo = vec3(0.5);
   vec3 c = Lighting(albedo, v_WorldPos, normalize(v_Normal));
   o_Color = vec4(ApplyFog(c, v_WorldPos), 1.0);

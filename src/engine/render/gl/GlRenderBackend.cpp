@@ -64,7 +64,7 @@ struct Uniform {
 struct GlProgram {
   GLuint id = 0;
   bool failed = false;
-  std::vector<Uniform> uniforms;  // material inputs
+  std::vector<Uniform> uniforms;                  // material inputs
   std::unordered_map<std::string, GLint> engine;  // u_ uniforms by name
   GLint Engine(const char* name) const {
     auto it = engine.find(name);
@@ -231,9 +231,18 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       switch (d.topology) {
         case MeshTopology::Triangles: part = d.indices; break;
         case MeshTopology::Quads: part = mesh->GetTriangles(s); break;
-        case MeshTopology::Lines: part = d.indices; mode = GL_LINES; break;
-        case MeshTopology::LineStrip: part = d.indices; mode = GL_LINE_STRIP; break;
-        case MeshTopology::Points: part = d.indices; mode = GL_POINTS; break;
+        case MeshTopology::Lines:
+          part = d.indices;
+          mode = GL_LINES;
+          break;
+        case MeshTopology::LineStrip:
+          part = d.indices;
+          mode = GL_LINE_STRIP;
+          break;
+        case MeshTopology::Points:
+          part = d.indices;
+          mode = GL_POINTS;
+          break;
       }
       // Indices past the vertices (set before new vertices) would read garbage.
       if (std::any_of(part.begin(), part.end(), [n](uint32_t i) { return i >= n; })) part.clear();
@@ -336,7 +345,8 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     for (const auto& k : keywords) defines += "#define " + k + " 1\n";
     if (instanced) defines += "#define INSTANCING_ON 1\n";
     defines += "#define PASS_INDEX " + std::to_string(pass) + "\n";
-    GLuint vs = Compile(GL_VERTEX_SHADER, defines + "#define VERTEX 1\n" + GlPrograms::Prelude() + source, shader.name());
+    GLuint vs =
+        Compile(GL_VERTEX_SHADER, defines + "#define VERTEX 1\n" + GlPrograms::Prelude() + source, shader.name());
     GLuint fs =
         Compile(GL_FRAGMENT_SHADER, defines + "#define FRAGMENT 1\n" + GlPrograms::Prelude() + source, shader.name());
     if (!vs || !fs) {
@@ -373,8 +383,10 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       std::string n = name;
       if (auto b = n.find('['); b != std::string::npos) n = n.substr(0, b);
       GLint location = glGetUniformLocation(p.id, name);
-      if (n.rfind("u_", 0) == 0) p.engine[n] = location;
-      else p.uniforms.push_back({location, type, size, Shader::PropertyToID(n), n});
+      if (n.rfind("u_", 0) == 0)
+        p.engine[n] = location;
+      else
+        p.uniforms.push_back({location, type, size, Shader::PropertyToID(n), n});
     }
     return &p;
   }
@@ -405,7 +417,9 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     } else {
       glEnable(GL_BLEND);
       switch (s.blend) {
-        case BlendMode::Alpha: glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        case BlendMode::Alpha:
+          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+          break;
         case BlendMode::Additive: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
         case BlendMode::Multiply: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
         case BlendMode::Premultiplied: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
@@ -417,7 +431,8 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       glDisable(GL_DEPTH_TEST);
     } else {
       glEnable(GL_DEPTH_TEST);
-      static const GLenum funcs[] = {GL_NEVER, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+      static const GLenum funcs[] = {GL_NEVER,   GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                     GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
       glDepthFunc(funcs[std::clamp(static_cast<int>(s.zTest), 0, 8)]);
     }
     if (s.cull == CullMode::Off) {
@@ -454,7 +469,8 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     if (GLint l = p.Engine("u_ScreenParams"); l >= 0)
       glUniform4f(l, static_cast<float>(f.width), static_cast<float>(f.height), 1.0f + 1.0f / std::max(f.width, 1),
                   1.0f + 1.0f / std::max(f.height, 1));
-    if (GLint l = p.Engine("u_AmbientColor"); l >= 0) glUniform4f(l, f.ambient.r, f.ambient.g, f.ambient.b, f.ambient.a);
+    if (GLint l = p.Engine("u_AmbientColor"); l >= 0)
+      glUniform4f(l, f.ambient.r, f.ambient.g, f.ambient.b, f.ambient.a);
     if (GLint l = p.Engine("u_FogParams"); l >= 0) glUniform4f(l, fog_.x, fog_.y, fog_.z, 0.0f);
     if (GLint l = p.Engine("u_FogColor"); l >= 0) glUniform4f(l, fogColor_.r, fogColor_.g, fogColor_.b, 1.0f);
     int count = 0;
@@ -463,7 +479,8 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       for (const LightData& light : *f.lights) {
         if (count == 4) break;
         float* c = &colors[count * 4];
-        c[0] = light.color.r * light.intensity, c[1] = light.color.g * light.intensity, c[2] = light.color.b * light.intensity;
+        c[0] = light.color.r * light.intensity, c[1] = light.color.g * light.intensity,
+        c[2] = light.color.b * light.intensity;
         float* pos = &positions[count * 4];
         Vector3 v = light.type == LightType::Directional ? light.direction : light.position;
         pos[0] = v.x, pos[1] = v.y, pos[2] = v.z;
@@ -484,8 +501,8 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
   }
 
   // Material values, overridden by the renderer's blocks.
-  void SetMaterialUniforms(const GlProgram& p, const Material& m, const PropertySheet* block,
-                           const PropertySheet* slot, const Texture* mainTexture) {
+  void SetMaterialUniforms(const GlProgram& p, const Material& m, const PropertySheet* block, const PropertySheet* slot,
+                           const Texture* mainTexture) {
     static const int mainTex = Shader::PropertyToID("_MainTex");
     int unit = 0;
     auto find = [&](int id) -> const ShaderValue* {
@@ -502,7 +519,8 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
         case GL_SAMPLER_2D: {
           const Texture* tex = nullptr;
           std::shared_ptr<Texture> held;
-          if (u.property == mainTex && mainTexture) tex = mainTexture;
+          if (u.property == mainTex && mainTexture)
+            tex = mainTexture;
           else if (v)
             if (auto* t = std::get_if<std::shared_ptr<Texture>>(v)) {
               held = *t;
@@ -528,8 +546,10 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
           }
           float f = 0.0f;
           if (v) {
-            if (auto* x = std::get_if<float>(v)) f = *x;
-            else if (auto* i = std::get_if<int>(v)) f = static_cast<float>(*i);
+            if (auto* x = std::get_if<float>(v))
+              f = *x;
+            else if (auto* i = std::get_if<int>(v))
+              f = static_cast<float>(*i);
           }
           glUniform1f(u.location, f);
           break;
@@ -538,8 +558,10 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
         case GL_BOOL: {
           int i = 0;
           if (v) {
-            if (auto* x = std::get_if<int>(v)) i = *x;
-            else if (auto* f = std::get_if<float>(v)) i = static_cast<int>(*f);
+            if (auto* x = std::get_if<int>(v))
+              i = *x;
+            else if (auto* f = std::get_if<float>(v))
+              i = static_cast<int>(*f);
           }
           glUniform1i(u.location, i);
           break;
@@ -559,9 +581,12 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
           Vector4 x = u.name.ends_with("_ST") ? Vector4(1, 1, 0, 0) : Vector4();
           if (v)
             if (auto* p4 = std::get_if<Vector4>(v)) x = *p4;
-          if (u.type == GL_FLOAT_VEC2) glUniform2f(u.location, x.x, x.y);
-          else if (u.type == GL_FLOAT_VEC3) glUniform3f(u.location, x.x, x.y, x.z);
-          else glUniform4f(u.location, x.x, x.y, x.z, x.w);
+          if (u.type == GL_FLOAT_VEC2)
+            glUniform2f(u.location, x.x, x.y);
+          else if (u.type == GL_FLOAT_VEC3)
+            glUniform3f(u.location, x.x, x.y, x.z);
+          else
+            glUniform4f(u.location, x.x, x.y, x.z, x.w);
           break;
         }
         case GL_FLOAT_MAT4: {
@@ -584,8 +609,10 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       const GlMesh::Part& part = m.parts[s];
       if (part.count == 0) continue;
       const void* offset = reinterpret_cast<const void*>(static_cast<size_t>(part.offset) * sizeof(uint32_t));
-      if (instances > 0) glDrawElementsInstanced(part.mode, part.count, GL_UNSIGNED_INT, offset, instances);
-      else glDrawElements(part.mode, part.count, GL_UNSIGNED_INT, offset);
+      if (instances > 0)
+        glDrawElementsInstanced(part.mode, part.count, GL_UNSIGNED_INT, offset, instances);
+      else
+        glDrawElements(part.mode, part.count, GL_UNSIGNED_INT, offset);
     }
     glBindVertexArray(0);
   }
@@ -736,7 +763,13 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     state.cull = CullMode::Off;
     glUseProgram(p->id);
     ApplyState(state, false);
-    Frame f{Matrix4x4::identity(), Matrix4x4::Ortho(0, 1, 0, 1, -1, 1), Vector3::zero(), w, h, nullptr, Color::black(),
+    Frame f{Matrix4x4::identity(),
+            Matrix4x4::Ortho(0, 1, 0, 1, -1, 1),
+            Vector3::zero(),
+            w,
+            h,
+            nullptr,
+            Color::black(),
             0.0f};
     SetEngineUniforms(*p, f, Matrix4x4::identity());
     SetMaterialUniforms(*p, material, nullptr, nullptr, source);
@@ -789,8 +822,10 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
         std::shared_ptr<const Texture> owner = tex;
         TextureFor(*tex, &owner);
         for (const Uniform& u : bp->uniforms) {
-          if (u.name == "_MainTex") glUniform1i(u.location, 0);
-          else if (u.name == "_Color") glUniform4f(u.location, 1, 1, 1, 1);
+          if (u.name == "_MainTex")
+            glUniform1i(u.location, 0);
+          else if (u.name == "_Color")
+            glUniform4f(u.location, 1, 1, 1, 1);
         }
       }
       if (GLint l = bp->Engine("u_AlphaMask"); l >= 0) glUniform1i(l, b.mode == TextureMode2D::AlphaMask ? 1 : 0);
@@ -835,8 +870,10 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     std::vector<std::shared_ptr<RenderTexture>> first;
     if (!targets.empty()) first.push_back(targets[0]);
     Bind(first);
-    if (first.empty()) glReadBuffer(GL_BACK);
-    else glReadBuffer(GL_COLOR_ATTACHMENT0);
+    if (first.empty())
+      glReadBuffer(GL_BACK);
+    else
+      glReadBuffer(GL_COLOR_ATTACHMENT0);
     glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_FLOAT, out.data().data());
   }
 
@@ -898,7 +935,8 @@ std::unique_ptr<RenderBackend> CreateGlRenderBackend(std::shared_ptr<Window> win
   window->MakeCurrent();
   int version = epoxy_gl_version();
   if (version < 33 || !epoxy_is_desktop_gl()) {
-    error = "OpenGL 3.3 is needed, the context offers " + std::to_string(version / 10) + "." + std::to_string(version % 10);
+    error =
+        "OpenGL 3.3 is needed, the context offers " + std::to_string(version / 10) + "." + std::to_string(version % 10);
     return nullptr;
   }
   return std::make_unique<GlRenderBackend>(std::move(window));

@@ -133,7 +133,8 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 
 void ParticleSystem::SetParticles(std::vector<Particle> particles) {
   particles_ = std::move(particles);
-  if (static_cast<int>(particles_.size()) > main.maxParticles) particles_.resize(static_cast<size_t>(main.maxParticles));
+  if (static_cast<int>(particles_.size()) > main.maxParticles)
+    particles_.resize(static_cast<size_t>(main.maxParticles));
 }
 
 int ParticleSystem::GetCollisionEvents(GameObject* other, std::vector<ParticleCollisionEvent>& events) const {
@@ -196,9 +197,7 @@ void ParticleSystem::EmitOne(const Vector3& originOffset) {
         pos = Vector3((rng_.Next() * 2 - 1) * shape.radius, 0.0f, 0.0f);
         dir = Vector3(0, 1, 0);
         break;
-      case ParticleSystemShapeType::Rectangle:
-        pos = Vector3(rng_.Next() - 0.5f, rng_.Next() - 0.5f, 0.0f);
-        break;
+      case ParticleSystemShapeType::Rectangle: pos = Vector3(rng_.Next() - 0.5f, rng_.Next() - 0.5f, 0.0f); break;
     }
     if (shape.randomDirectionAmount > 0.0f) {
       Vector3 rnd(rng_.Next() * 2 - 1, rng_.Next() * 2 - 1, rng_.Next() * 2 - 1);

@@ -26,8 +26,15 @@ class GameObject;
 enum class ParticleSystemSimulationSpace { Local = 0, World = 1 };
 enum class ParticleSystemStopBehavior { StopEmittingAndClear = 0, StopEmitting = 1 };
 enum class ParticleSystemStopAction { None = 0, Disable = 1, Destroy = 2, Callback = 3 };
-enum class ParticleSystemShapeType { Sphere = 0, Hemisphere = 2, Cone = 4, Box = 5, Circle = 10, Edge = 12,
-                                     Rectangle = 18 };
+enum class ParticleSystemShapeType {
+  Sphere = 0,
+  Hemisphere = 2,
+  Cone = 4,
+  Box = 5,
+  Circle = 10,
+  Edge = 12,
+  Rectangle = 18
+};
 enum class ParticleSystemCollisionType { Planes = 0, World = 1 };
 
 struct Particle {
@@ -169,8 +176,7 @@ class ParticleSystem : public Component {
   bool useAutoRandomSeed = true;
 
   void Play(bool withChildren = true);
-  void Stop(bool withChildren = true,
-            ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+  void Stop(bool withChildren = true, ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
   void Pause(bool withChildren = true);
   void Clear(bool withChildren = true);
   // Emits now, whatever the state; the particles then live their life.

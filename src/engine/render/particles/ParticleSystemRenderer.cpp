@@ -36,7 +36,7 @@ Color Tint(const ParticleSystem& s, const Particle& p) {
 
 Matrix4x4 SimulationToWorld(const ParticleSystem& s) {
   return s.main.simulationSpace == ParticleSystemSimulationSpace::World ? Matrix4x4::identity()
-                                                                         : s.transform().localToWorldMatrix();
+                                                                        : s.transform().localToWorldMatrix();
 }
 
 }  // namespace
@@ -79,7 +79,8 @@ void ParticleSystemRenderer::Collect(RenderCollector& c) {
       for (const Particle& p : system->particles()) {
         Vector3 centre = toWorld.MultiplyPoint3x4(p.position);
         Vector3 v = local ? toWorld.MultiplyVector(p.velocity + p.animatedVelocity) : p.velocity + p.animatedVelocity;
-        drawn.push_back({centre, v, Size(*system, p), p.rotation, Tint(*system, p), (centre - view.position).sqrMagnitude()});
+        drawn.push_back(
+            {centre, v, Size(*system, p), p.rotation, Tint(*system, p), (centre - view.position).sqrMagnitude()});
       }
       std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.distance > b.distance; });
       if (renderMode == ParticleSystemRenderMode::Mesh && mesh) {

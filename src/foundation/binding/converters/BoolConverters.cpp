@@ -9,9 +9,12 @@ bool BoolToStringConverter::TryConvert(const BoxedValue& value, BoxedValue& resu
 
 bool BoolToStringConverter::TryConvertBack(const BoxedValue& value, BoxedValue& result) const {
   const std::string& text = value.Get<std::string>();
-  if (text == trueValue) result = BoxedValue::Of(true);
-  else if (text == falseValue) result = BoxedValue::Of(false);
-  else return false;
+  if (text == trueValue)
+    result = BoxedValue::Of(true);
+  else if (text == falseValue)
+    result = BoxedValue::Of(false);
+  else
+    return false;
   return true;
 }
 

@@ -21,9 +21,12 @@ class BoolToConverterBase : public Component, public IValueConverter {
   }
   bool TryConvertBack(const BoxedValue& value, BoxedValue& result) const override {
     const T& v = value.Get<T>();
-    if (v == trueValue) result = BoxedValue::Of(true);
-    else if (v == falseValue) result = BoxedValue::Of(false);
-    else return false;
+    if (v == trueValue)
+      result = BoxedValue::Of(true);
+    else if (v == falseValue)
+      result = BoxedValue::Of(false);
+    else
+      return false;
     return true;
   }
 

@@ -35,9 +35,12 @@ bool IsUnsigned(TypeKind k) {
 }
 int Bits(TypeKind k) {
   switch (k) {
-    case TypeKind::Int8: case TypeKind::UInt8: return 8;
-    case TypeKind::Int16: case TypeKind::UInt16: return 16;
-    case TypeKind::Int32: case TypeKind::UInt32: return 32;
+    case TypeKind::Int8:
+    case TypeKind::UInt8: return 8;
+    case TypeKind::Int16:
+    case TypeKind::UInt16: return 16;
+    case TypeKind::Int32:
+    case TypeKind::UInt32: return 32;
     default: return 64;
   }
 }
@@ -47,19 +50,43 @@ Scalar Read(const BoxedValue& value, const TypeInfo& to) {
   const void* p = value.Data();
   Scalar s;
   switch (type.kind) {
-    case TypeKind::Bool: s.kind = Scalar::Kind::Bool; s.truth = *static_cast<const bool*>(p); return s;
+    case TypeKind::Bool:
+      s.kind = Scalar::Kind::Bool;
+      s.truth = *static_cast<const bool*>(p);
+      return s;
     case TypeKind::Int8: s.whole = *static_cast<const int8_t*>(p); break;
     case TypeKind::Int16: s.whole = *static_cast<const int16_t*>(p); break;
     case TypeKind::Int32: s.whole = *static_cast<const int32_t*>(p); break;
     case TypeKind::Int64: s.whole = *static_cast<const int64_t*>(p); break;
     case TypeKind::Enum: s.whole = type.enumGet(p); break;
-    case TypeKind::UInt8: s.kind = Scalar::Kind::Unsigned; s.natural = *static_cast<const uint8_t*>(p); return s;
-    case TypeKind::UInt16: s.kind = Scalar::Kind::Unsigned; s.natural = *static_cast<const uint16_t*>(p); return s;
-    case TypeKind::UInt32: s.kind = Scalar::Kind::Unsigned; s.natural = *static_cast<const uint32_t*>(p); return s;
-    case TypeKind::UInt64: s.kind = Scalar::Kind::Unsigned; s.natural = *static_cast<const uint64_t*>(p); return s;
-    case TypeKind::Float: s.kind = Scalar::Kind::Real; s.real = *static_cast<const float*>(p); return s;
-    case TypeKind::Double: s.kind = Scalar::Kind::Real; s.real = *static_cast<const double*>(p); return s;
-    case TypeKind::String: s.kind = Scalar::Kind::Text; s.text = *static_cast<const std::string*>(p); return s;
+    case TypeKind::UInt8:
+      s.kind = Scalar::Kind::Unsigned;
+      s.natural = *static_cast<const uint8_t*>(p);
+      return s;
+    case TypeKind::UInt16:
+      s.kind = Scalar::Kind::Unsigned;
+      s.natural = *static_cast<const uint16_t*>(p);
+      return s;
+    case TypeKind::UInt32:
+      s.kind = Scalar::Kind::Unsigned;
+      s.natural = *static_cast<const uint32_t*>(p);
+      return s;
+    case TypeKind::UInt64:
+      s.kind = Scalar::Kind::Unsigned;
+      s.natural = *static_cast<const uint64_t*>(p);
+      return s;
+    case TypeKind::Float:
+      s.kind = Scalar::Kind::Real;
+      s.real = *static_cast<const float*>(p);
+      return s;
+    case TypeKind::Double:
+      s.kind = Scalar::Kind::Real;
+      s.real = *static_cast<const double*>(p);
+      return s;
+    case TypeKind::String:
+      s.kind = Scalar::Kind::Text;
+      s.text = *static_cast<const std::string*>(p);
+      return s;
     default: InvalidCast(type.name, to);
   }
   s.kind = Scalar::Kind::Signed;
@@ -84,8 +111,10 @@ Scalar Parse(const std::string& text, const TypeInfo& to) {
   Scalar s;
   auto fullyRead = [&](auto result) { return result.ec == std::errc() && result.ptr == t.data() + t.size(); };
   if (to.kind == TypeKind::Bool) {
-    if (Reflect::EqualsIgnoreCase(t, "True")) s.truth = true;
-    else if (!Reflect::EqualsIgnoreCase(t, "False")) BadFormat();
+    if (Reflect::EqualsIgnoreCase(t, "True"))
+      s.truth = true;
+    else if (!Reflect::EqualsIgnoreCase(t, "False"))
+      BadFormat();
     return s;
   }
   if (to.kind == TypeKind::Float || to.kind == TypeKind::Double) {

@@ -94,10 +94,14 @@ void FloatToBoolConverter::DescribeType(Reflect::TypeBuilder<FloatToBoolConverte
 
 bool FloatToIntConverter::TryConvert(const BoxedValue& value, BoxedValue& result) const {
   float v = value.Get<float>();
-  if (std::optional<Arithmetic> op = ArithmeticOf(operation, 1)) v = Apply(*op, v, modifier);
-  else if (operation == MathOperation::Floor) v = Mathf::Floor(v);
-  else if (operation == MathOperation::Round) v = Mathf::Round(v);
-  else if (operation == MathOperation::Ceil) v = Mathf::Ceil(v);
+  if (std::optional<Arithmetic> op = ArithmeticOf(operation, 1))
+    v = Apply(*op, v, modifier);
+  else if (operation == MathOperation::Floor)
+    v = Mathf::Floor(v);
+  else if (operation == MathOperation::Round)
+    v = Mathf::Round(v);
+  else if (operation == MathOperation::Ceil)
+    v = Mathf::Ceil(v);
   result = BoxedValue::Of(Mathf::SaturatingToInt(v));
   return true;
 }
