@@ -86,7 +86,8 @@ class Engine {
     return nullptr;
   }
   // The current engine's system T, added (default-made) when it has none;
-  // throws std::logic_error when no engine runs.
+  // throws std::logic_error when no engine runs. Every system reaches itself
+  // through these, as `T::Of()` and `T::Find()`.
   template <class T>
   static T& CurrentSystem() {
     Engine* e = Current();

@@ -10,7 +10,7 @@ Collider::Collider(const Collider& other)
 
 Collider::~Collider() = default;
 
-void Collider::OnEnable() { PhysicsWorld::Get().impl().RegisterCollider(*this); }
+void Collider::OnEnable() { PhysicsWorld::Of().impl().RegisterCollider(*this); }
 
 // The world it joined, even if another engine is current by now.
 void Collider::OnDisable() {

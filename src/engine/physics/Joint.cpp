@@ -25,7 +25,7 @@ Joint::Joint(const Joint& other)
 
 Joint::~Joint() = default;
 
-void Joint::OnEnable() { PhysicsWorld::Get().impl().RegisterJoint(*this); }
+void Joint::OnEnable() { PhysicsWorld::Of().impl().RegisterJoint(*this); }
 
 // The world it joined, even if another engine is current by now.
 void Joint::OnDisable() {

@@ -272,21 +272,21 @@ Vector3 Physics::gravity() {
   return w ? w->gravity : Vector3(0.0f, -9.81f, 0.0f);
 }
 
-void Physics::SetGravity(const Vector3& gravity) { PhysicsWorld::Get().impl().SetGravity(gravity); }
+void Physics::SetGravity(const Vector3& gravity) { PhysicsWorld::Of().impl().SetGravity(gravity); }
 
 bool Physics::queriesHitTriggers() {
   PhysicsWorld::Impl* w = World();
   return w ? w->queriesHitTriggers : true;
 }
 
-void Physics::SetQueriesHitTriggers(bool value) { PhysicsWorld::Get().impl().queriesHitTriggers = value; }
+void Physics::SetQueriesHitTriggers(bool value) { PhysicsWorld::Of().impl().queriesHitTriggers = value; }
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
     Log::Error("Layer numbers must be between 0 and 31 (got {0} and {1})", layer1, layer2);
     return;
   }
-  PhysicsWorld::Get().impl().SetIgnoreLayerCollision(layer1, layer2, ignore);
+  PhysicsWorld::Of().impl().SetIgnoreLayerCollision(layer1, layer2, ignore);
 }
 
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
@@ -137,17 +136,9 @@ btTransform BodyState::BodyTransformFor(const Vector3& position, const Quaternio
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld& PhysicsWorld::Get() {
-  Engine* e = Engine::Current();
-  if (!e) throw std::logic_error("Physics needs a running engine");
-  if (PhysicsWorld* w = e->GetSystem<PhysicsWorld>()) return *w;
-  return e->AddSystem<PhysicsWorld>();
-}
+PhysicsWorld& PhysicsWorld::Of() { return Engine::CurrentSystem<PhysicsWorld>(); }
 
-PhysicsWorld* PhysicsWorld::Find() {
-  Engine* e = Engine::Current();
-  return e ? e->GetSystem<PhysicsWorld>() : nullptr;
-}
+PhysicsWorld* PhysicsWorld::Find() { return Engine::FindCurrentSystem<PhysicsWorld>(); }
 
 void PhysicsWorld::FixedStep(float fixedDeltaTime) { impl_->Step(fixedDeltaTime); }
 

@@ -33,7 +33,7 @@ class PhysicsWorld final : public EngineSystem {
 
   // The current engine's physics, added to it on first use; throws without
   // a current engine.
-  static PhysicsWorld& Get();
+  static PhysicsWorld& Of();
   // The current engine's physics, or null when nothing has needed it yet.
   static PhysicsWorld* Find();
 

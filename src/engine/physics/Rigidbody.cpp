@@ -23,7 +23,7 @@ Rigidbody::Rigidbody(const Rigidbody& other)
 
 Rigidbody::~Rigidbody() = default;
 
-void Rigidbody::OnEnable() { PhysicsWorld::Get().impl().RegisterBody(*this); }
+void Rigidbody::OnEnable() { PhysicsWorld::Of().impl().RegisterBody(*this); }
 
 // The world it joined, even if another engine is current by now.
 void Rigidbody::OnDisable() {

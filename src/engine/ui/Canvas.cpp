@@ -67,7 +67,7 @@ void Canvas::PlaceOnScreen(Vector2 screenSize) {
   if (!rt->isDrivenAsRoot() || rt->sizeDelta() != size) rt->DriveAsRoot(size);
 }
 
-void Canvas::OnEnable() { UiSystem::Get().Register(*this); }
+void Canvas::OnEnable() { UiSystem::Of().Register(*this); }
 void Canvas::OnDisable() {
   if (UiSystem* ui = UiSystem::Find()) ui->Unregister(*this);
 }

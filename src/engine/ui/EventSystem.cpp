@@ -52,7 +52,7 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
   return d && d->pointerEnter;
 }
 
-void EventSystem::OnEnable() { UiSystem::Get().Register(*this); }
+void EventSystem::OnEnable() { UiSystem::Of().Register(*this); }
 
 void EventSystem::OnDisable() {
   module_.Release();
@@ -65,7 +65,7 @@ void EventSystem::Start() {
 
 void EventSystem::Update() {
   if (current() != this) return;
-  module_.Process(*this, UiSystem::Get().input(), Time::realtimeSinceStartup());
+  module_.Process(*this, UiSystem::Of().input(), Time::realtimeSinceStartup());
 }
 
 void EventSystem::DescribeType(Reflect::TypeBuilder<EventSystem>& t) {

@@ -32,7 +32,7 @@ void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale,
     return;
   }
   fade_ = {tint_, to, duration, 0.0f, ignoreTimeScale, true};
-  UiSystem::Get().StartFade(*this);
+  UiSystem::Of().StartFade(*this);
 }
 
 void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {

@@ -75,7 +75,7 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnEnable() {
-  UiSystem::Get().Register(*this);
+  UiSystem::Of().Register(*this);
   EventSystem* es = EventSystem::current();
   hasSelection_ = es && es->currentSelectedGameObject() == gameObject();
   ShowState(currentSelectionState(), true);

@@ -1,7 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -37,17 +36,9 @@ void Remove(std::vector<Handle<T>>& list, T& item) {
 
 }  // namespace
 
-UiSystem& UiSystem::Get() {
-  Engine* engine = Engine::Current();
-  if (!engine) throw std::logic_error("the interface needs a running engine");
-  if (UiSystem* ui = engine->GetSystem<UiSystem>()) return *ui;
-  return engine->AddSystem<UiSystem>();
-}
+UiSystem& UiSystem::Of() { return Engine::CurrentSystem<UiSystem>(); }
 
-UiSystem* UiSystem::Find() {
-  Engine* engine = Engine::Current();
-  return engine ? engine->GetSystem<UiSystem>() : nullptr;
-}
+UiSystem* UiSystem::Find() { return Engine::FindCurrentSystem<UiSystem>(); }
 
 void UiSystem::Register(Canvas& c) { Add(canvases_, c); }
 void UiSystem::Unregister(Canvas& c) { Remove(canvases_, c); }

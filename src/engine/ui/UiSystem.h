@@ -49,7 +49,7 @@ class UiSystem : public EngineSystem {
   // Of the current engine, added to it on first use. Engines that use the
   // interface should add it when they start, before the render system, so
   // that its drawing reaches the frame it was made in.
-  static UiSystem& Get();
+  static UiSystem& Of();
   static UiSystem* Find();
 
   Vector2 screenSize() const { return screenSize_; }
