@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Object.h"
+#include "engine/reflect/EnumText.h"
 
 void JsonReadContext::Fail(const std::string& where, const std::string& message) const {
   throw DataError(file + ": " + where + ": " + message);
@@ -32,23 +33,10 @@ int64_t ReadEnum(const TypeInfo& type, const Json& j, JsonReadContext& ctx, cons
   if (j.is_number_integer()) return j.get<int64_t>();
   if (!j.is_string()) ctx.Fail(where, "expected a member name of " + type.name);
   std::string text = j.get<std::string>();
-  int64_t value = 0;
-  size_t start = 0;
-  bool any = false;
-  while (start <= text.size()) {
-    size_t bar = text.find('|', start);
-    std::string part = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-    while (!part.empty() && part.front() == ' ') part.erase(0, 1);
-    while (!part.empty() && part.back() == ' ') part.pop_back();
-    const Reflect::EnumMember* m = type.FindMember(part);
-    if (!m) ctx.Fail(where, "'" + part + "' is not a member of " + type.name);
-    if (any && !type.isFlags) ctx.Fail(where, type.name + " is not a set of flags");
-    value |= m->value;
-    any = true;
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  return value;
+  Reflect::EnumTextRead read = Reflect::EnumFromText(type.enumMembers, type.isFlags, text, "|");
+  if (read.fault == Reflect::EnumTextRead::Fault::NotFlags) ctx.Fail(where, type.name + " is not a set of flags");
+  if (!read) ctx.Fail(where, "'" + std::string(read.part) + "' is not a member of " + type.name);
+  return read.value;
 }
 
 void ReadRecord(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx, const std::string& where) {

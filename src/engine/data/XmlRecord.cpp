@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
+#include "engine/reflect/EnumText.h"
 #include "engine/text/Format.h"
 #include "engine/text/Utf8.h"
 
@@ -135,19 +136,7 @@ std::string FloatText(double v, bool single) {
 }
 
 std::string EnumText(const TypeInfo& type, int64_t v) {
-  if (const Reflect::EnumMember* m = type.FindMember(v)) return m->name;
-  if (type.isFlags && v != 0) {
-    std::string out;
-    int64_t left = v;
-    for (const Reflect::EnumMember& m : type.enumMembers) {
-      if (m.value == 0 || (m.value & left) != m.value) continue;
-      if (!out.empty()) out += ' ';
-      out += m.name;
-      left &= ~m.value;
-    }
-    if (left == 0) return out;
-  }
-  return std::to_string(v);
+  return Reflect::EnumToText(type.enumMembers, type.isFlags, v, " ");
 }
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -339,23 +328,13 @@ bool IsNil(pugi::xml_node node) {
 }
 
 int64_t ParseEnum(const TypeInfo& type, std::string_view text) {
-  std::string_view s = Trimmed(text);
-  if (s.empty()) Fail("no value of " + type.name + " in the text");
-  int64_t value = 0;
-  int parts = 0;
-  while (!s.empty()) {
-    size_t end = 0;
-    while (end < s.size() && !IsXmlSpace(s[end])) ++end;
-    std::string_view part = s.substr(0, end);
-    if (const Reflect::EnumMember* m = type.FindMember(part))
-      value |= m->value;
-    else
-      value |= ParseInteger<int64_t>(part, type.name);
-    ++parts;
-    s = Trimmed(s.substr(end));
-  }
-  if (parts > 1 && !type.isFlags) Fail("'" + std::string(text) + "' is not one value of " + type.name);
-  return value;
+  using Fault = Reflect::EnumTextRead::Fault;
+  Reflect::EnumTextRead read = Reflect::EnumFromText(type.enumMembers, type.isFlags, text, " ", {.numbers = true});
+  if (read.fault == Fault::Empty) Fail("no value of " + type.name + " in the text");
+  if (read.fault == Fault::UnknownPart)
+    Fail("'" + std::string(read.part) + "' is not a whole number of the range of " + type.name);
+  if (read.fault == Fault::NotFlags) Fail("'" + std::string(text) + "' is not one value of " + type.name);
+  return read.value;
 }
 
 void ReadValue(pugi::xml_node node, const TypeInfo& type, void* value, int depth);

@@ -81,17 +81,4 @@ EnumDescriptionData ParseEnumDescription(std::string_view name, std::string_view
   return d;
 }
 
-bool EnumNameEquals(std::string_view a, std::string_view b, bool ignoreCase) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (ignoreCase) {
-      x = static_cast<char>(std::tolower(static_cast<unsigned char>(x)));
-      y = static_cast<char>(std::tolower(static_cast<unsigned char>(y)));
-    }
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace Reflect

@@ -14,13 +14,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/reflect/EnumText.h"
+
 namespace Reflect {
 
 struct EnumDescriptionData {
-  struct Member {
-    std::string name;
-    int64_t value;
-  };
+  using Member = EnumMember;
   std::string name;
   std::string fullName;
   bool isFlags = false;
@@ -43,11 +42,7 @@ const EnumDescriptionData& EnumOf() { return DescribeEnum(static_cast<E*>(nullpt
 // Name of a declared member; for an undeclared number, the number as text.
 template <class E>
 std::string EnumName(E value) {
-  const auto& d = EnumOf<E>();
-  auto v = static_cast<int64_t>(value);
-  for (const auto& m : d.members)
-    if (m.value == v) return m.name;
-  return std::to_string(v);
+  return EnumToText(EnumOf<E>().members, false, static_cast<int64_t>(value), "");
 }
 
 template <class E>
@@ -59,22 +54,18 @@ bool EnumIsDefined(E value) {
 }
 
 template <class E>
-std::optional<E> EnumParse(std::string_view name, bool ignoreCase = false);
-
-template <class E>
 std::vector<E> EnumValues() {
   std::vector<E> out;
   for (const auto& m : EnumOf<E>().members) out.push_back(static_cast<E>(m.value));
   return out;
 }
 
-bool EnumNameEquals(std::string_view a, std::string_view b, bool ignoreCase);
-
+// One member by its name.
 template <class E>
-std::optional<E> EnumParse(std::string_view name, bool ignoreCase) {
-  for (const auto& m : EnumOf<E>().members)
-    if (EnumNameEquals(m.name, name, ignoreCase)) return static_cast<E>(m.value);
-  return std::nullopt;
+std::optional<E> EnumParse(std::string_view name, bool ignoreCase = false) {
+  EnumTextRead read = EnumFromText(EnumOf<E>().members, false, name, "|", {.ignoreCase = ignoreCase});
+  if (!read) return std::nullopt;
+  return static_cast<E>(read.value);
 }
 
 }  // namespace Reflect

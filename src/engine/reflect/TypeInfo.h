@@ -24,6 +24,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/reflect/EnumText.h"
+
 class Component;
 class Object;
 
@@ -55,11 +57,6 @@ enum class TypeKind {
 
 class TypeInfo;
 using TypeRef = const TypeInfo& (*)();
-
-struct EnumMember {
-  std::string name;
-  int64_t value;
-};
 
 struct FieldInfo {
   std::string name;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/reflect/EnumText.h"
+
 BoxedValue BoxedValue::Adopt(const Reflect::TypeInfo& type, void* value) {
   BoxedValue b;
   b.type_ = &type;
@@ -33,21 +35,6 @@ BoxedValue BoxedValue::OfEnumNumber(const Reflect::TypeInfo& type, int64_t numbe
 
 namespace {
 
-std::string EnumText(const Reflect::TypeInfo& type, int64_t v) {
-  if (const Reflect::EnumMember* m = type.FindMember(v)) return m->name;
-  if (!type.isFlags || v <= 0) return std::to_string(v);
-  // Members from the highest down, as a flag set names itself; any bit no
-  // member covers makes the whole value print as its number.
-  std::string text;
-  int64_t rest = v;
-  for (auto it = type.enumMembers.rbegin(); it != type.enumMembers.rend(); ++it) {
-    if (it->value == 0 || (rest & it->value) != it->value) continue;
-    text = text.empty() ? it->name : it->name + ", " + text;
-    rest &= ~it->value;
-  }
-  return rest == 0 ? text : std::to_string(v);
-}
-
 std::string RecordText(const Reflect::TypeInfo& type, const void* value) {
   std::string text = "(";
   bool first = true;
@@ -77,7 +64,7 @@ FormatArg ToFormatArg(const Reflect::TypeInfo& type, const void* value) {
     case K::Float: return FormatArg(*static_cast<const float*>(value));
     case K::Double: return FormatArg(*static_cast<const double*>(value));
     case K::String: return FormatArg(*static_cast<const std::string*>(value));
-    case K::Enum: return FormatArg(EnumText(type, type.enumGet(value)));
+    case K::Enum: return FormatArg(Reflect::EnumToText(type.enumMembers, type.isFlags, type.enumGet(value), ", "));
     case K::Opaque: return type.toText ? FormatArg(type.toText(value)) : FormatArg(type.name);
     case K::Record:
       if (type.wrapper) {
