@@ -267,7 +267,7 @@ void WriteValue(pugi::xml_node node, const TypeInfo& type, const void* value, in
     case TypeKind::String: {
       const auto& s = *static_cast<const std::string*>(value);
       if (s.find('\0') != std::string::npos) Fail("XML text cannot hold the character U+0000");
-      if (!IsValidUtf8(s)) Fail("text is not valid UTF-8");
+      if (!Utf8::IsValid(s)) Fail("text is not valid UTF-8");
       return SetText(node, s);
     }
     case TypeKind::Enum: return SetText(node, EnumText(type, type.enumGet(value)));
@@ -446,7 +446,7 @@ std::string Write(const Reflect::TypeInfo& type, const void* value) {
 bool Read(const Reflect::TypeInfo& type, void* value, std::string_view text) {
   // Line ends are kept as they are, and a text of blanks is kept as a text,
   // so that every string reads back as it was written.
-  if (!IsValidUtf8(text)) Fail("XML text is not valid UTF-8");
+  if (!Utf8::IsValid(text)) Fail("XML text is not valid UTF-8");
   const unsigned flags = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
   pugi::xml_document doc;
   pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/Utf8.h"
 
 namespace {
 

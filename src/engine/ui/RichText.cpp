@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/ui/Utf8.h"
+#include "engine/text/Utf8.h"
 
 namespace RichText {
 namespace {

@@ -9,7 +9,7 @@
 namespace {
 
 void RequireKey(std::string_view key) {
-  if (!IsValidUtf8(key)) throw ArgumentError("Save keys must be UTF-8 text.", "key");
+  if (!Utf8::IsValid(key)) throw ArgumentError("Save keys must be UTF-8 text.", "key");
 }
 
 template <class Table, class V>
@@ -49,7 +49,7 @@ std::string SaveSystemBase::GetString(std::string_view key, std::string defaultV
 void SaveSystemBase::SetString(std::string_view key, std::string value) {
   DataCache& data = Data();
   RequireKey(key);
-  if (!IsValidUtf8(value)) throw ArgumentError(Format("The text saved under {0} must be UTF-8.", key), "value");
+  if (!Utf8::IsValid(value)) throw ArgumentError(Format("The text saved under {0} must be UTF-8.", key), "value");
   Set(data.strings, key, std::move(value));
 }
 

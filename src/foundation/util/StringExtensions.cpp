@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "engine/text/Utf8.h"
+
 namespace StringExtensions {
 
 namespace {
@@ -21,12 +23,7 @@ std::string ToUtf8(const icu::UnicodeString& text) {
 }
 
 // Characters as the player sees them counted: code points, not bytes.
-int Length(std::string_view text) {
-  int n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
+int Length(std::string_view text) { return static_cast<int>(Utf8::CodepointCount(text)); }
 
 std::string Folded(std::string_view text) { return ToUtf8(FromUtf8(text).foldCase()); }
 
