@@ -113,8 +113,6 @@ class Engine {
   // Ends the lifecycle of everything in the hierarchy without freeing it.
   void TearDownHierarchy(GameObject& g);
 
-  size_t LiveComponentCount() const { return live_.size(); }
-
  private:
   void RunStarts();
   void RunFixedSteps();

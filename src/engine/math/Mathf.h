@@ -54,12 +54,6 @@ inline int SaturatingToInt(double v) {
   if (v <= -2147483648.0) return std::numeric_limits<int>::min();
   return static_cast<int>(v);
 }
-inline int64_t SaturatingToInt64(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
-  if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(v);
-}
 inline int RoundToInt(float v) { return SaturatingToInt(std::nearbyint(static_cast<double>(v))); }
 inline int FloorToInt(float v) { return SaturatingToInt(std::floor(static_cast<double>(v))); }
 inline int CeilToInt(float v) { return SaturatingToInt(std::ceil(static_cast<double>(v))); }

@@ -39,9 +39,6 @@ class Binding {
   void OnSourceChanged(const BoxedValue& value);
   void OnTargetChanged(const BoxedValue& value);
 
-  bool HasForward() const { return static_cast<bool>(live->forward); }
-  bool HasReverse() const { return static_cast<bool>(live->reverse); }
-
   static void DescribeType(Reflect::TypeBuilder<Binding>& t);
 
  private:

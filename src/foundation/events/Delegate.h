@@ -92,10 +92,6 @@ class Delegate<R(Args...)> {
     return call_ && other.call_ && target_ == other.target_ && key_ == other.key_;
   }
 
-  // The target object's address; null for a function without a target.
-  const void* TargetAddress() const { return target_; }
-  bool HasTarget() const { return target_ != nullptr; }
-
   // The same handler (same target, lifetime and identity) called through
   // bridge(callOriginal, newArgs...): lets one handler serve another signature.
   template <class NewR, class... NewArgs, class Bridge>
