@@ -101,7 +101,9 @@ void FillCircle(Texture2D& texture, int x0, int y0, int r, const Color& color) {
 }
 
 float GetVolume(const CapsuleCollider& collider) {
-  const double r = collider.radius(), h = collider.height();
+  // The height counts both caps; only what lies between them is cylinder.
+  const double r = collider.radius();
+  const double h = std::max(0.0, static_cast<double>(collider.height()) - 2.0 * r);
   return static_cast<float>(std::numbers::pi * r * r * (4.0 / 3.0 * r + h));
 }
 

@@ -59,9 +59,21 @@ TEST_F(EngineTest, PixelWritesOnAnEngineTextureAreClipped) {
 
 TEST_F(EngineTest, CapsuleVolumeAndScreenFacts) {
   auto* capsule = GameObject::Create("Pill")->AddComponent<CapsuleCollider>();
+  // The height counts the caps: the cylinder is what lies between them.
+  struct Case {
+    float radius, height;
+    double volume;
+  };
+  for (const Case& c : {Case{1.0f, 4.0f, std::numbers::pi * (4.0 / 3.0 + 2.0)},
+                        Case{1.0f, 2.0f, std::numbers::pi * 4.0 / 3.0}, Case{1.0f, 1.0f, std::numbers::pi * 4.0 / 3.0},
+                        Case{0.5f, 3.0f, std::numbers::pi * 0.25 * (2.0 / 3.0 + 2.0)}}) {
+    capsule->SetRadius(c.radius);
+    capsule->SetHeight(c.height);
+    EXPECT_FLOAT_EQ(GameExtensions::GetVolume(*capsule), static_cast<float>(c.volume)) << c.radius << " " << c.height;
+  }
   capsule->SetRadius(1.0f);
-  capsule->SetHeight(2.0f);
-  EXPECT_FLOAT_EQ(GameExtensions::GetVolume(*capsule), static_cast<float>(std::numbers::pi * (4.0 / 3.0 + 2.0)));
+  capsule->SetHeight(4.0f);
+  EXPECT_NEAR(GameExtensions::GetVolume(*capsule), 10.47f, 0.005f);
   ScreenMetrics s = Helpers::CurrentScreen();
   EXPECT_GT(s.width, 0.0f);
   EXPECT_FLOAT_EQ(Helpers::ScreenAspect(), s.width / s.height);
