@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <numeric>
+#include <optional>
+#include <string>
 
 #include "engine/core/Event.h"
 #include "engine/io/Files.h"
@@ -69,6 +72,44 @@ TEST(Files, ReplaceWithBackupKeepsThePreviousFile) {
   EXPECT_THROW(Files::ReadAllText(dir / "missing"), FileError);
   EXPECT_THROW(Files::WriteAllText(dir / "no" / "such" / "dir", "x"), FileError);
   std::filesystem::remove_all(dir);
+}
+
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Files, TheDataFolderFollowsXdgAndIgnoresARelativeDataHome) {
+  ScopedEnv home("HOME", "/home/tester");
+  struct Case {
+    const char* xdg;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"/data/xdg", "/data/xdg/game"}, Case{"relative/xdg", "/home/tester/.local/share/game"},
+                        Case{"./xdg", "/home/tester/.local/share/game"}, Case{"", "/home/tester/.local/share/game"},
+                        Case{nullptr, "/home/tester/.local/share/game"}}) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    EXPECT_EQ(Files::DefaultPersistentDataPath("game"), Files::Path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+  }
 }
 
 TEST(ThreadPool, ParallelForCoversTheRangeOnceAndRethrows) {

@@ -42,7 +42,8 @@ Path Parent(const Path& p) {
 
 Path DefaultPersistentDataPath(std::string_view folder) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return Path(xdg) / folder;
+  // A relative XDG_DATA_HOME is invalid and must be ignored.
+  if (xdg && *xdg && Path(xdg).is_absolute()) return Path(xdg) / folder;
   const char* home = std::getenv("HOME");
   if (home && *home) return Path(home) / ".local" / "share" / folder;
   return fs::temp_directory_path() / folder;
