@@ -10,6 +10,20 @@ namespace {
 
 class Host : public Component {};
 
+Routine Forever(int& ticks);
+
+// Starts one routine from each of the hooks that run as it wakes.
+class Starter : public Component {
+ public:
+  int awake = 0, onEnable = 0, start = 0;
+  bool awakeStarted = false, onEnableStarted = false, startStarted = false;
+
+ protected:
+  void Awake() override { awakeStarted = StartRoutine(Forever(awake)).IsValid(); }
+  void OnEnable() override { onEnableStarted = StartRoutine(Forever(onEnable)).IsValid(); }
+  void Start() override { startStarted = StartRoutine(Forever(start)).IsValid(); }
+};
+
 class RoutineTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -133,10 +147,13 @@ TEST_F(RoutineTest, RoutinesStopByHandleAllAtOnceAndWithTheirComponent) {
   EXPECT_EQ(b, 5);
 
   host->StartRoutine(Forever(c));
-  host->SetEnabled(false);  // disabling ends them
+  host->SetEnabled(false);  // a disabled component keeps its routines
   Frames(2);
-  EXPECT_EQ(c, 1);
+  EXPECT_EQ(c, 3);
   host->SetEnabled(true);
+  Frames(1);
+  EXPECT_EQ(c, 4);
+  host->StopAllRoutines();
   RoutineHandle hc = host->StartRoutine(Forever(c));
   Object::Destroy(host->gameObject());
   Frames(2);
@@ -186,3 +203,67 @@ TEST_F(RoutineTest, WaitingOnAnotherRoutineEndsWhenItEnds) {
   EXPECT_TRUE(inner);
   EXPECT_TRUE(outer);
 }
+
+TEST_F(RoutineTest, RoutinesStartFromTheWakingHooksAndOnADisabledComponent) {
+  auto* starter = GameObject::Create("Starter")->AddComponent<Starter>();
+  Frame();
+  EXPECT_TRUE(starter->awakeStarted);
+  EXPECT_TRUE(starter->onEnableStarted);
+  EXPECT_TRUE(starter->startStarted);
+  EXPECT_EQ(starter->awake, 2);
+  EXPECT_EQ(starter->onEnable, 2);
+  EXPECT_EQ(starter->start, 1);
+
+  // A disabled component of an active object may start one, and it runs.
+  host->SetEnabled(false);
+  int ticks = 0;
+  RoutineHandle h = host->StartRoutine(Forever(ticks));
+  EXPECT_TRUE(h.IsValid());
+  Frames(2);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+// The ways a routine ends without being asked: its object stops being active
+// in the hierarchy, or its component goes.
+struct EndCase {
+  const char* name;
+  void (*end)(Host& host, GameObject& parent);
+  bool disabledFirst;
+};
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class RoutineEndTest : public RoutineTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(RoutineEndTest, RoutinesEndWhenTheirObjectIsInactiveOrTheComponentGoes) {
+  GameObject* parent = GameObject::Create("Parent");
+  host->transform().SetParent(&parent->transform());
+  int ticks = 0;
+  RoutineHandle h = host->StartRoutine(Forever(ticks));
+  if (GetParam().disabledFirst) host->SetEnabled(false);
+  GetParam().end(*host, *parent);
+  Frames(3);
+  EXPECT_LE(ticks, 2);  // a destroy at the end of the frame may let it run once more
+  const int seen = ticks;
+  Frames(2);
+  EXPECT_EQ(ticks, seen);
+  EXPECT_FALSE(h.IsRunning());
+  EXPECT_EQ(engine->routines().Count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RoutineEndTest,
+    ::testing::Values(
+        EndCase{"ObjectDeactivated", [](Host& h, GameObject&) { h.gameObject()->SetActive(false); }, false},
+        EndCase{"DisabledThenDeactivated", [](Host& h, GameObject&) { h.gameObject()->SetActive(false); }, true},
+        EndCase{"ParentDeactivated", [](Host&, GameObject& p) { p.SetActive(false); }, true},
+        EndCase{"MovedUnderAnInactiveParent",
+                [](Host& h, GameObject&) {
+                  GameObject* hidden = GameObject::Create("Hidden");
+                  hidden->SetActive(false);
+                  h.transform().SetParent(&hidden->transform());
+                },
+                false},
+        EndCase{"ComponentDestroyed", [](Host& h, GameObject&) { Object::Destroy(&h); }, true},
+        EndCase{"ObjectDestroyed", [](Host&, GameObject& p) { Object::Destroy(&p); }, false}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });

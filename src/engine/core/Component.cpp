@@ -34,7 +34,7 @@ void Component::OnRenderObject() { callbacks_ &= static_cast<unsigned char>(~kRe
 RoutineHandle Component::StartRoutine(Routine routine) {
   Engine* e = Engine::Current();
   if (!e) return {};
-  if (!enableCalled_) {
+  if (!gameObject_ || !gameObject_->activeInHierarchy()) {
     Log::Error("Routine couldn't be started because {0} is inactive or its component is disabled", name());
     return {};
   }

@@ -48,7 +48,12 @@ class Component : public Object {
   T* GetComponentInParent(bool includeInactive = false) const;
 
   // Runs the routine at once up to its first wait; it then resumes on later
-  // frames. Routines end when the component is disabled or destroyed.
+  // frames. Works on a disabled component too (from Awake, OnEnable, Start or
+  // later) as long as the object is active in the hierarchy; refused, with an
+  // error, on an inactive one. Disabling the component does not stop its
+  // routines (they may check `enabled` themselves); they end when the object
+  // becomes inactive in the hierarchy, the component is destroyed, or on
+  // StopRoutine / StopAllRoutines.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();

@@ -184,7 +184,12 @@ void Engine::Awaken(GameObject& g) {
 void Engine::ObjectActivated(GameObject& g) { Awaken(g); }
 
 void Engine::ObjectDeactivated(GameObject& g) {
-  for (size_t i = 0; i < g.components_.size(); ++i) DisableComponent(*g.components_[i]);
+  for (size_t i = 0; i < g.components_.size(); ++i) {
+    // An inactive object runs nothing, not even the routines of its disabled
+    // components.
+    routines_.StopAll(g.components_[i].get());
+    DisableComponent(*g.components_[i]);
+  }
   for (size_t i = 0; i < g.children_.size(); ++i) ObjectDeactivated(*g.children_[i]);
 }
 
@@ -209,7 +214,7 @@ void Engine::EnableComponent(Component& c) {
 void Engine::DisableComponent(Component& c) {
   if (!c.enableCalled_) return;
   c.enableCalled_ = false;
-  routines_.StopAll(&c);
+  // Routines outlive a disabled component: they check `enabled` themselves.
   Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
 }
 

@@ -8,6 +8,15 @@
 
 using Kind = Routine::Wait::Kind;
 
+namespace {
+// The routine that actually waits: the deepest nested one.
+Routine::promise_type& Innermost(Routine::CoHandle top) {
+  Routine::promise_type* p = &top.promise();
+  while (p->wait.kind == Kind::Child && p->wait.child) p = p->wait.child;
+  return *p;
+}
+}  // namespace
+
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
 RoutineScheduler* RoutineScheduler::Current() {
@@ -46,11 +55,9 @@ void RoutineScheduler::Finish(Entry& e) {
 void RoutineScheduler::Resume(size_t index) {
   Routine::CoHandle top = entries_[index].handle;
   if (!top || entries_[index].stopped) return;
-  Routine::promise_type* p = &top.promise();
-  while (p->wait.kind == Kind::Child && p->wait.child) p = p->wait.child;
   entries_[index].running = true;
   ++depth_;
-  Routine::CoHandle::from_promise(*p).resume();
+  Routine::CoHandle::from_promise(Innermost(top)).resume();
   --depth_;
   Entry& e = entries_[index];  // the vector may have grown meanwhile
   e.running = false;
@@ -79,37 +86,26 @@ void RoutineScheduler::ResumeFrame(int64_t frame, double time, double unscaledTi
   frame_ = frame;
   time_ = time;
   unscaledTime_ = unscaledTime;
-  const size_t count = entries_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Entry& e = entries_[i];
-    if (e.stopped || !e.handle) continue;
-    const Routine::promise_type* p = &e.handle.promise();
-    while (p->wait.kind == Kind::Child && p->wait.child) p = p->wait.child;
-    if (Ready(*p, Phase::Frame)) Resume(i);
-  }
-  Sweep();
+  ResumeReady(Phase::Frame);
 }
 
-void RoutineScheduler::ResumeEndOfFrame() {
-  const size_t count = entries_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Entry& e = entries_[i];
-    if (e.stopped || !e.handle) continue;
-    const Routine::promise_type* p = &e.handle.promise();
-    while (p->wait.kind == Kind::Child && p->wait.child) p = p->wait.child;
-    if (Ready(*p, Phase::EndOfFrame)) Resume(i);
-  }
-  Sweep();
-}
+void RoutineScheduler::ResumeEndOfFrame() { ResumeReady(Phase::EndOfFrame); }
 
-void RoutineScheduler::ResumeFixed() {
+void RoutineScheduler::ResumeFixed() { ResumeReady(Phase::Fixed); }
+
+void RoutineScheduler::ResumeReady(Phase phase) {
+  // Routines started during this pass wait for the next one.
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
     Entry& e = entries_[i];
-    if (e.stopped || !e.handle) continue;
-    const Routine::promise_type* p = &e.handle.promise();
-    while (p->wait.kind == Kind::Child && p->wait.child) p = p->wait.child;
-    if (Ready(*p, Phase::Fixed)) Resume(i);
+    if (e.stopped || e.running || !e.handle) continue;
+    // A routine started on a component that was already being torn down
+    // would otherwise outlive it.
+    if (e.hasOwner && !ObjectTable::IsAlive(e.owner)) {
+      Finish(e);
+      continue;
+    }
+    if (Ready(Innermost(e.handle), phase)) Resume(i);
   }
   Sweep();
 }

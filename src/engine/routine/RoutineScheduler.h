@@ -43,6 +43,8 @@ class RoutineScheduler {
   };
   enum class Phase { Frame, EndOfFrame, Fixed };
 
+  // One pass over the routines, resuming those whose wait ends in `phase`.
+  void ResumeReady(Phase phase);
   void Resume(size_t index);
   bool Ready(const Routine::promise_type& p, Phase phase) const;
   void Sweep();
