@@ -291,6 +291,11 @@ struct PhysicsWorld::Impl {
   void Refilter(BodyState& b);
   void Refilter(ColliderState& s);
   void PlaceSatellite(ColliderState& s, bool teleport);
+  // Wakes the sleeping bodies whose bounds meet the collider's (or, for a
+  // part of a body, the body's): what rests on something must notice when it
+  // goes, moves or changes shape. Call before the change (and after a move).
+  void WakeAround(const ColliderState& s);
+  void WakeAround(const btCollisionObject& o);
   void ReadPoses();
   void CheckLayersAndParents();
   void WriteBack();

@@ -107,6 +107,18 @@ void RelativePose(const Collider& c, const Rigidbody& rb, Vector3& position, Qua
   rotation = rot.normalized();
 }
 
+// Wakes the sleeping bodies among the broadphase entries it is shown.
+struct WakeSleepers : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o && o->getUserIndex() == kBodyObject && o->getActivationState() == ISLAND_SLEEPING) o->activate(true);
+    return true;
+  }
+};
+
+// How far beyond touching a body still counts as resting on a collider.
+constexpr float kWakeMargin = 0.05f;
+
 }  // namespace
 
 // ------------------------------------------------------------------ records
@@ -456,10 +468,15 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& s) {
 }
 
 void PhysicsWorld::Impl::UpdateHeights(ColliderState& s) {
+  WakeAround(s);
   const auto& hf = static_cast<const HeightFieldCollider&>(*s.collider);
   std::copy(hf.heights().begin(), hf.heights().end(), s.heights.begin());
   static_cast<btHeightfieldTerrainShape*>(s.shape.get())->buildAccelerator();
   s.builtVersion = hf.version();
+  // Cached contacts keep the old surface (they are refreshed from the
+  // objects' poses, which did not change): let the pairs find them anew.
+  if (s.object && s.object->getBroadphaseHandle())
+    world->getPairCache()->cleanProxyFromPairs(s.object->getBroadphaseHandle(), dispatcher.get());
 }
 
 // --------------------------------------------------------------- colliders
@@ -501,7 +518,32 @@ void PhysicsWorld::Impl::PlaceCollider(ColliderState& s) {
   }
 }
 
+void PhysicsWorld::Impl::WakeAround(const btCollisionObject& o) {
+  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy) return;
+  const btVector3 margin(kWakeMargin, kWakeMargin, kWakeMargin);
+  WakeSleepers wake;
+  broadphase->aabbTest(proxy->m_aabbMin - margin, proxy->m_aabbMax + margin, wake);
+}
+
+void PhysicsWorld::Impl::WakeAround(const ColliderState& s) {
+  switch (s.placement) {
+    case ColliderPlacement::None: return;
+    case ColliderPlacement::Static:
+    case ColliderPlacement::Satellite:
+      if (s.object) WakeAround(*s.object);
+      return;
+    case ColliderPlacement::Child:
+      if (s.body && s.body->inWorld) {
+        s.body->body->activate(true);
+        WakeAround(*s.body->body);
+      }
+      return;
+  }
+}
+
 void PhysicsWorld::Impl::UnplaceCollider(ColliderState& s) {
+  WakeAround(s);
   switch (s.placement) {
     case ColliderPlacement::None: return;
     case ColliderPlacement::Static: RemoveObject(s); break;
@@ -576,6 +618,7 @@ void PhysicsWorld::Impl::PlaceSatellite(ColliderState& s, bool teleport) {
 
 void PhysicsWorld::Impl::Refilter(ColliderState& s) {
   if (!s.object) return;
+  WakeAround(s);  // what it held may no longer collide with it
   s.filter.layers = 1u << (s.layer & 31);
   s.filter.collidesWith = collisionMatrix[s.layer & 31];
   world->removeCollisionObject(s.object.get());
@@ -780,6 +823,7 @@ void PhysicsWorld::Impl::ReadPoses() {
     b.syncedPosition = p;
     b.syncedRotation = r;
     btTransform bt = b.BodyTransformFor(p, r);
+    if (b.inWorld) WakeAround(*b.body);  // what rested on it stays behind and falls
     b.body->setWorldTransform(bt);
     b.body->setInterpolationWorldTransform(bt);
     if (!b.kinematic()) b.body->activate(true);
@@ -799,7 +843,9 @@ void PhysicsWorld::Impl::ReadPoses() {
       if (f.position == s.posePosition && f.rotation == s.poseRotation) continue;
       s.posePosition = f.position;
       s.poseRotation = f.rotation;
+      WakeAround(s);  // what rested on it where it was
       PlaceSatellite(s, true);
+      WakeAround(s);  // and what it now meets
       continue;
     }
     Vector3 p;

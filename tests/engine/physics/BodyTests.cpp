@@ -296,3 +296,64 @@ TEST_F(BodyTest, MeshesCollideAsSurfacesOrAsHulls) {
   EXPECT_NEAR(slab->GetComponent<Collider>()->bounds().min().y, 0.0f, 0.03f);
   EXPECT_TRUE(log->ContainsSubstring(LogLevel::Warning, "convex hull"));
 }
+
+// Ways the support of a resting body can change under it. Each leaves the
+// ball's resting place lower than y = 0.5 (or removes its support).
+struct SupportCase {
+  const char* name;
+  void (*change)(GameObject& shelf);
+  float below;  // the ball ends under this height
+};
+void PrintTo(const SupportCase& c, std::ostream* os) { *os << c.name; }
+
+class SupportTest : public PhysicsTest, public ::testing::WithParamInterface<SupportCase> {};
+
+TEST_P(SupportTest, ABodyAtRestWakesWhenItsSupportChanges) {
+  // A wide floor far below, a shelf whose top is at y = 0 and a ball on it.
+  Box({0, -10.5f, 0}, {40, 1, 40}, false, "Floor");
+  GameObject* shelf = Box({0, -0.5f, 0}, {4, 1, 4}, false, "Shelf");
+  GameObject* ball = Ball({0, 0.5f, 0}, 0.5f, true);
+  auto* rb = ball->GetComponent<Rigidbody>();
+  Steps(300);
+  ASSERT_TRUE(rb->IsSleeping());
+  ASSERT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
+  GetParam().change(*shelf);
+  Steps(60);
+  EXPECT_LT(ball->transform().position().y, GetParam().below);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SupportTest,
+    ::testing::Values(
+        SupportCase{"Destroyed", [](GameObject& s) { Object::Destroy(&s); }, 0.0f},
+        SupportCase{"ColliderDestroyed", [](GameObject& s) { Object::Destroy(s.GetComponent<Collider>()); }, 0.0f},
+        SupportCase{"Disabled", [](GameObject& s) { s.GetComponent<Collider>()->SetEnabled(false); }, 0.0f},
+        SupportCase{"Deactivated", [](GameObject& s) { s.SetActive(false); }, 0.0f},
+        SupportCase{"Moved",
+                    [](GameObject& s) {
+                      s.transform().SetPosition({0, -3, 0});
+                    },
+                    -1.0f},
+        SupportCase{"MovedAside",
+                    [](GameObject& s) {
+                      s.transform().SetPosition({10, -0.5f, 0});
+                    },
+                    0.0f},
+        SupportCase{"Resized",
+                    [](GameObject& s) {
+                      s.GetComponent<BoxCollider>()->SetSize({4, 0.2f, 4});
+                    },
+                    0.2f}),
+    [](const ::testing::TestParamInfo<SupportCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ABodyAtRestWakesWhenTheHeightFieldUnderItChanges) {
+  HeightFieldCollider* hf = Terrain(5, {8, 4, 8}, [](int, int) { return 0.5f; });
+  GameObject* ball = Ball({4, 2.5f, 4}, 0.5f, true);
+  auto* rb = ball->GetComponent<Rigidbody>();
+  Steps(300);
+  ASSERT_TRUE(rb->IsSleeping());
+  std::vector<float> lower(25, 0.25f);
+  hf->SetHeights(5, 5, lower);  // the ground drops from 2 to 1
+  Steps(60);
+  EXPECT_NEAR(ball->transform().position().y, 1.5f, 0.05f);
+}
