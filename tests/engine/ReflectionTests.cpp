@@ -74,8 +74,29 @@ class Validated : public Component {
   void OnValidate() override { ++validations; }
 };
 
+// One method name with an overload per authored argument kind.
+class Setter : public Component {
+ public:
+  std::string got;
+  void Set(int v) { got = "int " + std::to_string(v); }
+  void Set(float v) { got = "float " + std::to_string(v); }
+  void Set(const std::string& v) { got = "string " + v; }
+  void Set(bool v) { got = v ? "bool true" : "bool false"; }
+  void Set() { got = "none"; }
+
+  static void DescribeType(Reflect::TypeBuilder<Setter>& t) {
+    t.Base<Component>();
+    t.Method("Set", static_cast<void (Setter::*)(int)>(&Setter::Set));
+    t.Method("Set", static_cast<void (Setter::*)(float)>(&Setter::Set));
+    t.Method("Set", static_cast<void (Setter::*)(const std::string&)>(&Setter::Set));
+    t.Method("Set", static_cast<void (Setter::*)(bool)>(&Setter::Set));
+    t.Method("Set", static_cast<void (Setter::*)()>(&Setter::Set));
+  }
+};
+
 }  // namespace
 
+REGISTER_TYPE(Setter)
 REGISTER_TYPE(Gauge)
 REGISTER_TYPE(FancyGauge)
 REGISTER_TYPE(Validated)
@@ -172,6 +193,40 @@ TEST_F(EngineTest, SceneEventsCallAuthoredTargetsAndRuntimeListeners) {
   log->Clear();
   g->onHit.Invoke();
   EXPECT_EQ(log->Count(LogLevel::Error), 1);  // only the missing method again
+}
+
+TEST_F(EngineTest, SceneEventsChooseTheOverloadByTheKindOfArgument) {
+  auto* setter = GameObject::Create("S")->AddComponent<Setter>();
+  struct Case {
+    SceneCallMode mode;
+    const char* expected;
+  };
+  for (const Case& c : {Case{SceneCallMode::Int, "int 7"}, Case{SceneCallMode::Float, "float 2.500000"},
+                        Case{SceneCallMode::String, "string text"}, Case{SceneCallMode::Bool, "bool true"},
+                        Case{SceneCallMode::Void, "none"}}) {
+    SceneCall call;
+    call.target = setter;
+    call.method = "Set";
+    call.mode = c.mode;
+    call.intArgument = 7;
+    call.floatArgument = 2.5f;
+    call.stringArgument = "text";
+    call.boolArgument = true;
+    SceneEvent event;
+    event.calls = {call};
+    setter->got.clear();
+    event.Invoke();
+    EXPECT_EQ(setter->got, c.expected) << Reflect::EnumName(c.mode);
+  }
+  SceneEventOf<float> withFloat;
+  SceneCall passOn;
+  passOn.target = setter;
+  passOn.method = "Set";
+  passOn.mode = SceneCallMode::EventArgument;
+  withFloat.calls = {passOn};
+  withFloat.Invoke(0.25f);
+  EXPECT_EQ(setter->got, "float 0.250000");
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
 
 TEST_F(EngineTest, ValidationFillsEmptySiblingReferencesAndRunsChecks) {

@@ -39,6 +39,26 @@ const void* ArgumentValue(const SceneCall& call, const void* eventArgument) {
   }
 }
 
+// The public method of that name that takes exactly the call's argument
+// (or nothing), from the most derived type up: overloads such as Set(int),
+// Set(float), Set(std::string) and Set(bool) are told apart by the kind of
+// argument the call carries. `object` is moved to the method's owner.
+const Reflect::MethodInfo* FindCallable(const Reflect::TypeInfo& type, const std::string& name,
+                                        const Reflect::TypeInfo* argType, void*& object) {
+  void* p = object;
+  for (const Reflect::TypeInfo* t = &type; t; t = t->base()) {
+    for (const Reflect::MethodInfo& m : t->methods) {
+      if (m.access != Reflect::Access::Public || m.name != name) continue;
+      if (argType ? m.arity() == 1 && &m.Parameter(0) == argType : m.arity() == 0) {
+        object = p;
+        return &m;
+      }
+    }
+    if (t->toBase && p) p = t->toBase(p);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void SceneEventBase::InvokeCalls(const void* argument, const Reflect::TypeInfo* argumentType) const {
@@ -55,8 +75,7 @@ void SceneEventBase::InvokeCalls(const void* argument, const Reflect::TypeInfo* 
     const void* argValue = ArgumentValue(call, argument);
     int arity = argType ? 1 : 0;
     void* methodObject = object;
-    const Reflect::MethodInfo* method = type->FindMethod(call.method, false, arity, methodObject);
-    if (method && method->access == Reflect::Access::Public && (arity == 0 || &method->Parameter(0) == argType)) {
+    if (const Reflect::MethodInfo* method = FindCallable(*type, call.method, argType, methodObject)) {
       void* args[1] = {const_cast<void*>(argValue)};
       method->invoke(methodObject, args, nullptr);
       continue;
