@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
 
@@ -164,6 +165,75 @@ TEST_F(LifecycleTest, HandlesReportDestroyedObjectsWithoutTouchingThem) {
   GameObject* other = GameObject::Create("B");
   EXPECT_FALSE(hg);
   EXPECT_NE(other->GetInstanceID(), hg.id().index | (static_cast<uint64_t>(hg.id().generation) << 32));
+}
+
+TEST_F(LifecycleTest, AHandleToADestroyedObjectComparesAsEmpty) {
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  GameObject* live = GameObject::Create("Live");
+  Handle<GameObject> ha = a, hb = b, hl = live, empty;
+  EXPECT_NE(ha, hb);
+  EXPECT_NE(ha, empty);
+  Object::Destroy(a);
+  Object::Destroy(b);
+  Frame();
+  EXPECT_EQ(ha, empty);
+  EXPECT_EQ(empty, ha);
+  EXPECT_EQ(ha, hb);  // both gone
+  EXPECT_NE(ha, hl);
+  EXPECT_NE(hl, ha);
+  EXPECT_EQ(ha, nullptr);
+  EXPECT_EQ(hl, Handle<GameObject>(live));
+  EXPECT_NE(hl, nullptr);
+  EXPECT_EQ(HandleHash<GameObject>()(ha), HandleHash<GameObject>()(empty));
+  EXPECT_EQ(HandleHash<GameObject>()(ha), HandleHash<GameObject>()(hb));
+}
+
+namespace {
+struct IHearer {
+  virtual ~IHearer() = default;
+  virtual void Hear(int value) = 0;
+};
+// Counts what it hears; the count lives outside so it can be read after the
+// listener is gone.
+class Listener : public Component, public IHearer {
+ public:
+  int* heard = nullptr;
+  void On(int value) { *heard += value; }
+  void Hear(int value) override { *heard += 100 * value; }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, EventsNeverCallADestroyedObject) {
+  Event<int> event;
+  int heardA = 0, heardB = 0, heardI = 0;
+  auto* a = GameObject::Create("A")->AddComponent<Listener>();
+  auto* b = GameObject::Create("B")->AddComponent<Listener>();
+  auto* i = GameObject::Create("I")->AddComponent<Listener>();
+  a->heard = &heardA;
+  b->heard = &heardB;
+  i->heard = &heardI;
+  event.Add(a, &Listener::On);
+  event.Add(b, &Listener::On);
+  event.Add(static_cast<IHearer*>(i), &IHearer::Hear);
+  event.Invoke(1);
+  EXPECT_EQ(heardA + heardB + heardI, 102);
+  Object::Destroy(a->gameObject());
+  Object::Destroy(i);
+  Frame();
+  event.Invoke(1);  // neither a nor i is touched: they are freed
+  EXPECT_EQ(heardA, 1);
+  EXPECT_EQ(heardB, 2);
+  EXPECT_EQ(heardI, 100);
+  EXPECT_EQ(event.Count(), 1u);
+
+  // Destroyed by an earlier listener in the same raise.
+  Event<int> second;
+  second.Add([&](int) { Object::DestroyImmediate(b); });
+  second.Add(b, &Listener::On);
+  second.Invoke(1);
+  EXPECT_EQ(heardB, 2);
+  EXPECT_EQ(second.Count(), 1u);
 }
 
 TEST_F(LifecycleTest, DestroyingAParentTakesItsChildren) {

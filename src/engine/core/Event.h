@@ -7,11 +7,18 @@
 //
 // Copying an event gives an empty one: listeners belong to an instance and
 // are never copied with it (templates copy fields, not listeners).
+//
+// A member handler of an engine object (a component or game object) is
+// dropped once that object is destroyed, never called: objects die at the
+// end of a frame whether or not they unsubscribed.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+#include "engine/core/Object.h"
 
 using EventToken = uint64_t;
 
@@ -30,17 +37,17 @@ class Event {
   ~Event() = default;
 
   // Returns a token for Remove.
-  EventToken Add(Function fn) { return AddEntry(std::move(fn), nullptr, MethodId{}); }
+  EventToken Add(Function fn) { return AddEntry(std::move(fn), nullptr, MethodId{}, ObjectId{}); }
   // A member handler; it can later be removed by the same (object, method).
   template <class C>
   EventToken Add(C* object, void (C::*method)(Args...)) {
     return AddEntry([object, method](Args... a) { (object->*method)(std::forward<Args>(a)...); },
-                    static_cast<const void*>(object), MethodKey(method));
+                    static_cast<const void*>(object), MethodKey(method), OwnerOf(object));
   }
   template <class C>
   EventToken Add(C* object, void (C::*method)(Args...) const) {
     return AddEntry([object, method](Args... a) { (object->*method)(std::forward<Args>(a)...); },
-                    static_cast<const void*>(object), MethodKey(method));
+                    static_cast<const void*>(object), MethodKey(method), OwnerOf(object));
   }
 
   // Removes the entry with this token; false when none.
@@ -74,21 +81,25 @@ class Event {
     if (!snap) return false;
     auto key = MethodKey(method);
     for (const Entry& e : *snap)
-      if (e.object == static_cast<const void*>(object) && e.method == key) return true;
+      if (e.object == static_cast<const void*>(object) && e.method == key && Live(e)) return true;
     return false;
   }
   bool Contains(EventToken token) const {
     auto snap = list_.load();
     if (!snap) return false;
     for (const Entry& e : *snap)
-      if (e.token == token) return true;
+      if (e.token == token) return Live(e);
     return false;
   }
 
   void Clear() { list_.store(nullptr); }
+  // Listeners that can still be called.
   size_t Count() const {
     auto snap = list_.load();
-    return snap ? snap->size() : 0;
+    if (!snap) return 0;
+    size_t n = 0;
+    for (const Entry& e : *snap) n += Live(e) ? 1 : 0;
+    return n;
   }
   bool Empty() const { return Count() == 0; }
 
@@ -119,7 +130,16 @@ class Event {
   void Invoke(Args... args) const {
     auto snap = list_.load();
     if (!snap) return;
-    for (const Entry& e : *snap) e.fn(args...);
+    bool dead = false;
+    for (const Entry& e : *snap) {
+      // Checked at each call: an earlier listener may have destroyed it.
+      if (!Live(e)) {
+        dead = true;
+        continue;
+      }
+      e.fn(args...);
+    }
+    if (dead) Modify([](List& v) { return std::erase_if(v, [](const Entry& e) { return !Live(e); }) > 0; });
   }
   void operator()(Args... args) const { Invoke(args...); }
 
@@ -144,7 +164,22 @@ class Event {
     EventToken token;
     const void* object;
     MethodId method;
+    ObjectId owner;  // the engine object of a member handler, if it is one
   };
+  // The engine object behind a handler's target, if any; interfaces
+  // implemented by components count too.
+  template <class C>
+  static ObjectId OwnerOf(C* object) {
+    if constexpr (std::is_base_of_v<Object, C>) {
+      return object ? static_cast<const Object*>(object)->id() : ObjectId{};
+    } else if constexpr (std::is_polymorphic_v<C>) {
+      const auto* o = dynamic_cast<const Object*>(object);
+      return o ? o->id() : ObjectId{};
+    } else {
+      return ObjectId{};
+    }
+  }
+  static bool Live(const Entry& e) { return e.owner.IsNull() || ObjectTable::IsAlive(e.owner); }
   static bool SameListener(const Entry& a, const Entry& b) {
     if (a.object || b.object) return a.object == b.object && a.method == b.method;
     return a.token == b.token;
@@ -156,17 +191,18 @@ class Event {
   }
   using List = std::vector<Entry>;
 
-  EventToken AddEntry(Function fn, const void* object, MethodId method) {
+  EventToken AddEntry(Function fn, const void* object, MethodId method, ObjectId owner) {
     EventToken token = detail::NextEventToken();
-    Entry entry{std::move(fn), token, object, method};
+    Entry entry{std::move(fn), token, object, method, owner};
     Modify([&entry](List& v) {
       v.push_back(entry);  // copied: a failed swap retries
       return true;
     });
     return token;
   }
+  // Const so that raising may drop the handlers of destroyed objects.
   template <class F>
-  bool Modify(F&& change) {
+  bool Modify(F&& change) const {
     auto current = list_.load();
     for (;;) {
       auto next = std::make_shared<List>(current ? *current : List{});
@@ -176,5 +212,5 @@ class Event {
     }
   }
 
-  std::atomic<std::shared_ptr<const List>> list_;
+  mutable std::atomic<std::shared_ptr<const List>> list_;
 };

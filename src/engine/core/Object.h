@@ -161,7 +161,12 @@ class Handle {
   bool IsAssigned() const { return !id_.IsNull(); }
   ObjectId id() const { return id_; }
 
-  bool operator==(const Handle& o) const { return id_ == o.id_; }
+  // A handle to a destroyed object compares as an empty one: equal to any
+  // other empty or destroyed handle, unequal to a live one.
+  bool operator==(const Handle& o) const {
+    const bool alive = ObjectTable::IsAlive(id_);
+    return alive == ObjectTable::IsAlive(o.id_) && (!alive || id_ == o.id_);
+  }
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
  private:
@@ -190,7 +195,10 @@ class Handle {
 
 using ObjectIdHash = ObjectIdHashFn;
 
+// Agrees with ==: every empty or destroyed handle hashes alike.
 template <class T>
 struct HandleHash {
-  size_t operator()(const Handle<T>& h) const noexcept { return ObjectIdHash()(h.id()); }
+  size_t operator()(const Handle<T>& h) const noexcept {
+    return ObjectTable::IsAlive(h.id()) ? ObjectIdHash()(h.id()) : ObjectIdHash()(ObjectId{});
+  }
 };
