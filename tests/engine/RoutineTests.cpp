@@ -267,3 +267,26 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"ComponentDestroyed", [](Host& h, GameObject&) { Object::Destroy(&h); }, true},
         EndCase{"ObjectDestroyed", [](Host&, GameObject& p) { Object::Destroy(&p); }, false}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+namespace {
+// Starts a routine on another component from its own OnDestroy.
+class LastWish : public Component {
+ public:
+  Component* other = nullptr;
+  int* ticks = nullptr;
+
+ protected:
+  void OnDestroy() override { other->StartRoutine(Forever(*ticks)); }
+};
+}  // namespace
+
+TEST_F(RoutineTest, ARoutineStartedOnAComponentBeingTornDownEndsWithIt) {
+  int ticks = 0;
+  auto* wish = host->gameObject()->AddComponent<LastWish>();
+  wish->other = host;  // torn down before the wish, which comes after it
+  wish->ticks = &ticks;
+  Object::Destroy(host->gameObject());
+  Frames(3);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(engine->routines().Count(), 0u);
+}
