@@ -18,14 +18,21 @@ Engine*& CurrentEngine() {
 
 Engine* Engine::Current() { return CurrentEngine(); }
 
+// C++ keeps no trace of a caught exception; where it was caught is what we know.
+static std::string HookTrace(const std::string& type, const char* hook, const std::string& object) {
+  return Format("  at {0}.{1} (on {2})", type, hook, object);
+}
+
 void ReportHookException(const Component& c, const char* hook) {
   std::string type = Reflect::detail::DemangledName(typeid(c));
   try {
     throw;
   } catch (const std::exception& e) {
-    Log::Error("Exception in {0}.{1} on {2}: {3}", type, hook, c.name(), e.what());
+    Log::Exception(Format("Exception in {0}.{1} on {2}: {3}", type, hook, c.name(), e.what()),
+                   HookTrace(type, hook, c.name()));
   } catch (...) {
-    Log::Error("Unknown exception in {0}.{1} on {2}", type, hook, c.name());
+    Log::Exception(Format("Unknown exception in {0}.{1} on {2}", type, hook, c.name()),
+                   HookTrace(type, hook, c.name()));
   }
 }
 

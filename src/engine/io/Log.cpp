@@ -8,7 +8,7 @@ namespace {
 
 struct Sink {
   std::mutex mutex;
-  std::vector<std::pair<int, std::shared_ptr<Log::Callback>>> callbacks;
+  std::vector<std::pair<int, std::shared_ptr<Log::MessageCallback>>> callbacks;
   int nextId = 1;
   bool console = true;
   LogLevel consoleMinimum = LogLevel::Info;
@@ -20,7 +20,39 @@ Sink& TheSink() {
   return sink;
 }
 
+void Print(FILE* out, LogLevel level, const std::string& message, const std::string& stackTrace) {
+  std::fprintf(out, "[%s] %s\n", LogLevelName(level), message.c_str());
+  if (!stackTrace.empty()) std::fprintf(out, "%s\n", stackTrace.c_str());
+}
+
 }  // namespace
+
+const char* LogTypeName(LogType type) {
+  switch (type) {
+    case LogType::Error: return "Error";
+    case LogType::Assert: return "Assert";
+    case LogType::Warning: return "Warning";
+    case LogType::Log: return "Log";
+    case LogType::Exception: return "Exception";
+  }
+  return "Log";
+}
+
+LogType LogTypeOf(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return LogType::Log;
+    case LogLevel::Warning: return LogType::Warning;
+    default: return LogType::Error;
+  }
+}
+
+LogLevel LogLevelOf(LogType type) {
+  switch (type) {
+    case LogType::Log: return LogLevel::Info;
+    case LogType::Warning: return LogLevel::Warning;
+    default: return LogLevel::Error;
+  }
+}
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
@@ -32,29 +64,37 @@ const char* LogLevelName(LogLevel level) {
 
 namespace Log {
 
-void Write(LogLevel level, std::string message) {
+void Write(LogLevel level, std::string message) { Write(LogTypeOf(level), std::move(message)); }
+
+void Write(LogType type, std::string message, std::string stackTrace) {
   Sink& sink = TheSink();
-  std::vector<std::shared_ptr<Callback>> snapshot;
+  const LogLevel level = LogLevelOf(type);
+  std::vector<std::shared_ptr<MessageCallback>> snapshot;
   {
     std::lock_guard lock(sink.mutex);
-    if (sink.console && level >= sink.consoleMinimum)
-      std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), message.c_str());
+    if (sink.console && level >= sink.consoleMinimum) Print(stderr, level, message, stackTrace);
     if (sink.file) {
-      std::fprintf(sink.file, "[%s] %s\n", LogLevelName(level), message.c_str());
+      Print(sink.file, level, message, stackTrace);
       std::fflush(sink.file);
     }
     snapshot.reserve(sink.callbacks.size());
     for (auto& [id, cb] : sink.callbacks) snapshot.push_back(cb);
   }
   // Called outside the lock so that a callback may log again.
-  for (auto& cb : snapshot) (*cb)(level, message);
+  for (auto& cb : snapshot) (*cb)(message, stackTrace, type);
 }
 
 int AddCallback(Callback callback) {
+  return AddMessageCallback([cb = std::move(callback)](const std::string& message, const std::string&, LogType type) {
+    cb(LogLevelOf(type), message);
+  });
+}
+
+int AddMessageCallback(MessageCallback callback) {
   Sink& sink = TheSink();
   std::lock_guard lock(sink.mutex);
   int id = sink.nextId++;
-  sink.callbacks.emplace_back(id, std::make_shared<Callback>(std::move(callback)));
+  sink.callbacks.emplace_back(id, std::make_shared<MessageCallback>(std::move(callback)));
   return id;
 }
 
@@ -92,9 +132,9 @@ LogCapture::LogCapture(bool silenceConsole) {
     restoreConsole_ = sink.console;
     sink.console = false;
   }
-  id_ = Log::AddCallback([this](LogLevel level, const std::string& message) {
+  id_ = Log::AddMessageCallback([this](const std::string& message, const std::string& stackTrace, LogType type) {
     std::lock_guard lock(mutex_);
-    entries_.push_back({level, message});
+    entries_.push_back({LogLevelOf(type), message, type, stackTrace});
   });
 }
 
@@ -136,5 +176,13 @@ int LogCapture::Count(LogLevel level) const {
   int n = 0;
   for (const Entry& e : entries_)
     if (e.level == level) ++n;
+  return n;
+}
+
+int LogCapture::Count(LogType type) const {
+  std::lock_guard lock(mutex_);
+  int n = 0;
+  for (const Entry& e : entries_)
+    if (e.type == type) ++n;
   return n;
 }

@@ -63,6 +63,10 @@ float AnimationCurve::Evaluate(float time) const {
   // An infinite tangent means a step.
   if (std::isinf(a.outTangent) || std::isinf(b.inTangent)) return a.value;
   float t = (time - a.time) / dt;
+  // A segment whose tangents follow its chord is a straight line; lerping
+  // keeps it exact where the cubic would round (easing curves rely on it).
+  float chord = (b.value - a.value) / dt;
+  if (a.outTangent == chord && b.inTangent == chord) return a.value + (b.value - a.value) * t;
   float t2 = t * t, t3 = t2 * t;
   float h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t, h01 = -2 * t3 + 3 * t2, h11 = t3 - t2;
   return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;

@@ -7,6 +7,7 @@ void DrawList2D::Clear() {
   indices_.clear();
   batches_.clear();
   clips_.clear();
+  texts_.clear();
   material_.reset();
 }
 

@@ -5,11 +5,14 @@
 // overlays (RenderSystem::SubmitOverlay), or local units of a world-space
 // canvas (SubmitWorldOverlay). Consecutive draws with the same texture,
 // material, mode and clip share one batch. Text is drawn as textured quads
-// of a glyph atlas in AlphaMask mode (coverage in the red channel).
+// of a glyph atlas in AlphaMask mode (coverage in the red channel); a list
+// may also note the texts it holds, so that backends that draw nothing (and
+// tests) can tell what was written where.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -32,6 +35,12 @@ enum class TextureMode2D {
 
 class DrawList2D {
  public:
+  // A text as it was asked for: its box in the list's coordinates and colour.
+  struct TextNote {
+    Rect rect;
+    std::string text;
+    Color color;
+  };
   struct Batch {
     std::shared_ptr<Texture> texture;    // white when null
     std::shared_ptr<Material> material;  // the built-in UI shader when null
@@ -56,8 +65,14 @@ class DrawList2D {
   // Later draws use the material (null: the built-in one).
   void SetMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
 
+  // Notes a text drawn into `rect` (its glyphs are added as quads apart).
+  void NoteText(const Rect& rect, std::string text, const Color& color) {
+    texts_.push_back({rect, std::move(text), color});
+  }
+  const std::vector<TextNote>& texts() const { return texts_; }
+
   void Clear();
-  bool empty() const { return indices_.empty(); }
+  bool empty() const { return indices_.empty() && texts_.empty(); }
   const std::vector<Vertex2D>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
   const std::vector<Batch>& batches() const { return batches_; }
@@ -69,5 +84,6 @@ class DrawList2D {
   std::vector<uint32_t> indices_;
   std::vector<Batch> batches_;
   std::vector<Rect> clips_;
+  std::vector<TextNote> texts_;
   std::shared_ptr<Material> material_;
 };

@@ -101,6 +101,7 @@ void NullRenderBackend::KernelPassRan(TargetList targets, const Material& materi
 void NullRenderBackend::DrawOverlay(TargetList, const DrawList2D& list, const Matrix4x4&, const Matrix4x4&, bool) {
   current_.overlayBatches += static_cast<int>(list.batches().size());
   current_.overlayVertices += static_cast<int>(list.vertices().size());
+  for (const DrawList2D::TextNote& t : list.texts()) current_.labels.push_back({t.rect, t.text, t.color});
 }
 
 void NullRenderBackend::ReadPixels(TargetList targets, const RectInt& rect, TexelBuffer& out) {

@@ -37,12 +37,19 @@ struct RenderRecord {
     std::string target;
     bool kernel = false;
   };
+  // A text drawn over the screen (pixels, origin at the bottom left).
+  struct Label {
+    Rect rect;
+    std::string text;
+    Color color;
+  };
   std::vector<Camera> cameras;
   std::vector<Draw> draws;
   std::vector<Pass> passes;
   int clears = 0;
   int overlayBatches = 0;
   int overlayVertices = 0;
+  std::vector<Label> labels;  // texts noted in the screen overlays, in drawing order
 
   int CountDraws(std::string_view object) const;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 
 using Kind = Routine::Wait::Kind;
 
@@ -34,6 +35,14 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
   return {id};
 }
 
+// Where the routine ran: its component, when it had one that still lives.
+std::string RoutineScheduler::RoutineTrace(const Entry& e) {
+  if (!e.hasOwner) return "  in a routine of no component";
+  if (auto* c = dynamic_cast<Component*>(ObjectTable::Resolve(e.owner)))
+    return Format("  in a routine of {0} (on {1})", Reflect::detail::DemangledName(typeid(*c)), c->name());
+  return "  in a routine of a destroyed component";
+}
+
 void RoutineScheduler::Finish(Entry& e) {
   if (e.handle) {
     auto& p = e.handle.promise();
@@ -41,9 +50,9 @@ void RoutineScheduler::Finish(Entry& e) {
       try {
         std::rethrow_exception(p.error);
       } catch (const std::exception& ex) {
-        Log::Error("Routine ended by an exception: {0}", ex.what());
+        Log::Exception(Format("Routine ended by an exception: {0}", ex.what()), RoutineTrace(e));
       } catch (...) {
-        Log::Error("Routine ended by an unknown exception");
+        Log::Exception("Routine ended by an unknown exception", RoutineTrace(e));
       }
     }
     e.handle.destroy();

@@ -2,6 +2,7 @@
 // Keeps the running routines of an engine and resumes them at the points of
 // the frame where their waits can end.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -49,6 +50,7 @@ class RoutineScheduler {
   bool Ready(const Routine::promise_type& p, Phase phase) const;
   void Sweep();
   void Finish(Entry& e);
+  static std::string RoutineTrace(const Entry& e);
 
   std::vector<Entry> entries_;
   uint64_t nextId_ = 1;

@@ -211,6 +211,8 @@ void UiSystem::Render() {
     UiDrawLists lists = BuildDrawLists();
     for (auto& s : lists.screen) render->SubmitOverlay(std::move(s.list), s.sortingOrder);
     for (auto& w : lists.world) render->SubmitWorldOverlay(std::move(w.list), w.localToWorld, w.layer, w.sortingOrder);
+    if (auto list = gui_.Run(screenSize_, render->backend().needsGeometry()))
+      render->SubmitOverlay(std::move(list), ImmediateGui::kSortingOrder);
   }
 }
 

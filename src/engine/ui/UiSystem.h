@@ -10,7 +10,8 @@
 // With an engine input system the input record is filled from it at the
 // start of each frame (mouse, touches, typed text, editing keys; moves from
 // the arrow keys, the left stick or the d-pad; submit from Return or the
-// gamepad's first action button, cancel from Escape or the second). With a
+// gamepad's first action button, cancel from Escape or the second). After
+// the canvases it runs the immediate-mode passes (ImmediateGui). With a
 // platform screen the screen size follows it. Tests switch both off and
 // set them by hand.
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiInput.h"
 
 class Canvas;
@@ -72,6 +74,7 @@ class UiSystem : public EngineSystem {
   // The first enabled event system.
   EventSystem* currentEventSystem() const;
   void StartFade(Graphic& graphic);
+  ImmediateGui& immediateGui() { return gui_; }
 
   // The frame's passes, also callable by hand (tests, tools).
   void UpdateCanvases();
@@ -90,6 +93,7 @@ class UiSystem : public EngineSystem {
   bool feedInput_ = true;
   float screenDpi_ = 96.0f;
   UiInput input_;
+  ImmediateGui gui_;
   std::vector<Handle<Canvas>> canvases_;
   std::vector<Handle<Selectable>> selectables_;
   std::vector<Handle<EventSystem>> eventSystems_;

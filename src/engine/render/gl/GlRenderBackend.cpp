@@ -779,7 +779,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
 
   void DrawList(const DrawList2D& list, const Matrix4x4& projection, const Matrix4x4& model, bool depthTest, int w,
                 int h) {
-    if (list.empty()) return;
+    if (list.indices().empty()) return;
     auto shader = Shader::Find("UI/Default");
     GlProgram* p = shader ? ProgramFor(*shader, {}, 0, false) : nullptr;
     if (!p) return;
