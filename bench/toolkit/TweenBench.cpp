@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/io/Log.h"
 #include "support/AllocationCounter.h"
 #include "toolkit/tween/TweenFloat.h"
@@ -24,7 +25,7 @@ class FloatTween : public TweenFloat {
   void SetValue(float v) override { value = v; }
 };
 
-// What a hand-written animation would do instead.
+// What a hand-written animation would do instead: advance by the frame's time.
 class PlainAdvance : public Component {
  public:
   float value = 0.0f;
@@ -32,7 +33,7 @@ class PlainAdvance : public Component {
 
  protected:
   void Update() override {
-    value += speed * 0.016f;
+    value += speed * Time::unscaledDeltaTime();
     if (value > 1.0f) value = 0.0f;
   }
 };

@@ -1,8 +1,8 @@
 // Playing tweens together and counting their finishes.
 #include <gtest/gtest.h>
 
-#include "toolkit/tween/TweenCoordinator.h"
 #include "toolkit/TweenFixture.h"
+#include "toolkit/tween/TweenCoordinator.h"
 
 class CoordinatorTest : public TweenTest {
  protected:
@@ -96,4 +96,20 @@ TEST_F(CoordinatorTest, AnEmptyCoordinatorNeverFinishesAndPlaysOnStartWhenAsked)
   Frames(30);
   EXPECT_GT(t->value, 4.0f);
   EXPECT_FALSE(log->ContainsSubstring(LogLevel::Warning, "differs"));
+}
+
+TEST_F(CoordinatorTest, ResetLeavesALoopingTweenWhereItIsAndADelayedOneJumpsWhenItsWaitEnds) {
+  TweenCoordinator* c = Make({1.0f, 1.0f});
+  tweens[0]->loop = true;
+  tweens[1]->delay = 0.5f;
+  tweens[0]->Play();
+  Frames(15);
+  float held = tweens[0]->value;
+  c->Reset(true);
+  EXPECT_EQ(tweens[0]->value, held);   // its one step would cross the range: a loop holds still
+  EXPECT_EQ(tweens[1]->value, -1.0f);  // waiting out its delay, unsampled
+  Frames(40);
+  EXPECT_EQ(tweens[0]->value, held);
+  EXPECT_EQ(tweens[1]->value, 10.0f);
+  EXPECT_EQ(tweens[0]->finished, 0);
 }

@@ -61,7 +61,9 @@ TEST_F(TweenTest, ADelayShowsTheStartValueAndMovesOnTheFrameItEnds) {
   while (t->state == State::Waiting && frames < 200) {
     Frame();
     ++frames;
-    if (t->state == State::Waiting) ASSERT_EQ(t->value, 0.0f);
+    if (t->state == State::Waiting) {
+      ASSERT_EQ(t->value, 0.0f);
+    }
   }
   EXPECT_NEAR(static_cast<float>(frames) * kFrame, 2.0f, 2.0f * kFrame);
   // The first movement uses that frame's whole delta.

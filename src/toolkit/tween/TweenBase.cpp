@@ -93,9 +93,21 @@ void TweenBase::FrameStep() {
   OnFinished.Invoke();
 }
 
+namespace {
+// Most tweens keep the default line; it maps t to itself, so its
+// evaluation is skipped (the answer is the same, exactly).
+bool IsDefaultLine(const AnimationCurve& c) {
+  if (c.keys.size() != 2) return false;
+  const Keyframe& a = c.keys[0];
+  const Keyframe& b = c.keys[1];
+  return a.time == 0.0f && a.value == 0.0f && a.outTangent == 1.0f && b.time == 1.0f && b.value == 1.0f &&
+         b.inTangent == 1.0f;
+}
+}  // namespace
+
 void TweenBase::Sample(float t) {
   t = Mathf::Clamp01(t);
-  if (!animationCurve.keys.empty()) t = animationCurve.Evaluate(t);
+  if (!animationCurve.keys.empty() && !IsDefaultLine(animationCurve)) t = animationCurve.Evaluate(t);
   Tween(t);
 }
 
