@@ -30,15 +30,16 @@ TEST_F(MotionTest, TheLimiterCutsOnlyAboveTheLimitAndKeepsTheDirection) {
     Vector3 expected;
   };
   const Case cases[] = {{{3, 0, 4}, {3, 0, 4}}, {{6, 0, 8}, {3, 0, 4}}, {{0, 0, 0}, {0, 0, 0}}};
+  std::vector<Rigidbody*> bodies;
   for (const Case& c : cases) {
-    Rigidbody* rb = Body("Limited", c.velocity);
-    auto* limiter = rb->gameObject()->AddComponent<VelocityLimiter>();
-    limiter->maxSpeed = 5.0f;
-    Step();
-    Vector3 v = rb->velocity();
-    EXPECT_NEAR(v.x, c.expected.x, 1e-4f);
-    EXPECT_NEAR(v.z, c.expected.z, 1e-4f);
-    Object::Destroy(rb->gameObject());
+    bodies.push_back(Body("Limited", c.velocity));
+    bodies.back()->gameObject()->AddComponent<VelocityLimiter>()->maxSpeed = 5.0f;
+  }
+  Step();
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    Vector3 v = bodies[i]->velocity();
+    EXPECT_NEAR(v.x, cases[i].expected.x, 1e-4f) << i;
+    EXPECT_NEAR(v.z, cases[i].expected.z, 1e-4f) << i;
   }
 }
 
