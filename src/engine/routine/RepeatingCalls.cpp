@@ -14,6 +14,8 @@ RepeatingCalls::~RepeatingCalls() = default;
 
 RepeatingCalls& RepeatingCalls::Of() { return Engine::CurrentSystem<RepeatingCalls>(); }
 
+RepeatingCalls* RepeatingCalls::Find() { return Engine::FindCurrentSystem<RepeatingCalls>(); }
+
 Routine RepeatingCalls::Pump() {
   for (;;) {
     co_await NextFrame();
@@ -35,20 +37,20 @@ void RepeatingCalls::CancelWhere(const std::function<bool(const Entry&)>& match)
 }
 
 void RepeatingCalls::Cancel(const Component& owner) {
-  RepeatingCalls* self = Engine::FindCurrentSystem<RepeatingCalls>();
+  RepeatingCalls* self = Find();
   if (!self) return;
   ObjectId id = owner.id();
   self->CancelWhere([id](const Entry& e) { return e.owner == id; });
 }
 
 void RepeatingCalls::Cancel(Id id) {
-  RepeatingCalls* self = Engine::FindCurrentSystem<RepeatingCalls>();
+  RepeatingCalls* self = Find();
   if (!self) return;
   self->CancelWhere([id](const Entry& e) { return e.id == id; });
 }
 
 bool RepeatingCalls::IsRunning(const Component& owner) {
-  RepeatingCalls* self = Engine::FindCurrentSystem<RepeatingCalls>();
+  RepeatingCalls* self = Find();
   if (!self) return false;
   ObjectId id = owner.id();
   return std::any_of(self->entries_.begin(), self->entries_.end(),

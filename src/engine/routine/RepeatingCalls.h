@@ -30,6 +30,7 @@ class RepeatingCalls : public EngineSystem {
 
   // Of the current engine (added on first use); throws without an engine.
   static RepeatingCalls& Of();
+  static RepeatingCalls* Find();
 
   static Id Start(Component& owner, float delay, float rate, std::function<void()> call);
   // Ends every call of the component.

@@ -16,7 +16,7 @@ void ScreenDebugLog::OnEnable() {
   *callback_ = Log::AddMessageCallback([this](const std::string& message, const std::string& stackTrace, LogType type) {
     OnLog(message, stackTrace, type);
   });
-  *pass_ = UiSystem::Get().immediateGui().AddPass([this](ImmediateGui& gui) { Draw(gui); });
+  *pass_ = UiSystem::Of().immediateGui().AddPass([this](ImmediateGui& gui) { Draw(gui); });
 }
 
 void ScreenDebugLog::OnDisable() {
