@@ -21,7 +21,9 @@
 
 namespace {
 
-constexpr int kFloatsPerVertex = 22;  // position 3, normal 3, tangent 4, colour 4, uv0 4, uv1 4
+constexpr int kFloatsPerVertex = 22;
+// Longer than any frame takes to draw; a driver that never signals cannot hang the game.
+constexpr GLuint64 kFrameWaitNanoseconds = 10'000'000'000;  // position 3, normal 3, tangent 4, colour 4, uv0 4, uv1 4
 
 struct GlTexture {
   GLuint id = 0;
@@ -118,6 +120,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       if (p.id) glDeleteProgram(p.id);
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteVertexArrays(1, &emptyVao_);
+    if (inFlight_) glDeleteSync(inFlight_);
   }
 
   std::string name() const override { return "OpenGL"; }
@@ -879,7 +882,22 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
 
   void Present() override {
     window_->SwapBuffers();
+    if (window_->offscreen()) Throttle();
     Sweep();
+  }
+
+  // A window's buffer swap waits for the display; an off-screen one returns
+  // at once, so the loop would queue frame after frame for the software
+  // rasterizer, each holding its binned commands and buffer copies (2.4 GB
+  // for the test scene). One frame may be in flight, as with a swap chain.
+  void Throttle() {
+    GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (inFlight_) {
+      glClientWaitSync(inFlight_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+      glDeleteSync(inFlight_);
+    }
+    inFlight_ = done;
   }
 
   // Frees the GPU copies of meshes and textures that no longer exist.
@@ -921,6 +939,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
   std::unordered_map<std::string, GlProgram> programs_;
   GLuint instanceBuffer_ = 0;
   GLuint emptyVao_ = 0;
+  GLsync inFlight_ = nullptr;  // the fence of the previous off-screen frame
   Vector3 fog_;
   Color fogColor_;
 };
