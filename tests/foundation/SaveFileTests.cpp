@@ -125,3 +125,19 @@ TEST(SaveFile, RefusesEveryTextThatIsNoCompleteStore) {
   for (const char* text : cases) EXPECT_THROW(SaveFile::Parse(text), SaveFileError) << text;
   EXPECT_THROW(SaveFile::Parse(written.substr(0, written.size() / 2)), SaveFileError);
 }
+
+TEST(SaveFile, AMemberTwiceInALargeObjectIsRefusedToo) {
+  // Past a few members the reader looks names up instead of searching.
+  std::string members;
+  for (int i = 0; i < 40; ++i) members += "\"m" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+  EXPECT_NO_THROW(SaveFile::Parse("{" + members + "\"ints\": {}}"));
+  for (int twice : {0, 15, 16, 39}) {
+    std::string text = "{" + members + "\"m" + std::to_string(twice) + "\": 1}";
+    try {
+      SaveFile::Parse(text);
+      ADD_FAILURE() << twice;
+    } catch (const SaveFileError& e) {
+      EXPECT_STREQ(e.what(), ("the member \"m" + std::to_string(twice) + "\" stands twice in one object").c_str());
+    }
+  }
+}

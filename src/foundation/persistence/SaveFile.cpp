@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -61,6 +62,103 @@ void ReadTable(const Json& root, const char* name, Table& table, FromJson fromJs
   }
 }
 
+// Builds the document from the parser's events in time linear in the text
+// (the parser's own filtering callback rescans the enclosing list at every
+// object's end), refusing a member that stands twice in one object, which
+// would silently hide the other.
+class DocumentReader {
+ public:
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  Json root;
+  std::string error;
+
+  bool null() { return Add(Json(nullptr)); }
+  bool boolean(bool v) { return Add(Json(v)); }
+  bool number_integer(number_integer_t v) { return Add(Json(v)); }
+  bool number_unsigned(number_unsigned_t v) { return Add(Json(v)); }
+  bool number_float(number_float_t v, const string_t&) { return Add(Json(v)); }
+  bool string(string_t& v) { return Add(Json(std::move(v))); }
+  bool binary(binary_t&) { return Add(Json()); /* never in JSON text */ }
+  bool start_object(std::size_t) { return Open(Json::object()); }
+  bool start_array(std::size_t) { return Open(Json::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+
+  bool key(string_t& name) {
+    Level& level = open_.back();
+    bool twice = false;
+    if (level.keys) {
+      twice = !level.keys->insert(name).second;
+    } else {
+      for (const auto& member : level.value->items())
+        if (member.key() == name) twice = true;
+      // Small objects are searched; a large one gets its set of names.
+      if (!twice && level.value->size() + 1 >= kSearchedMembers) {
+        level.keys = std::make_unique<std::unordered_set<std::string>>();
+        for (const auto& member : level.value->items()) level.keys->insert(member.key());
+        level.keys->insert(name);
+      }
+    }
+    if (twice) {
+      error = Format("the member \"{0}\" stands twice in one object", name);
+      return false;
+    }
+    pendingKey_ = std::move(name);
+    return true;
+  }
+
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    error = e.what();
+    return false;
+  }
+
+ private:
+  static constexpr size_t kSearchedMembers = 16;
+  struct Level {
+    Json* value;
+    std::unique_ptr<std::unordered_set<std::string>> keys;
+  };
+
+  // Where the next value goes: the root, the end of a list, or the member
+  // named by the last key. Members are appended without the ordered
+  // object's own search for an equal key (refused above).
+  Json* Place(Json&& value) {
+    if (open_.empty()) {
+      root = std::move(value);
+      return &root;
+    }
+    Json& parent = *open_.back().value;
+    if (parent.is_array()) {
+      parent.get_ref<Json::array_t&>().push_back(std::move(value));
+      return &parent.get_ref<Json::array_t&>().back();
+    }
+    auto& members = parent.get_ref<Json::object_t&>();
+    members.Container::emplace_back(std::move(pendingKey_), std::move(value));
+    return &members.back().second;
+  }
+  bool Add(Json&& value) {
+    Place(std::move(value));
+    return true;
+  }
+  bool Open(Json&& value) {
+    open_.push_back({Place(std::move(value)), nullptr});
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  std::vector<Level> open_;
+  std::string pendingKey_;
+};
+
 }  // namespace
 
 std::string Write(const DataCache& store) {
@@ -80,25 +178,9 @@ std::string Write(const DataCache& store) {
 }
 
 DataCache Parse(std::string_view text) {
-  // A member that stands twice in one object would silently hide the other.
-  std::vector<std::unordered_set<std::string>> members;
-  auto refuseTwice = [&members](int, Json::parse_event_t event, Json& parsed) {
-    if (event == Json::parse_event_t::object_start) {
-      members.emplace_back();
-    } else if (event == Json::parse_event_t::object_end) {
-      members.pop_back();
-    } else if (event == Json::parse_event_t::key) {
-      const std::string& name = parsed.get_ref<const std::string&>();
-      if (!members.back().insert(name).second) Fail(Format("the member \"{0}\" stands twice in one object", name));
-    }
-    return true;
-  };
-  Json root;
-  try {
-    root = Json::parse(text.begin(), text.end(), refuseTwice);
-  } catch (const Json::exception& e) {
-    Fail(e.what());
-  }
+  DocumentReader reader;
+  if (!Json::sax_parse(text.begin(), text.end(), &reader)) Fail(reader.error);
+  Json& root = reader.root;
   if (root.is_null()) Fail("the save file holds no record");
   if (!root.is_object()) Fail("the save file is not a JSON object");
   DataCache store;
