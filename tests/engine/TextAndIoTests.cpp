@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/io/FileFaults.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/text/Format.h"
@@ -110,6 +112,30 @@ TEST(Files, TheDataFolderFollowsXdgAndIgnoresARelativeDataHome) {
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     EXPECT_EQ(Files::DefaultPersistentDataPath("game"), Files::Path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
   }
+}
+
+TEST(Files, AFailedWriteLeavesNoPartOfAFile) {
+  auto dir = std::filesystem::temp_directory_path() / ("files-fault-test-" + std::to_string(::getpid()));
+  Files::CreateDirectory(dir);
+  const auto file = dir / "data_temp";
+  for (FileOperation failing : {FileOperation::Open, FileOperation::Write, FileOperation::Sync, FileOperation::Close}) {
+    SCOPED_TRACE(FileOperationName(failing));
+    Files::WriteAllText(file, "old");
+    {
+      ScopedFileFaults faults(
+          [failing](FileOperation op, const std::filesystem::path&) { return op == failing ? EIO : 0; });
+      EXPECT_THROW(Files::WriteAllText(file, std::string(100'000, 'x')), FileError);
+      EXPECT_THROW(ScopedFileFaults([](FileOperation, const std::filesystem::path&) { return 0; }), std::logic_error);
+    }
+    // Refused at the open, the old file was never touched.
+    if (failing == FileOperation::Open)
+      EXPECT_EQ(Files::ReadAllText(file), "old");
+    else
+      EXPECT_FALSE(Files::Exists(file));
+  }
+  Files::WriteAllText(file, "new");  // no hook: works again
+  EXPECT_EQ(Files::ReadAllText(file), "new");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ThreadPool, ParallelForCoversTheRangeOnceAndRethrows) {

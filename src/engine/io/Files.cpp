@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/io/FileFaults.h"
+
 namespace fs = std::filesystem;
 
 namespace Files {
@@ -26,11 +28,26 @@ Path& CurrentDataPath() {
   throw FileError(std::string(what) + " '" + path.string() + "': " + std::strerror(err));
 }
 
+// A system call, unless the test seam fails it: -1 with errno set then.
+template <class Call>
+auto Checked(FileOperation operation, const Path& path, Call&& call) -> decltype(call()) {
+  if (int err = detail::InjectedFault(operation, path)) {
+    errno = err;
+    return -1;
+  }
+  return call();
+}
+
+// Best effort: a file system without directory syncs still renames safely.
 void FsyncPath(const Path& path, bool directory) {
-  int fd = ::open(path.c_str(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+  int fd = ::open(path.c_str(), (directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY) | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  Checked(FileOperation::Sync, path, [fd] { return ::fsync(fd); });
   ::close(fd);
+}
+
+int Rename(const Path& from, const Path& to) {
+  return Checked(FileOperation::Rename, from, [&] { return ::rename(from.c_str(), to.c_str()); });
 }
 
 Path Parent(const Path& p) {
@@ -96,27 +113,33 @@ std::string ReadAllText(const Path& path) {
 }
 
 void WriteAllText(const Path& path, std::string_view text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = Checked(FileOperation::Open, path,
+                   [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); });
   if (fd < 0) Fail("cannot open for writing", path, errno);
+  // What a failed write leaves is no file, rather than part of one.
+  auto abandon = [&](const char* what, int err) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    Fail(what, path, err);
+  };
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    ssize_t n = Checked(FileOperation::Write, path, [&] { return ::write(fd, p, left); });
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      Fail("cannot write", path, err);
+      abandon("cannot write", errno);
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) {
+  if (Checked(FileOperation::Sync, path, [fd] { return ::fsync(fd); }) != 0) abandon("cannot flush", errno);
+  if (Checked(FileOperation::Close, path, [fd] { return ::close(fd); }) != 0) {
     int err = errno;
-    ::close(fd);
-    Fail("cannot flush", path, err);
+    ::close(fd);  // still open when the seam refused the close
+    ::unlink(path.c_str());
+    Fail("cannot close", path, err);
   }
-  if (::close(fd) != 0) Fail("cannot close", path, errno);
 }
 
 void CreateDirectory(const Path& path) {
@@ -128,17 +151,21 @@ void CreateDirectory(const Path& path) {
 void Copy(const Path& from, const Path& to, bool overwrite) {
   std::error_code ec;
   auto opts = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-  if (!fs::copy_file(from, to, opts, ec) || ec)
-    Fail("cannot copy to '" + to.string() + "' from", from, ec ? ec.value() : EEXIST);
+  if (int err = detail::InjectedFault(FileOperation::Copy, from))
+    ec = std::error_code(err, std::generic_category());
+  else if (!fs::copy_file(from, to, opts, ec) && !ec)
+    ec = std::error_code(EEXIST, std::generic_category());
+  if (ec) Fail("cannot copy to '" + to.string() + "' from", from, ec.value());
   FsyncPath(to, false);
 }
 
 void Move(const Path& from, const Path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) Fail("cannot move to '" + to.string() + "' from", from, errno);
+  if (Rename(from, to) != 0) Fail("cannot move to '" + to.string() + "' from", from, errno);
   FsyncPath(Parent(to), true);
 }
 
 void Delete(const Path& path) {
+  if (detail::InjectedFault(FileOperation::Remove, path)) return;
   std::error_code ec;
   fs::remove(path, ec);
 }
@@ -154,16 +181,24 @@ void ReplaceWithBackup(const Path& source, const Path& destination, const Path& 
   Path staged = backup;
   staged += ".staged";
   Delete(staged);
-  if (::link(destination.c_str(), staged.c_str()) != 0) {
-    Copy(destination, staged, true);
+  if (Checked(FileOperation::Link, destination, [&] { return ::link(destination.c_str(), staged.c_str()); }) != 0) {
+    try {
+      Copy(destination, staged, true);
+    } catch (const FileError&) {
+      Delete(staged);  // part of a copy
+      throw;
+    }
   }
-  if (::rename(staged.c_str(), backup.c_str()) != 0) {
+  if (Rename(staged, backup) != 0) {
     int err = errno;
     Delete(staged);
     Fail("cannot keep backup", backup, err);
   }
+  // When the backup already was this file (a save stopped just after the
+  // step above), the rename does nothing and leaves the staged name behind.
+  Delete(staged);
   // The new file replaces the destination atomically.
-  if (::rename(source.c_str(), destination.c_str()) != 0) Fail("cannot replace", destination, errno);
+  if (Rename(source, destination) != 0) Fail("cannot replace", destination, errno);
   FsyncPath(Parent(destination), true);
 }
 

@@ -25,7 +25,9 @@ Path DefaultPersistentDataPath(std::string_view folder);
 bool Exists(const Path& path);
 std::optional<std::string> TryReadAllText(const Path& path);
 std::string ReadAllText(const Path& path);  // throws FileError
-// Writes and flushes the file to disk (fsync) before returning.
+// Writes and flushes the file to disk (fsync) before returning. A write that
+// fails part-way removes the file rather than leave part of it. Every
+// operation goes through the test seam of FileFaults.h.
 void WriteAllText(const Path& path, std::string_view text);   // throws FileError
 void CreateDirectory(const Path& path);                       // with parents; throws FileError
 void Copy(const Path& from, const Path& to, bool overwrite);  // throws FileError

@@ -68,8 +68,14 @@ void FileSaveSystem::Save() {
   // unless it was changed after the first save.
   Files::CreateDirectory(Filepath().parent_path());
   std::string text = SaveFile::Write(Data());
+  // A failed write removes what it wrote itself.
   Files::WriteAllText(TempFilepath(), text);
-  Files::ReplaceWithBackup(TempFilepath(), Filepath(), BackupFilepath());
+  try {
+    Files::ReplaceWithBackup(TempFilepath(), Filepath(), BackupFilepath());
+  } catch (const FileError&) {
+    Files::Delete(TempFilepath());  // whole, but never to be used: the next save writes anew
+    throw;
+  }
 }
 
 void FileSaveSystem::Unload() { dataCache.reset(); }

@@ -8,7 +8,8 @@
 // "data_corrupted" and the backup is tried; when nothing can be recovered
 // the store starts empty. Saving writes and flushes "data_temp", keeps the
 // current "data" as "data_backup" and renames the new file over "data", so
-// that at every instant "data" holds a complete store.
+// that at every instant "data" holds a complete store; a save that fails
+// leaves no "data_temp" behind.
 #include <memory>
 
 #include "engine/io/Files.h"
