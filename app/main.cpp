@@ -1,6 +1,13 @@
 // The game's executable: parses the command line, sets up the engine with
 // its platform (a window, or headless), and runs the frame loop until the
-// frame limit, a quit request or an interrupt.
+// frame limit, a quit request or an interrupt. However it ends, the
+// application's quitting is announced before the engine is torn down.
+//
+// Exit codes: 0 after the frames asked for or a quit, 1 for unreadable data
+// or no window, 2 for a bad command line, and 128 plus the signal's number
+// when interrupted (130 for SIGINT, 143 for SIGTERM).
+#include <signal.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -23,8 +30,22 @@
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
-void OnSignal(int) { interrupted = 1; }
+volatile std::sig_atomic_t interrupted = 0;  // the signal's number
+void OnSignal(int signal) { interrupted = signal; }
+
+// The first SIGINT or SIGTERM ends the run after the current frame, saves
+// and all; a second one ends the process at once (SA_RESETHAND), for a game
+// that no longer reaches the end of its frame.
+void CatchInterrupts() {
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"; }
 
 void RegisterBuiltInScenes() {
   SceneManager::RegisterScene("Empty", [](Scene&) {});
@@ -44,6 +65,7 @@ PlatformConfig MakePlatformConfig(const Options& options) {
 }
 
 int Run(const Options& options) {
+  CatchInterrupts();
   if (!options.logFile.empty() && !Log::SetLogFile(options.logFile)) {
     std::cerr << "game: cannot write the log file '" << options.logFile << "'\n";
     return 2;
@@ -78,8 +100,6 @@ int Run(const Options& options) {
   }
   Log::Info("Started scene {0}", options.scene);
 
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
   const bool realTime = !options.headless;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -99,6 +119,11 @@ int Run(const Options& options) {
         std::this_thread::sleep_until(next);
       }
     }
+    if (interrupted) {
+      engine.AnnounceQuit();
+      Log::Warning("Interrupted by {0} after {1} frames", SignalName(interrupted), frame);
+      return 128 + interrupted;
+    }
     if (!options.screenshotFile.empty()) {
       auto picture = RenderSystem::Of().CaptureFrame(1);
       if (!ImageCodec::WriteFile(options.screenshotFile, picture->EncodeToPNG())) {
@@ -107,6 +132,7 @@ int Run(const Options& options) {
       }
       Log::Info("Wrote the screenshot {0}", options.screenshotFile);
     }
+    engine.AnnounceQuit();
   } catch (const std::exception& e) {
     Log::Error("Stopped by an error: {0}", e.what());
     return 1;

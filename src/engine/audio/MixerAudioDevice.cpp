@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstring>
@@ -147,7 +148,30 @@ struct MixerAudioDevice::Impl {
 MixerAudioDevice::MixerAudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MixerAudioDevice::~MixerAudioDevice() = default;
 
+namespace {
+
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// While SDL looks for a device, the ALSA library prints its own diagnostics
+// on the standard error ("ALSA lib confmisc.c:855:(parse_card) cannot find
+// card '0'" and eight more on a machine without sound); the game says "No
+// sound" itself. The library is reached by name, so that the engine neither
+// needs its headers nor fails without it.
+void QuietenAlsa() {
+  static const bool quiet = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);  // kept for the process, as SDL keeps it
+    if (!alsa) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    return setHandler && setHandler(IgnoreAlsaMessage) == 0;
+  }();
+  (void)quiet;
+}
+
+}  // namespace
+
 std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(std::string& error) {
+  QuietenAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;

@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include "engine/core/Engine.h"
 #include "engine/io/Files.h"
@@ -46,4 +47,10 @@ std::filesystem::path Application::persistentDataPath() { return Files::Persiste
 
 void Application::Quit() {
   if (Engine* e = Engine::Current()) e->RequestQuit();
+}
+
+Event<>& Application::quitting() {
+  Engine* e = Engine::Current();
+  if (!e) throw std::logic_error("The application's quitting needs a running engine, and none is current.");
+  return e->quitting();
 }

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+template <class... Args>
+class Event;
+
 // Numbers as stored by data that branches on the platform; this build is
 // always LinuxPlayer.
 enum class RuntimePlatform { OSXPlayer = 1, WindowsPlayer = 2, IPhonePlayer = 8, Android = 11, LinuxPlayer = 13 };
@@ -23,6 +26,9 @@ class Application {
   static std::filesystem::path persistentDataPath();
   // Asks the loop to stop after the current frame.
   static void Quit();
+  // Raised once before the running engine is torn down, however the game
+  // ends (see Engine::quitting); throws std::logic_error without an engine.
+  static Event<>& quitting();
 
   // The platform facts below are kept by the platform layer (platform/).
   static RuntimePlatform platform();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -47,19 +48,32 @@ void Engine::Guarded(Component& c, const char* hook, F&& call) {
   }
 }
 
-Engine::Engine(EngineConfig config) : config_(config) {
+Engine::Engine(EngineConfig config) : config_(config), quitting_(std::make_unique<Event<>>()) {
   previous_ = CurrentEngine();
   CurrentEngine() = this;
   scenes_ = std::make_unique<SceneManagerState>();
 }
 
 Engine::~Engine() {
+  AnnounceQuit();
   scenes_->TearDownAll();
   ProcessDestroyQueue();
   routines_.Clear();
   scenes_.reset();
   systems_.clear();
   CurrentEngine() = previous_;
+}
+
+void Engine::AnnounceQuit() {
+  if (quitAnnounced_) return;
+  quitAnnounced_ = true;
+  try {
+    quitting_->Invoke();
+  } catch (const std::exception& e) {
+    Log::Error("A listener of the application's quitting failed: {0}", e.what());
+  } catch (...) {
+    Log::Error("A listener of the application's quitting failed");
+  }
 }
 
 // ---------------------------------------------------------------- frame loop

@@ -23,6 +23,8 @@
 #include "engine/core/Time.h"
 #include "engine/routine/RoutineScheduler.h"
 
+template <class... Args>
+class Event;
 class Component;
 class GameObject;
 class Object;
@@ -71,6 +73,15 @@ class Engine {
 
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
+  // Raised once before the engine is torn down, however the run ends (a
+  // closed window, Application::Quit, the last frame asked for, a script's
+  // quit, an interrupt), so that what is kept "when the application quits"
+  // can be saved while the scene still stands.
+  Event<>& quitting() { return *quitting_; }
+  // Raises `quitting` unless it was already raised; the game's loop calls it
+  // when it stops, and the destructor when nobody did. A failing listener is
+  // logged.
+  void AnnounceQuit();
 
   template <class T, class... A>
   T& AddSystem(A&&... args) {
@@ -154,6 +165,8 @@ class Engine {
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
   bool quitRequested_ = false;
+  bool quitAnnounced_ = false;
+  std::unique_ptr<Event<>> quitting_;
   bool liveDirty_ = false;
   Engine* previous_ = nullptr;
 };

@@ -4,12 +4,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "engine/core/Application.h"
 #include "engine/io/Log.h"
 
 namespace {
+
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// SDL_VIDEODRIVER set by the user is obeyed as it stands, off-screen too.
+bool ExplicitVideoDriver() { return Set("SDL_VIDEODRIVER"); }
+
+// The window systems worth asking. Without their variables they would only
+// fail, the Wayland client saying "error: XDG_RUNTIME_DIR is invalid or not
+// set" on its way; the console's kernel display needs none.
+std::string DisplayDrivers() {
+  std::string drivers;
+  if (Set("WAYLAND_DISPLAY")) drivers += "wayland,";
+  if (Set("DISPLAY")) drivers += "x11,";
+  if (std::filesystem::exists("/dev/dri")) drivers += "KMSDRM,";
+  if (!drivers.empty()) drivers.pop_back();
+  return drivers;
+}
 
 // SDL keeps process-wide state; the video subsystem and the GL library are
 // loaded once and kept, since unloading Mesa's driver and loading it again
@@ -22,7 +45,16 @@ bool InitVideo(bool offscreen, std::string& error) {
     return true;
   }
   // Off-screen means off-screen even on a desktop whose environment names a driver.
-  if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  if (offscreen) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  } else if (!ExplicitVideoDriver()) {
+    std::string drivers = DisplayDrivers();
+    if (drivers.empty()) {
+      error = "there is no display to show it on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (offscreen ? 0 : SDL_INIT_GAMECONTROLLER);
   if (SDL_InitSubSystem(systems) != 0) {
     error = SDL_GetError();
@@ -30,6 +62,15 @@ bool InitVideo(bool offscreen, std::string& error) {
   }
   if (SDL_GL_LoadLibrary(nullptr) != 0) {
     error = SDL_GetError();
+    SDL_QuitSubSystem(systems);
+    return false;
+  }
+  // SDL falls back to its off-screen driver by itself when no display
+  // answers: a window asked for would then run unseen.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!offscreen && !ExplicitVideoDriver() && driver &&
+      (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+    error = "there is no display to show it on";
     SDL_QuitSubSystem(systems);
     return false;
   }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -197,6 +200,34 @@ TEST(MixerAudioDeviceTest, PlaysOnTheDummyDriver) {
   device->Stop(b);
   auto made = AudioClip::Create("made", 441, 1, 44100);
   EXPECT_GE(device->Start(*made, 0.0, false, 1.0f), 0);
+}
+
+// The sound library's own diagnostics while SDL probes ("ALSA lib
+// confmisc.c:855:(parse_card) cannot find card '0'", ...) never reach the
+// player's terminal, with a device or without.
+TEST(MixerAudioDeviceTest, ProbingForADeviceWritesNothingOnTheStandardError) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  FILE* captured = std::tmpfile();
+  ASSERT_NE(captured, nullptr);
+  std::fflush(stderr);
+  int saved = ::dup(2);
+  ::dup2(::fileno(captured), 2);
+  std::string error;
+  auto device = MixerAudioDevice::Open(error);
+  device.reset();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  unsetenv("SDL_AUDIODRIVER");
+  std::fseek(captured, 0, SEEK_END);
+  long size = std::ftell(captured);
+  std::string text(static_cast<size_t>(std::max(size, 0L)), '\0');
+  std::rewind(captured);
+  if (size > 0) {
+    EXPECT_EQ(std::fread(text.data(), 1, text.size(), captured), text.size());
+  }
+  std::fclose(captured);
+  EXPECT_EQ(text, "");
 }
 
 }  // namespace
