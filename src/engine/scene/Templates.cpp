@@ -141,8 +141,9 @@ class Cloner {
       if (!copy) {
         ctx.TakeReserved();
         ObjectTable::Release(reserved);
+        const Component& original = *c;  // named, so that typeid looks at no expression
         Log::Error("Component {0} on {1} cannot be copied and was left out of the copy",
-                   Reflect::detail::DemangledName(typeid(static_cast<const Component&>(*c))), o.name_);
+                   Reflect::detail::DemangledName(typeid(original)), o.name_);
         continue;
       }
       copy->cloner_ = c->cloner_;
