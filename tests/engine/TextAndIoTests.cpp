@@ -12,6 +12,7 @@
 #include "engine/io/FileFaults.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/text/Escape.h"
 #include "engine/text/Format.h"
 #include "engine/threading/ThreadPool.h"
 
@@ -38,6 +39,25 @@ TEST(Format, NumberedPlaceholdersAndNumericFormats) {
   for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected);
   EXPECT_THROW(Format("{1}", 1), std::invalid_argument);
   EXPECT_THROW(Format("{0", 1), std::invalid_argument);
+}
+
+TEST(EscapeForMessage, SpellsOutControlBytesAndBrokenUtf8) {
+  struct Case {
+    std::string in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"plain text", "plain text"},
+      {std::string("a\0b", 3), "a\\0b"},
+      {"line\nbreak\ttab\r", "line\\nbreak\\ttab\\r"},
+      {"\x1b[31mred\x7f", "\\x1B[31mred\\x7F"},
+      {"back\\slash", "back\\\\slash"},
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},  // UTF-8 stays
+      {"bad \xc3 \xff \xed\xa0\x80", "bad \\xC3 \\xFF \\xED\\xA0\\x80"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscapeForMessage(c.in), c.out);
+  EXPECT_EQ(EscapeForMessage(std::string(500, 'x'), 10), "xxxxxxxxxx...");
+  EXPECT_EQ(EscapeForMessage("0123456789", 10), "0123456789");
 }
 
 TEST(Log, CapturesLinesAndAllowsLoggingFromACallback) {

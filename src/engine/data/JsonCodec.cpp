@@ -1,13 +1,50 @@
 #include "engine/data/JsonCodec.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
 #include "engine/core/Object.h"
 #include "engine/reflect/EnumText.h"
+#include "engine/text/Escape.h"
+
+std::string JsonPlace::ToString() const {
+  // Parts from the root; a deep place keeps its first and last parts.
+  constexpr size_t kEnds = 8;
+  std::vector<const JsonPlace*> parts;
+  for (const JsonPlace* p = this; p; p = p->parent_) parts.push_back(p);
+  std::string out;
+  size_t n = parts.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (n > 2 * kEnds + 1 && i == kEnds) {
+      out += "...(" + std::to_string(n - 2 * kEnds) + " levels)...";
+      i = n - kEnds - 1;
+      continue;
+    }
+    const JsonPlace& p = *parts[n - 1 - i];
+    if (!p.parent_) {
+      out += p.key_;  // the reader's own name for the root
+    } else if (p.index_ != kNoIndex) {
+      out += "[" + std::to_string(p.index_) + "]";
+    } else {
+      if (!out.empty()) out += '.';
+      out += EscapeForMessage(p.key_, 80);
+    }
+  }
+  return out;
+}
 
 void JsonReadContext::Fail(const std::string& where, const std::string& message) const {
   throw DataError(file + ": " + where + ": " + message);
+}
+
+void JsonReadContext::Fail(const JsonPlace& where, const std::string& message) const {
+  Fail(where.ToString(), message);
+}
+
+void JsonReadContext::SetPendingProperties() {
+  for (const PendingProperty& p : pendingProperties) p.field->set(p.owner, p.value.get());
+  pendingProperties.clear();
 }
 
 namespace JsonCodec {
@@ -16,8 +53,11 @@ namespace {
 using Reflect::TypeInfo;
 using Reflect::TypeKind;
 
+// The JSON number as written, for messages.
+std::string NumberText(const Json& j) { return EscapeForMessage(j.dump(), 40); }
+
 template <class T>
-void ReadInteger(void* value, const Json& j, JsonReadContext& ctx, const std::string& where) {
+void ReadInteger(void* value, const Json& j, JsonReadContext& ctx, const JsonPlace& where) {
   if (!j.is_number_integer() && !(j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()))
     ctx.Fail(where, "expected a whole number");
   long double v = j.is_number_unsigned()  ? static_cast<long double>(j.get<uint64_t>())
@@ -25,21 +65,65 @@ void ReadInteger(void* value, const Json& j, JsonReadContext& ctx, const std::st
                                           : static_cast<long double>(j.get<double>());
   if (v < static_cast<long double>(std::numeric_limits<T>::min()) ||
       v > static_cast<long double>(std::numeric_limits<T>::max()))
-    ctx.Fail(where, "number out of range");
+    ctx.Fail(where, "number out of range: " + NumberText(j) + " does not fit " +
+                        (std::numeric_limits<T>::is_signed ? "a signed " : "an unsigned ") +
+                        std::to_string(sizeof(T) * 8) + "-bit whole number");
   *static_cast<T*>(value) = static_cast<T>(v);
 }
 
-int64_t ReadEnum(const TypeInfo& type, const Json& j, JsonReadContext& ctx, const std::string& where) {
-  if (j.is_number_integer()) return j.get<int64_t>();
+template <class T>
+void ReadReal(void* value, const Json& j, JsonReadContext& ctx, const JsonPlace& where) {
+  if (!j.is_number()) ctx.Fail(where, "expected a number");
+  double d = j.get<double>();
+  // The parser keeps a number too large for a double as infinity.
+  if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
+    ctx.Fail(where, "number out of range: " + NumberText(j) + " is beyond the range of a " +
+                        (sizeof(T) == sizeof(float) ? "float" : "double"));
+  *static_cast<T*>(value) = static_cast<T>(d);
+}
+
+// A number for an enumeration must name a member (or, for flags, a set of
+// members); the name lookup below stays apart from this range check.
+int64_t EnumNumber(const TypeInfo& type, const Json& j, JsonReadContext& ctx, const JsonPlace& where) {
+  if (!j.is_number_integer() ||
+      (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())))
+    ctx.Fail(where, NumberText(j) + " is not a member of " + type.name);
+  int64_t v = j.get<int64_t>();
+  if (type.isFlags) {
+    uint64_t all = 0;
+    for (const Reflect::EnumMember& m : type.enumMembers) all |= static_cast<uint64_t>(m.value);
+    if ((static_cast<uint64_t>(v) & ~all) != 0)
+      ctx.Fail(where, NumberText(j) + " is not a set of flags of " + type.name);
+  } else if (!type.FindMember(v)) {
+    ctx.Fail(where, NumberText(j) + " is not a member of " + type.name);
+  }
+  return v;
+}
+
+int64_t ReadEnum(const TypeInfo& type, const Json& j, JsonReadContext& ctx, const JsonPlace& where) {
   if (!j.is_string()) ctx.Fail(where, "expected a member name of " + type.name);
   std::string text = j.get<std::string>();
   Reflect::EnumTextRead read = Reflect::EnumFromText(type.enumMembers, type.isFlags, text, "|");
   if (read.fault == Reflect::EnumTextRead::Fault::NotFlags) ctx.Fail(where, type.name + " is not a set of flags");
-  if (!read) ctx.Fail(where, "'" + std::string(read.part) + "' is not a member of " + type.name);
+  if (!read) ctx.Fail(where, "'" + EscapeForMessage(read.part) + "' is not a member of " + type.name);
   return read.value;
 }
 
-void ReadRecord(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx, const std::string& where) {
+// A property (no address): read into a copy of its value, then set. The
+// copy stays with the context while it holds references still to resolve.
+void ReadProperty(const Reflect::FieldInfo& f, void* owner, bool fromCurrent, const Json& j, JsonReadContext& ctx,
+                  const JsonPlace& where) {
+  const TypeInfo& ft = f.Type();
+  if (!ft.create || !ft.destroy || !f.set) ctx.Fail(where, "property cannot be set");
+  std::shared_ptr<void> temp(ft.create(), ft.destroy);
+  if (fromCurrent && f.get) f.get(owner, temp.get());
+  size_t references = ctx.references.size();
+  Read(ft, temp.get(), j, ctx, where);
+  f.set(owner, temp.get());
+  if (ctx.references.size() > references) ctx.pendingProperties.push_back({&f, owner, std::move(temp)});
+}
+
+void ReadRecord(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx, const JsonPlace& where) {
   if (type.wrapper) {
     const Reflect::FieldInfo* only = nullptr;
     void* owner = value;
@@ -50,21 +134,10 @@ void ReadRecord(const TypeInfo& type, void* value, const Json& j, JsonReadContex
       }
     });
     if (!only) ctx.Fail(where, type.name + " has no field to hold the value");
-    if (only->address) {
+    if (only->address)
       Read(only->Type(), only->address(owner), j, ctx, where);
-    } else {
-      const TypeInfo& ft = only->Type();
-      if (!ft.create) ctx.Fail(where, "cannot make a " + ft.name);
-      void* temp = ft.create();
-      try {
-        Read(ft, temp, j, ctx, where);
-        only->set(owner, temp);
-      } catch (...) {
-        ft.destroy(temp);
-        throw;
-      }
-      ft.destroy(temp);
-    }
+    else
+      ReadProperty(*only, owner, false, j, ctx, where);
     return;
   }
   if (j.is_array()) {
@@ -77,7 +150,7 @@ void ReadRecord(const TypeInfo& type, void* value, const Json& j, JsonReadContex
     for (size_t i = 0; i < fields.size(); ++i) {
       auto [f, o] = fields[i];
       if (!f->address) ctx.Fail(where, "property " + f->name + " cannot be read from a list");
-      Read(f->Type(), f->address(o), j[i], ctx, where + "[" + std::to_string(i) + "]");
+      Read(f->Type(), f->address(o), j[i], ctx, where.Index(i));
     }
     return;
   }
@@ -85,30 +158,22 @@ void ReadRecord(const TypeInfo& type, void* value, const Json& j, JsonReadContex
   for (auto it = j.begin(); it != j.end(); ++it) {
     void* owner = value;
     const Reflect::FieldInfo* f = type.FindField(it.key(), false, owner);
-    std::string at = where + "." + it.key();
+    JsonPlace at = where.Key(it.key());
     if (!f) ctx.Fail(at, "unknown field of " + type.name);
-    if (f->address) {
+    if (f->address)
       Read(f->Type(), f->address(owner), it.value(), ctx, at);
-      continue;
-    }
-    const TypeInfo& ft = f->Type();
-    if (!ft.create || !f->set) ctx.Fail(at, "property cannot be set");
-    void* temp = ft.create();
-    try {
-      if (f->get) f->get(owner, temp);
-      Read(ft, temp, it.value(), ctx, at);
-      f->set(owner, temp);
-    } catch (...) {
-      ft.destroy(temp);
-      throw;
-    }
-    ft.destroy(temp);
+    else
+      ReadProperty(*f, owner, true, it.value(), ctx, at);
   }
 }
 
 }  // namespace
 
 void Read(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx, const std::string& where) {
+  Read(type, value, j, ctx, JsonPlace(where));
+}
+
+void Read(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx, const JsonPlace& where) {
   switch (type.kind) {
     case TypeKind::Bool:
       if (!j.is_boolean()) ctx.Fail(where, "expected true or false");
@@ -122,26 +187,21 @@ void Read(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx
     case TypeKind::UInt32: return ReadInteger<uint32_t>(value, j, ctx, where);
     case TypeKind::Int64: return ReadInteger<int64_t>(value, j, ctx, where);
     case TypeKind::UInt64: return ReadInteger<uint64_t>(value, j, ctx, where);
-    case TypeKind::Float:
-      if (!j.is_number()) ctx.Fail(where, "expected a number");
-      *static_cast<float*>(value) = j.get<float>();
-      return;
-    case TypeKind::Double:
-      if (!j.is_number()) ctx.Fail(where, "expected a number");
-      *static_cast<double*>(value) = j.get<double>();
-      return;
+    case TypeKind::Float: return ReadReal<float>(value, j, ctx, where);
+    case TypeKind::Double: return ReadReal<double>(value, j, ctx, where);
     case TypeKind::String:
       if (!j.is_string()) ctx.Fail(where, "expected a text");
       *static_cast<std::string*>(value) = j.get<std::string>();
       return;
-    case TypeKind::Enum: type.enumSet(value, ReadEnum(type, j, ctx, where)); return;
+    case TypeKind::Enum:
+      type.enumSet(value, j.is_number() ? EnumNumber(type, j, ctx, where) : ReadEnum(type, j, ctx, where));
+      return;
     case TypeKind::Record:
     case TypeKind::Component: ReadRecord(type, value, j, ctx, where); return;
     case TypeKind::List: {
       if (!j.is_array()) ctx.Fail(where, "expected a list");
       type.listResize(value, j.size());
-      for (size_t i = 0; i < j.size(); ++i)
-        Read(type.element(), type.listAt(value, i), j[i], ctx, where + "[" + std::to_string(i) + "]");
+      for (size_t i = 0; i < j.size(); ++i) Read(type.element(), type.listAt(value, i), j[i], ctx, where.Index(i));
       return;
     }
     case TypeKind::Handle: {
@@ -149,7 +209,7 @@ void Read(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx
         type.handleSet(value, nullptr);
         return;
       }
-      JsonReadContext::Reference ref{&type, value, {}, {}, where};
+      JsonReadContext::Reference ref{&type, value, {}, {}, where.ToString()};
       if (j.is_string()) {
         ref.path = j.get<std::string>();
       } else if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {

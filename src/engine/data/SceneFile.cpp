@@ -11,6 +11,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Templates.h"
+#include "engine/text/Escape.h"
 
 namespace SceneFile {
 namespace {
@@ -24,106 +25,119 @@ Json Parse(const std::filesystem::path& path) {
   if (!text) throw DataError(path.string() + ": cannot be read");
   try {
     return Json::parse(*text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // also numbers beyond a double
     throw DataError(path.string() + ": not valid JSON: " + e.what());
   }
 }
+
+// Children nest at most this deep: far beyond what a hand-made scene needs,
+// and a bound on the reader's stack.
+constexpr size_t kMaxObjectDepth = 100;
 
 struct Builder {
   JsonReadContext ctx;
   std::vector<GameObject*> roots;  // of a scene file
   GameObject* templateRoot = nullptr;
 
-  Vector3 ReadVector(const Json& j, const std::string& where) {
+  Vector3 ReadVector(const Json& j, const JsonPlace& where) {
     Vector3 v;
     JsonCodec::Read(Reflect::TypeOf<Vector3>(), &v, j, ctx, where);
     return v;
   }
 
-  void ReadComponent(const Json& j, GameObject& g, const std::string& where) {
+  void ReadComponent(const Json& j, GameObject& g, const JsonPlace& where) {
     if (!j.is_object()) ctx.Fail(where, "expected a component object");
     for (auto it = j.begin(); it != j.end(); ++it)
       if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
-        ctx.Fail(where + "." + it.key(), "unknown key of a component (fields go under \"fields\")");
+        ctx.Fail(where.Key(it.key()), "unknown key of a component (fields go under \"fields\")");
     if (!j.contains("type") || !j["type"].is_string()) ctx.Fail(where, "a component needs a \"type\"");
-    std::string typeName = j["type"].get<std::string>();
+    const std::string& typeName = j["type"].get_ref<const std::string&>();
     const Reflect::TypeInfo* type = Reflect::Registry::FindByName(typeName);
     if (!type || type->kind != Reflect::TypeKind::Component || !type->createComponent)
-      ctx.Fail(where + ".type", "unknown component type '" + typeName + "'");
+      ctx.Fail(where.Key("type"), "unknown component type '" + EscapeForMessage(typeName) + "'");
     Component* c = g.AddComponent(*type);
     if (j.contains("enabled")) {
-      if (!j["enabled"].is_boolean()) ctx.Fail(where + ".enabled", "expected true or false");
+      if (!j["enabled"].is_boolean()) ctx.Fail(where.Key("enabled"), "expected true or false");
       c->SetEnabled(j["enabled"].get<bool>());
     }
-    if (j.contains("fields")) JsonCodec::Read(*type, type->fromComponent(c), j["fields"], ctx, where + ".fields");
+    if (j.contains("fields")) JsonCodec::Read(*type, type->fromComponent(c), j["fields"], ctx, where.Key("fields"));
   }
 
-  void ReadObject(const Json& j, GameObject& g, const std::string& where, bool fromTemplate) {
+  // A layer number 0..31 or the name of a layer; -1 for anything else.
+  static int LayerOf(const Json& l) {
+    if (l.is_number_unsigned()) return l.get<uint64_t>() <= 31 ? static_cast<int>(l.get<uint64_t>()) : -1;
+    if (l.is_number_integer())
+      return l.get<int64_t>() >= 0 && l.get<int64_t>() <= 31 ? static_cast<int>(l.get<int64_t>()) : -1;
+    if (l.is_string()) return LayerMask::NameToLayer(l.get<std::string>());
+    return -1;
+  }
+
+  void ReadObject(const Json& j, GameObject& g, const JsonPlace& where, size_t depth) {
     if (!j.is_object()) ctx.Fail(where, "expected an object description");
     static const char* kKeys[] = {"name",     "tag",   "layer",      "active",   "position",
                                   "rotation", "scale", "components", "children", "template"};
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool known = false;
       for (const char* k : kKeys) known = known || it.key() == k;
-      if (!known) ctx.Fail(where + "." + it.key(), "unknown key of an object");
+      if (!known) ctx.Fail(where.Key(it.key()), "unknown key of an object");
     }
     if (j.contains("name")) {
-      if (!j["name"].is_string()) ctx.Fail(where + ".name", "expected a text");
+      if (!j["name"].is_string()) ctx.Fail(where.Key("name"), "expected a text");
       g.SetName(j["name"].get<std::string>());
     }
     if (j.contains("tag")) {
-      if (!j["tag"].is_string()) ctx.Fail(where + ".tag", "expected a text");
+      if (!j["tag"].is_string()) ctx.Fail(where.Key("tag"), "expected a text");
       g.SetTag(j["tag"].get<std::string>());
     }
     if (j.contains("layer")) {
       const Json& l = j["layer"];
-      int layer = -1;
-      if (l.is_number_integer())
-        layer = l.get<int>();
-      else if (l.is_string())
-        layer = LayerMask::NameToLayer(l.get<std::string>());
-      if (layer < 0 || layer > 31) ctx.Fail(where + ".layer", "expected a layer number 0..31 or a layer name");
+      int layer = LayerOf(l);
+      if (layer < 0)
+        ctx.Fail(where.Key("layer"),
+                 "expected a layer number 0..31 or a layer name, not " + EscapeForMessage(l.dump(), 80));
       g.SetLayer(layer);
     }
-    if (j.contains("position")) g.transform().SetLocalPosition(ReadVector(j["position"], where + ".position"));
+    if (j.contains("position")) g.transform().SetLocalPosition(ReadVector(j["position"], where.Key("position")));
     if (j.contains("rotation"))
-      g.transform().SetLocalRotation(Quaternion::Euler(ReadVector(j["rotation"], where + ".rotation")));
-    if (j.contains("scale")) g.transform().SetLocalScale(ReadVector(j["scale"], where + ".scale"));
+      g.transform().SetLocalRotation(Quaternion::Euler(ReadVector(j["rotation"], where.Key("rotation"))));
+    if (j.contains("scale")) g.transform().SetLocalScale(ReadVector(j["scale"], where.Key("scale")));
     if (j.contains("components")) {
       const Json& list = j["components"];
-      if (!list.is_array()) ctx.Fail(where + ".components", "expected a list");
-      for (size_t i = 0; i < list.size(); ++i)
-        ReadComponent(list[i], g, where + ".components[" + std::to_string(i) + "]");
+      JsonPlace at = where.Key("components");
+      if (!list.is_array()) ctx.Fail(at, "expected a list");
+      for (size_t i = 0; i < list.size(); ++i) ReadComponent(list[i], g, at.Index(i));
     }
     if (j.contains("children")) {
       const Json& list = j["children"];
-      if (!list.is_array()) ctx.Fail(where + ".children", "expected a list");
+      JsonPlace children = where.Key("children");
+      if (!list.is_array()) ctx.Fail(children, "expected a list");
+      if (!list.empty() && depth + 1 >= kMaxObjectDepth)
+        ctx.Fail(children, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
       for (size_t i = 0; i < list.size(); ++i) {
-        std::string at = where + ".children[" + std::to_string(i) + "]";
+        JsonPlace at = children.Index(i);
         GameObject& child = MakeObject(list[i], &g, nullptr, at);
-        ReadObject(list[i], child, at, true);
+        ReadObject(list[i], child, at, depth + 1);
       }
     }
     if (j.contains("active")) {
-      if (!j["active"].is_boolean()) ctx.Fail(where + ".active", "expected true or false");
+      if (!j["active"].is_boolean()) ctx.Fail(where.Key("active"), "expected true or false");
       g.SetActive(j["active"].get<bool>());
     }
-    (void)fromTemplate;
   }
 
   // A new object under parent (or at the root of scene), copied from a
   // template when the description names one.
-  GameObject& MakeObject(const Json& j, GameObject* parent, Scene* scene, const std::string& where) {
+  GameObject& MakeObject(const Json& j, GameObject* parent, Scene* scene, const JsonPlace& where) {
     std::string name =
         j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
     if (j.is_object() && j.contains("template")) {
-      if (!j["template"].is_string()) ctx.Fail(where + ".template", "expected a template name");
+      if (!j["template"].is_string()) ctx.Fail(where.Key("template"), "expected a template name");
       std::string templateName = j["template"].get<std::string>();
       GameObject* original = nullptr;
       try {
         original = &Templates::Require(templateName);
       } catch (const std::exception& e) {
-        ctx.Fail(where + ".template", e.what());
+        ctx.Fail(where.Key("template"), e.what());
       }
       GameObject* copy = Instantiate(*original, parent ? &parent->transform() : nullptr, false);
       copy->SetName(name);
@@ -157,12 +171,12 @@ struct Builder {
   void ResolveReferences() {
     for (const auto& ref : ctx.references) {
       GameObject* g = FindPath(ref.path);
-      if (!g) ctx.Fail(ref.where, "no object at path '" + ref.path + "'");
+      if (!g) ctx.Fail(ref.where, "no object at path '" + EscapeForMessage(ref.path) + "'");
       if (ref.component.empty() && ref.type->handleSet(ref.value, g)) continue;
       const Reflect::TypeInfo* wanted = nullptr;
       if (!ref.component.empty()) {
         wanted = Reflect::Registry::FindByName(ref.component);
-        if (!wanted) ctx.Fail(ref.where, "unknown component type '" + ref.component + "'");
+        if (!wanted) ctx.Fail(ref.where, "unknown component type '" + EscapeForMessage(ref.component) + "'");
       }
       bool done = false;
       for (const auto& c : g->components()) {
@@ -175,8 +189,11 @@ struct Builder {
           break;
         }
       }
-      if (!done) ctx.Fail(ref.where, "the object at '" + ref.path + "' has no component of the referenced kind");
+      if (!done)
+        ctx.Fail(ref.where,
+                 "the object at '" + EscapeForMessage(ref.path) + "' has no component of the referenced kind");
     }
+    ctx.SetPendingProperties();
   }
 };
 
@@ -208,13 +225,14 @@ bool TemplateExists(std::string_view templateName) {
 }
 
 void Build(std::string_view sceneName, Scene& scene) {
-  if (!IsSafeName(sceneName)) throw DataError("'" + std::string(sceneName) + "' is not a valid scene name");
+  if (!IsSafeName(sceneName)) throw DataError("'" + EscapeForMessage(sceneName) + "' is not a valid scene name");
   auto path = PathFor("scenes", sceneName);
   BuildScene(Parse(path), scene, path.string());
 }
 
 void BuildTemplate(std::string_view templateName, GameObject& root) {
-  if (!IsSafeName(templateName)) throw DataError("'" + std::string(templateName) + "' is not a valid template name");
+  if (!IsSafeName(templateName))
+    throw DataError("'" + EscapeForMessage(templateName) + "' is not a valid template name");
   auto path = PathFor("templates", templateName);
   BuildObject(Parse(path), root, path.string());
 }
@@ -224,15 +242,16 @@ void BuildScene(const Json& document, Scene& scene, const std::string& file) {
   b.ctx.file = file;
   if (!document.is_object()) b.ctx.Fail("(top)", "expected {\"objects\": [...]}");
   for (auto it = document.begin(); it != document.end(); ++it)
-    if (it.key() != "objects") b.ctx.Fail(it.key(), "unknown key of a scene");
+    if (it.key() != "objects") b.ctx.Fail(EscapeForMessage(it.key()), "unknown key of a scene");
   if (document.contains("objects")) {
     const Json& list = document["objects"];
     if (!list.is_array()) b.ctx.Fail("objects", "expected a list");
+    JsonPlace objects("objects");
     for (size_t i = 0; i < list.size(); ++i) {
-      std::string at = "objects[" + std::to_string(i) + "]";
+      JsonPlace at = objects.Index(i);
       GameObject& g = b.MakeObject(list[i], nullptr, &scene, at);
       b.roots.push_back(&g);
-      b.ReadObject(list[i], g, at, false);
+      b.ReadObject(list[i], g, at, 0);
     }
   }
   b.ResolveReferences();
@@ -244,7 +263,7 @@ void BuildObject(const Json& document, GameObject& root, const std::string& file
   b.templateRoot = &root;
   if (document.is_object() && document.contains("template"))
     b.ctx.Fail("template", "a template cannot start from another template");
-  b.ReadObject(document, root, "(root)", false);
+  b.ReadObject(document, root, JsonPlace("(root)"), 0);
   b.ResolveReferences();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/reflect/EnumText.h"
+#include "engine/text/Escape.h"
 #include "engine/text/Format.h"
 #include "engine/text/Utf8.h"
 
@@ -213,7 +214,7 @@ T ParseInteger(std::string_view text, const std::string& where) {
   T v{};
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-    Fail("'" + std::string(text) + "' is not a whole number of the range of " + where);
+    Fail("'" + EscapeForMessage(text) + "' is not a whole number of the range of " + where);
   return v;
 }
 
@@ -227,7 +228,7 @@ T ParseFloat(std::string_view text, const std::string& where) {
   T v{};
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-    Fail("'" + std::string(text) + "' is not a number for " + where);
+    Fail("'" + EscapeForMessage(text) + "' is not a number for " + where);
   return v;
 }
 
@@ -317,7 +318,7 @@ std::string TextOf(pugi::xml_node node) {
     if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
       out += c.value();
     else if (c.type() == pugi::node_element)
-      Fail(std::string("unexpected element <") + c.name() + "> in <" + node.name() + ">");
+      Fail("unexpected element <" + EscapeForMessage(c.name()) + "> in <" + EscapeForMessage(node.name()) + ">");
   }
   return out;
 }
@@ -332,8 +333,8 @@ int64_t ParseEnum(const TypeInfo& type, std::string_view text) {
   Reflect::EnumTextRead read = Reflect::EnumFromText(type.enumMembers, type.isFlags, text, " ", {.numbers = true});
   if (read.fault == Fault::Empty) Fail("no value of " + type.name + " in the text");
   if (read.fault == Fault::UnknownPart)
-    Fail("'" + std::string(read.part) + "' is not a whole number of the range of " + type.name);
-  if (read.fault == Fault::NotFlags) Fail("'" + std::string(text) + "' is not one value of " + type.name);
+    Fail("'" + EscapeForMessage(read.part) + "' is not a whole number of the range of " + type.name);
+  if (read.fault == Fault::NotFlags) Fail("'" + EscapeForMessage(text) + "' is not one value of " + type.name);
   return read.value;
 }
 
@@ -367,7 +368,7 @@ void ReadValue(pugi::xml_node node, const TypeInfo& type, void* value, int depth
       else if (s == "false" || s == "0")
         *static_cast<bool*>(value) = false;
       else
-        Fail("'" + text + "' is not true or false");
+        Fail("'" + EscapeForMessage(text) + "' is not true or false");
       return;
     }
     case TypeKind::Int8: return ReadInteger<int8_t>(node, value, type);
@@ -384,7 +385,7 @@ void ReadValue(pugi::xml_node node, const TypeInfo& type, void* value, int depth
     case TypeKind::Enum: type.enumSet(value, ParseEnum(type, TextOf(node))); return;
     case TypeKind::Opaque: {
       std::string text = TextOf(node);
-      if (!type.fromText(value, Trimmed(text))) Fail("'" + text + "' is not a value of " + type.name);
+      if (!type.fromText(value, Trimmed(text))) Fail("'" + EscapeForMessage(text) + "' is not a value of " + type.name);
       return;
     }
     case TypeKind::List: {
@@ -463,7 +464,8 @@ bool Read(const Reflect::TypeInfo& type, void* value, std::string_view text) {
   if (!root) Fail("XML text without a root element");
   std::string expected = ElementName(type);
   if (expected != root.name())
-    Fail(std::string("<") + root.name() + "> was not expected; " + TypeName(type) + " is read from <" + expected + ">");
+    Fail("<" + EscapeForMessage(root.name()) + "> was not expected; " + TypeName(type) + " is read from <" + expected +
+         ">");
   if (IsNil(root)) return false;
   try {
     ReadValue(root, type, value, 0);

@@ -1,20 +1,32 @@
 #include "engine/input/ScriptedInput.h"
 
+#include <algorithm>
 #include <charconv>
-#include <sstream>
+#include <cmath>
+#include <map>
 
 #include "engine/core/Application.h"
 #include "engine/io/Files.h"
+#include "engine/text/Escape.h"
 
 namespace {
 
-std::vector<std::string> Words(const std::string& line) {
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::vector<std::string> Words(std::string_view line) {
   std::vector<std::string> out;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) out.push_back(w);
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsSpace(line[i])) ++i;
+    size_t start = i;
+    while (i < line.size() && !IsSpace(line[i])) ++i;
+    if (i > start) out.emplace_back(line.substr(start, i - start));
+  }
   return out;
 }
+
+// A word quoted in a message.
+std::string Quoted(const std::string& word) { return "'" + EscapeForMessage(word, 60) + "'"; }
 
 class LineParser {
  public:
@@ -29,34 +41,37 @@ class LineParser {
     if (i >= words_.size()) Fail("missing a value");
     return words_[i];
   }
-  float Number(size_t i) const {
+  // A finite number that fits a float ("inf", "nan" and 1e39 are refused).
+  double Real(size_t i) const {
     const std::string& w = Word(i);
-    float v = 0.0f;
+    double v = 0.0;
     auto r = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (r.ec != std::errc() || r.ptr != w.data() + w.size()) Fail("'" + w + "' is not a number");
+    if (r.ec != std::errc() || r.ptr != w.data() + w.size()) Fail(Quoted(w) + " is not a number");
+    if (!std::isfinite(v) || std::fabs(v) > 3.4028234663852886e38) Fail(Quoted(w) + " is not a finite number");
     return v;
   }
+  float Number(size_t i) const { return static_cast<float>(Real(i)); }
   int64_t Integer(size_t i) const {
     const std::string& w = Word(i);
     int64_t v = 0;
     auto r = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (r.ec != std::errc() || r.ptr != w.data() + w.size()) Fail("'" + w + "' is not a whole number");
+    if (r.ec != std::errc() || r.ptr != w.data() + w.size()) Fail(Quoted(w) + " is not a whole number");
     return v;
   }
   KeyCode Key(size_t i) const {
     auto k = Reflect::EnumParse<KeyCode>(Word(i), true);
-    if (!k || *k == KeyCode::None) Fail("unknown key '" + Word(i) + "'");
+    if (!k || *k == KeyCode::None) Fail("unknown key " + Quoted(Word(i)));
     return *k;
   }
   GamepadControl Control(size_t i) const {
     auto c = Reflect::EnumParse<GamepadControl>(Word(i), true);
-    if (!c || *c == GamepadControl::None) Fail("unknown gamepad control '" + Word(i) + "'");
+    if (!c || *c == GamepadControl::None) Fail("unknown gamepad control " + Quoted(Word(i)));
     return *c;
   }
   bool OnOff(size_t i) const {
     if (Word(i) == "on") return true;
     if (Word(i) == "off") return false;
-    Fail("expected on or off, not '" + Word(i) + "'");
+    Fail("expected on or off, not " + Quoted(Word(i)));
   }
   std::string Rest(size_t i) const {
     std::string out;
@@ -64,7 +79,7 @@ class LineParser {
     return out;
   }
   void NoMoreThan(size_t n) const {
-    if (words_.size() > n) Fail("unexpected '" + words_[n] + "'");
+    if (words_.size() > n) Fail("unexpected " + Quoted(words_[n]));
   }
 
  private:
@@ -77,23 +92,29 @@ class LineParser {
 
 std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const std::string& sourceName) {
   auto script = std::make_unique<ScriptedInput>();
-  std::istringstream in{std::string(text)};
-  std::string line;
+  // Pads as the lines so far leave them: attached (with their names) or not.
+  std::map<int64_t, std::string> pads;
+  size_t order = 0;
   int number = 0;
-  while (std::getline(in, line)) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
     ++number;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     auto words = Words(line);
     if (words.empty()) continue;
     LineParser p(sourceName, number, words);
     Step step;
+    step.order = order++;
     const std::string& when = p.Word(0);
     if (when[0] == 'f') {
       LineParser frame(sourceName, number, {when.substr(1)});
       step.frame = frame.Integer(0);
       if (step.frame < 0) p.Fail("frame numbers start at 0");
     } else {
-      step.seconds = p.Number(0);
+      step.seconds = p.Real(0);
       if (step.seconds < 0.0) p.Fail("times start at 0");
     }
     const std::string& what = p.Word(1);
@@ -182,6 +203,17 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
       } else {
         p.Fail("expected pad attach, detach, press, release, tap or axis");
       }
+      auto pad = pads.find(e.id);
+      if (how == "attach") {
+        pads[e.id] = e.text;
+      } else if (pad == pads.end()) {
+        p.Fail("pad " + std::to_string(e.id) + " is not attached (attach it on an earlier line: pad attach " +
+               std::to_string(e.id) + ")");
+      } else if (how == "detach") {
+        pads.erase(pad);
+      } else {
+        step.padName = pad->second;
+      }
     } else if (what == "device") {
       e.type = InputEventType::DeviceFacts;
       const std::string& which = p.Word(2);
@@ -194,16 +226,20 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
       else
         p.Fail("expected device mouse or device touch");
     } else {
-      p.Fail("unknown command '" + what + "'");
+      p.Fail("unknown command " + Quoted(what));
     }
-    script->steps_.push_back(std::move(step));
+    (step.frame >= 0 ? script->byFrame_ : script->bySeconds_).push_back(std::move(step));
   }
+  std::stable_sort(script->byFrame_.begin(), script->byFrame_.end(),
+                   [](const Step& a, const Step& b) { return a.frame < b.frame; });
+  std::stable_sort(script->bySeconds_.begin(), script->bySeconds_.end(),
+                   [](const Step& a, const Step& b) { return a.seconds < b.seconds; });
   return script;
 }
 
 std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::filesystem::path& path) {
   auto text = Files::TryReadAllText(path);
-  if (!text) throw ScriptError("cannot read the input script '" + path.string() + "'");
+  if (!text) throw ScriptError("cannot read the input script '" + EscapeForMessage(path.string()) + "'");
   return Parse(*text, path.string());
 }
 
@@ -217,29 +253,51 @@ void ScriptedInput::Poll(double time, int64_t frame, std::vector<InputEvent>& ou
       later.push_back(f);
   }
   followUps_ = std::move(later);
-  // Steps are due by their own clock; the list is scanned whole because
-  // frame-timed and second-timed steps interleave.
-  for (size_t i = next_; i < steps_.size(); ++i) {
-    Step& s = steps_[i];
-    if (s.played) continue;
-    bool due = s.frame >= 0 ? s.frame <= frame : s.seconds <= time + 1e-9;
-    if (!due) continue;
-    if (s.quit) {
-      Application::Quit();
-    } else {
-      out.push_back(s.event);
-      if (s.release) {
-        InputEvent up = s.event;
-        if (up.type == InputEventType::KeyDown)
-          up.type = InputEventType::KeyUp;
-        else if (up.type == InputEventType::MouseDown)
-          up.type = InputEventType::MouseUp;
-        else if (up.type == InputEventType::GamepadValue)
-          up.value = 0.0f;
-        followUps_.push_back({frame + 1, up});
-      }
-    }
-    s.played = true;
+  // The steps due on either clock, merged back into script order.
+  auto frameDue = [&] { return nextByFrame_ < byFrame_.size() && byFrame_[nextByFrame_].frame <= frame; };
+  auto secondsDue = [&] {
+    return nextBySeconds_ < bySeconds_.size() && bySeconds_[nextBySeconds_].seconds <= time + 1e-9;
+  };
+  while (true) {
+    bool f = frameDue(), s = secondsDue();
+    if (!f && !s) break;
+    if (f && (!s || byFrame_[nextByFrame_].order < bySeconds_[nextBySeconds_].order))
+      Play(byFrame_[nextByFrame_++], frame, out);
+    else
+      Play(bySeconds_[nextBySeconds_++], frame, out);
   }
-  while (next_ < steps_.size() && steps_[next_].played) ++next_;
+}
+
+void ScriptedInput::Play(Step& s, int64_t frame, std::vector<InputEvent>& out) {
+  if (s.quit) {
+    Application::Quit();
+    return;
+  }
+  const InputEvent& e = s.event;
+  auto pad = std::find(attachedPads_.begin(), attachedPads_.end(), e.id);
+  if (e.type == InputEventType::GamepadAttached && pad == attachedPads_.end()) attachedPads_.push_back(e.id);
+  if (e.type == InputEventType::GamepadDetached && pad != attachedPads_.end()) attachedPads_.erase(pad);
+  if (e.type == InputEventType::GamepadValue && pad == attachedPads_.end()) {
+    // Due before its attach (on the other clock): attached here, not lost.
+    InputEvent attach;
+    attach.type = InputEventType::GamepadAttached;
+    attach.id = e.id;
+    attach.text = s.padName;
+    out.push_back(std::move(attach));
+    attachedPads_.push_back(e.id);
+  }
+  out.push_back(e);
+  if (s.release) {
+    InputEvent up = e;
+    if (up.type == InputEventType::KeyDown)
+      up.type = InputEventType::KeyUp;
+    else if (up.type == InputEventType::MouseDown)
+      up.type = InputEventType::MouseUp;
+    else if (up.type == InputEventType::GamepadValue)
+      up.value = 0.0f;
+    followUps_.push_back({frame + 1, std::move(up)});
+  }
+  // Played steps keep nothing heavy.
+  s.event = InputEvent();
+  s.padName.clear();
 }

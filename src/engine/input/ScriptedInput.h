@@ -2,8 +2,11 @@
 // Input played from a script, for headless runs and tests (--script FILE).
 //
 // One command a line; '#' starts a comment. A line starts with when the
-// command happens: seconds of real time since start ("1.5") or a frame
-// number ("f30"); then one of
+// command happens: a frame number ("f30"), or seconds since start ("1.5") on
+// the engine's unscaled clock (Time.unscaledTime). That is game time that the
+// time scale neither slows nor stops: a windowed run advances it by each
+// frame's real duration (at most 0.25 s a frame), a headless run by 1/60 s
+// a frame, so a headless script replays the same every time. Then one of
 //
 //   key down KEY          key up KEY          key tap KEY
 //   text WORDS...
@@ -22,9 +25,13 @@
 // control name (Action1, LeftBumper, DPadUp, Start ...; axes LeftStickX,
 // LeftStickY, RightStickX, RightStickY, LeftTrigger, RightTrigger with
 // VALUE in -1..1 or 0..1). Positions are pixels from the bottom-left corner.
-// "tap" and "click" press at that time and release one frame later; "quit"
-// asks the game to stop. Commands due in the same frame run in the script's
-// order.
+// Times, positions and values must be finite numbers. A pad command (other
+// than attach) needs a "pad attach" of that pad on an earlier line with no
+// "pad detach" between, else the line is an error; should it come due before
+// that attach does (the two timed on different clocks), it attaches the pad
+// itself, so no command is lost. "tap" and "click" press at that time and
+// release one frame later; "quit" asks the game to stop. Commands due in the
+// same frame run in the script's order.
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -48,19 +55,27 @@ class ScriptedInput : public InputSource {
   void Poll(double time, int64_t frame, std::vector<InputEvent>& out) override;
   int mousePresent() const override { return -1; }
   // All commands have been played.
-  bool finished() const { return next_ >= steps_.size() && followUps_.empty(); }
+  bool finished() const {
+    return nextByFrame_ >= byFrame_.size() && nextBySeconds_ >= bySeconds_.size() && followUps_.empty();
+  }
 
  private:
   struct Step {
     double seconds = -1.0;  // or
     int64_t frame = -1;
+    size_t order = 0;  // its place in the script
     InputEvent event;
     bool release = false;  // a tap: release one frame after
     bool quit = false;
-    bool played = false;
+    std::string padName;  // of the pad a pad command needs attached
   };
-  std::vector<Step> steps_;
-  size_t next_ = 0;
+  void Play(Step& step, int64_t frame, std::vector<InputEvent>& out);
+
+  // Each clock's steps in the order they come due (then in script order), so
+  // that a frame looks only at the steps due in it.
+  std::vector<Step> byFrame_, bySeconds_;
+  size_t nextByFrame_ = 0, nextBySeconds_ = 0;
+  std::vector<int64_t> attachedPads_;  // by the script, as played
   struct FollowUp {
     int64_t frame;
     InputEvent event;

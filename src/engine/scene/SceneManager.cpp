@@ -7,6 +7,7 @@
 #include "engine/core/Validation.h"
 #include "engine/data/SceneFile.h"
 #include "engine/io/Log.h"
+#include "engine/text/Escape.h"
 
 namespace {
 std::map<std::string, SceneManager::Builder, std::less<>>& Builders() {
@@ -110,7 +111,7 @@ void SceneManagerState::SetActive(Scene& scene) {
 
 void SceneManagerState::Load(std::string_view name, LoadSceneMode mode) {
   if (!SceneManager::HasScene(name))
-    throw SceneLoadError("Scene '" + std::string(name) + "' is neither registered nor found as a data file");
+    throw SceneLoadError("Scene '" + EscapeForMessage(name) + "' is neither registered nor found as a data file");
   Engine* e = Engine::Current();
   if (e && e->inFrame())
     pending_.push_back({std::string(name), mode});
@@ -120,7 +121,7 @@ void SceneManagerState::Load(std::string_view name, LoadSceneMode mode) {
 
 std::shared_ptr<AsyncOperation> SceneManagerState::LoadAsync(std::string_view name, LoadSceneMode mode) {
   if (!SceneManager::HasScene(name))
-    throw SceneLoadError("Scene '" + std::string(name) + "' is neither registered nor found as a data file");
+    throw SceneLoadError("Scene '" + EscapeForMessage(name) + "' is neither registered nor found as a data file");
   auto op = std::make_shared<AsyncOperation>();
   op->name_ = std::string(name);
   op->mode_ = mode;
@@ -172,7 +173,7 @@ void SceneManagerState::LoadNow(const std::string& name, LoadSceneMode mode) {
     building_ = nullptr;
     std::string message = ex.what();
     Unload(*scene);
-    throw SceneLoadError("Failed to load scene '" + name + "': " + message);
+    throw SceneLoadError("Failed to load scene '" + EscapeForMessage(name) + "': " + message);
   }
   building_ = nullptr;
   if (e->config().validateAuthoredData) Validation::RunScene(*scene);

@@ -9,6 +9,7 @@
 #include "engine/io/Log.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/text/Escape.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ GameObject& Templates::Require(std::string_view name) {
     if (g->name() == name) return *g;
   auto it = Builders().find(name);
   if (it == Builders().end() && !SceneFile::TemplateExists(name))
-    throw std::runtime_error("No template named '" + std::string(name) + "'");
+    throw std::runtime_error("No template named '" + EscapeForMessage(name) + "'");
   GameObject& root = *GameObject::Create(std::string(name), store);
   try {
     if (it != Builders().end())
@@ -63,7 +64,7 @@ GameObject* Templates::Get(std::string_view name) {
   try {
     return &Require(name);
   } catch (const std::exception& ex) {
-    Log::Error("Template {0} could not be made: {1}", std::string(name), ex.what());
+    Log::Error("Template {0} could not be made: {1}", EscapeForMessage(name), ex.what());
     return nullptr;
   }
 }

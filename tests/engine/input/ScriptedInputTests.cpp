@@ -45,11 +45,19 @@ TEST(ScriptParseTest, BadLinesNameTheirLine) {
     const char* line;
     const char* message;
   };
-  for (Case c : {Case{"1 key down Spacebar", "unknown key 'Spacebar'"}, Case{"x1 key down A", "'x1' is not a number"},
-                 Case{"fz key down A", "'z' is not a whole number"}, Case{"-1 quit", "times start at 0"},
-                 Case{"1 mouse click 0 10", "missing a value"}, Case{"1 pad press 0 Jump", "unknown gamepad control"},
-                 Case{"1 pad axis 0 LeftStickX 2", "axis values are -1 to 1"}, Case{"1 dance", "unknown command"},
-                 Case{"1 key down A B", "unexpected 'B'"}, Case{"1 device keyboard on", "expected device mouse"}}) {
+  for (Case c :
+       {Case{"1 key down Spacebar", "unknown key 'Spacebar'"}, Case{"x1 key down A", "'x1' is not a number"},
+        Case{"fz key down A", "'z' is not a whole number"}, Case{"-1 quit", "times start at 0"},
+        Case{"1 mouse click 0 10", "missing a value"}, Case{"1 pad press 0 Jump", "unknown gamepad control"},
+        Case{"1 pad axis 0 LeftStickX 2", "axis values are -1 to 1"}, Case{"1 dance", "unknown command"},
+        Case{"1 key down A B", "unexpected 'B'"}, Case{"1 device keyboard on", "expected device mouse"},
+        Case{"inf quit", "'inf' is not a finite number"}, Case{"nan quit", "'nan' is not a finite number"},
+        Case{"1e39 quit", "'1e39' is not a finite number"},
+        Case{"1 mouse move 10 -inf", "'-inf' is not a finite number"},
+        Case{"1 touch down 0 nan 3", "'nan' is not a finite number"},
+        Case{"1 scroll 1e400 0", "'1e400' is not a number"}, Case{"1 pad press 3 Action1", "pad 3 is not attached"},
+        Case{"1 pad detach 0", "pad 0 is not attached"},
+        Case{"1 key down A\x1b[2J\x7f", "unknown key 'A\\x1B[2J\\x7F'"}}) {
     try {
       ScriptedInput::Parse(std::string("\n") + c.line, "test.script");
       ADD_FAILURE() << c.line << " parsed";
@@ -59,6 +67,47 @@ TEST(ScriptParseTest, BadLinesNameTheirLine) {
     }
   }
   EXPECT_THROW(ScriptedInput::Load("/no/such/script"), ScriptError);
+  try {
+    ScriptedInput::Parse(std::string("1 key down A\0B", 14), "test.script");
+    ADD_FAILURE() << "a key with a NUL parsed";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("unknown key 'A\\0B'"), std::string::npos) << e.what();
+  }
+}
+
+TEST(ScriptParseTest, APadIsUsableFromItsAttachUntilItsDetach) {
+  EXPECT_NO_THROW(ScriptedInput::Parse("1 pad attach 2\n2 pad press 2 Action1\n3 pad detach 2\n"));
+  try {
+    ScriptedInput::Parse("1 pad attach 2\n2 pad detach 2\n3 pad axis 2 LeftStickX 1\n", "test.script");
+    ADD_FAILURE() << "a command for a detached pad parsed";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("test.script line 3: pad 2 is not attached"), std::string::npos) << e.what();
+  }
+}
+
+// A pad command due before the attach it follows in the script (the two on
+// different clocks) attaches the pad itself instead of being lost.
+TEST_F(ScriptedInputTest, APadCommandDueBeforeItsAttachAttachesThePad) {
+  InputSystem::Of().AddSource(ScriptedInput::Parse("1 pad attach 4 Late Pad\nf1 pad press 4 Action1\n"));
+  Frame();
+  ASSERT_NE(Gamepads::activeDevice(), nullptr);
+  EXPECT_EQ(Gamepads::activeDevice()->name(), "Late Pad");
+  EXPECT_TRUE(Gamepads::activeDevice()->IsPressed(GamepadControl::Action1));
+  EXPECT_EQ(Gamepads::devices().size(), 1u);
+  Frames(70);  // the attach, when it comes due, changes nothing
+  EXPECT_EQ(Gamepads::devices().size(), 1u);
+}
+
+// Lines on the two clocks that fall due in the same frame play in the
+// script's order, whatever the order of their times.
+TEST_F(ScriptedInputTest, CommandsDueTogetherPlayInScriptOrder) {
+  InputSystem::Of().AddSource(ScriptedInput::Parse("f3 text a\n0 text b\nf1 text c\n0.01 text d\nf2 text e\n"));
+  Frame();  // frame 1, 1/60 s: everything but "f2", "f3"
+  EXPECT_EQ(Input::inputString(), "bcd");
+  Frame();
+  EXPECT_EQ(Input::inputString(), "e");
+  Frame();
+  EXPECT_EQ(Input::inputString(), "a");
 }
 
 }  // namespace
