@@ -43,7 +43,13 @@ void JsonReadContext::Fail(const JsonPlace& where, const std::string& message) c
 }
 
 void JsonReadContext::SetPendingProperties() {
-  for (const PendingProperty& p : pendingProperties) p.field->set(p.owner, p.value.get());
+  for (const PendingProperty& p : pendingProperties) {
+    try {
+      p.field->set(p.owner, p.value.get());
+    } catch (const std::exception& e) {
+      Fail(p.where, e.what());
+    }
+  }
   pendingProperties.clear();
 }
 
@@ -119,8 +125,13 @@ void ReadProperty(const Reflect::FieldInfo& f, void* owner, bool fromCurrent, co
   if (fromCurrent && f.get) f.get(owner, temp.get());
   size_t references = ctx.references.size();
   Read(ft, temp.get(), j, ctx, where);
-  f.set(owner, temp.get());
-  if (ctx.references.size() > references) ctx.pendingProperties.push_back({&f, owner, std::move(temp)});
+  try {
+    f.set(owner, temp.get());
+  } catch (const std::exception& e) {  // the setter refused the value
+    ctx.Fail(where, e.what());
+  }
+  if (ctx.references.size() > references)
+    ctx.pendingProperties.push_back({&f, owner, std::move(temp), where.ToString()});
 }
 
 void ReadRecord(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx, const JsonPlace& where) {

@@ -61,6 +61,7 @@ struct JsonReadContext {
     const Reflect::FieldInfo* field;
     void* owner;
     std::shared_ptr<void> value;
+    std::string where;
   };
   std::vector<PendingProperty> pendingProperties;
 

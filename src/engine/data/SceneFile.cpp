@@ -56,6 +56,7 @@ struct Builder {
     if (!type || type->kind != Reflect::TypeKind::Component || !type->createComponent)
       ctx.Fail(where.Key("type"), "unknown component type '" + EscapeForMessage(typeName) + "'");
     Component* c = g.AddComponent(*type);
+    if (!c) ctx.Fail(where.Key("type"), "a " + type->name + " cannot be made");
     if (j.contains("enabled")) {
       if (!j["enabled"].is_boolean()) ctx.Fail(where.Key("enabled"), "expected true or false");
       c->SetEnabled(j["enabled"].get<bool>());

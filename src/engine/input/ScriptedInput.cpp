@@ -245,14 +245,14 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::filesystem::path& 
 
 void ScriptedInput::Poll(double time, int64_t frame, std::vector<InputEvent>& out) {
   // Releases of taps and clicks from earlier frames come first.
-  std::vector<FollowUp> later;
+  auto kept = followUps_.begin();
   for (auto& f : followUps_) {
     if (f.frame <= frame)
-      out.push_back(f.event);
+      out.push_back(std::move(f.event));
     else
-      later.push_back(f);
+      *kept++ = std::move(f);
   }
-  followUps_ = std::move(later);
+  followUps_.erase(kept, followUps_.end());
   // The steps due on either clock, merged back into script order.
   auto frameDue = [&] { return nextByFrame_ < byFrame_.size() && byFrame_[nextByFrame_].frame <= frame; };
   auto secondsDue = [&] {
@@ -286,7 +286,6 @@ void ScriptedInput::Play(Step& s, int64_t frame, std::vector<InputEvent>& out) {
     out.push_back(std::move(attach));
     attachedPads_.push_back(e.id);
   }
-  out.push_back(e);
   if (s.release) {
     InputEvent up = e;
     if (up.type == InputEventType::KeyDown)
@@ -297,7 +296,6 @@ void ScriptedInput::Play(Step& s, int64_t frame, std::vector<InputEvent>& out) {
       up.value = 0.0f;
     followUps_.push_back({frame + 1, std::move(up)});
   }
-  // Played steps keep nothing heavy.
-  s.event = InputEvent();
+  out.push_back(std::move(s.event));  // played once: the step keeps nothing heavy
   s.padName.clear();
 }
