@@ -86,6 +86,12 @@ class Relay : public Component {
   std::vector<Handle<GameObject>> hops_;
 };
 
+// A type that holds itself: documents of it nest as deep as they like.
+struct Node {
+  std::vector<Node> kids;
+  static void DescribeType(Reflect::TypeBuilder<Node>& t) { t.Field("kids", &Node::kids); }
+};
+
 }  // namespace
 
 REGISTER_TYPE(Beacon)
@@ -303,4 +309,20 @@ TEST(JsonCodec, WritesWhatItReads) {
   EXPECT_EQ(c.offset, b.offset);
   EXPECT_EQ(c.mood, b.mood);
   EXPECT_EQ(c.steps, b.steps);
+}
+
+TEST(JsonCodec, ValuesNestingWithoutEndAreAnError) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += R"({"kids": [)";
+  for (int i = 0; i < 100000; ++i) text += "]}";
+  Node root;
+  JsonReadContext ctx;
+  ctx.file = "tree.json";
+  try {
+    JsonCodec::Read(Reflect::TypeOf<Node>(), &root, Json::parse(text), ctx, "tree");
+    ADD_FAILURE() << "read";
+  } catch (const DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("tree.json: tree.kids[0].kids[0]"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("values nest deeper than 512 levels"), std::string::npos) << e.what();
+  }
 }

@@ -141,3 +141,14 @@ TEST(SaveFile, AMemberTwiceInALargeObjectIsRefusedToo) {
     }
   }
 }
+
+// A key quoted in a refusal keeps its control bytes spelled out; a NUL in
+// it does not end the message.
+TEST(SaveFile, RefusalsEscapeTheKeysTheyQuote) {
+  try {
+    SaveFile::Parse(R"({"ints": {"data": [{"key": "a\u0000b\nc", "value": 1.5}]}})");
+    ADD_FAILURE() << "parsed";
+  } catch (const SaveFileError& e) {
+    EXPECT_STREQ(e.what(), "the value of \"a\\0b\\nc\" in \"ints\" is not a 32-bit whole number");
+  }
+}

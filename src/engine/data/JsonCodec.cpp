@@ -185,6 +185,10 @@ void Read(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx
 }
 
 void Read(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx, const JsonPlace& where) {
+  // Only a type that holds itself (a tree) can nest without end; the bound
+  // keeps the reader's stack safe from such a document.
+  constexpr size_t kMaxDepth = 512;
+  if (where.depth() > kMaxDepth) ctx.Fail(where, "values nest deeper than " + std::to_string(kMaxDepth) + " levels");
   switch (type.kind) {
     case TypeKind::Bool:
       if (!j.is_boolean()) ctx.Fail(where, "expected true or false");

@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/text/Escape.h"
 
 // Internal to this file, so no other part of the program can clash with it.
 #define STBTT_STATIC
@@ -53,7 +54,7 @@ Font::Font(std::string name, std::vector<unsigned char> data)
 Font::~Font() = default;
 
 std::filesystem::path Font::FindFile(std::string_view name) {
-  if (!IsPlainName(name)) throw FontError("'" + std::string(name) + "' is not a valid font name");
+  if (!IsPlainName(name)) throw FontError("'" + EscapeForMessage(name) + "' is not a valid font name");
   std::string file = std::string(name) + ".ttf";
   std::string searched;
   for (const auto& folder : SearchFolders()) {

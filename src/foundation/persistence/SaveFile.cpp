@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/data/Json.h"
+#include "engine/text/Escape.h"
 #include "engine/text/Format.h"
 
 namespace SaveFile {
@@ -58,7 +59,8 @@ void ReadTable(const Json& root, const char* name, Table& table, FromJson fromJs
     if (key == pair.end() || value == pair.end() || !key->is_string())
       Fail(Format("an entry of \"{0}\" has no text key or no value", name));
     const std::string& k = key->template get_ref<const std::string&>();
-    if (!table.emplace(k, fromJson(*value, k)).second) Fail(Format("the key \"{0}\" stands twice in \"{1}\"", k, name));
+    if (!table.emplace(k, fromJson(*value, k)).second)
+      Fail(Format("the key \"{0}\" stands twice in \"{1}\"", EscapeForMessage(k), name));
   }
 }
 
@@ -105,7 +107,7 @@ class DocumentReader {
       }
     }
     if (twice) {
-      error = Format("the member \"{0}\" stands twice in one object", name);
+      error = Format("the member \"{0}\" stands twice in one object", EscapeForMessage(name));
       return false;
     }
     pendingKey_ = std::move(name);
@@ -185,12 +187,13 @@ DataCache Parse(std::string_view text) {
   if (!root.is_object()) Fail("the save file is not a JSON object");
   DataCache store;
   ReadTable(root, "strings", store.strings, [](const Json& v, const std::string& key) -> std::string {
-    if (!v.is_string()) Fail(Format("the value of \"{0}\" in \"strings\" is not a text", key));
+    if (!v.is_string()) Fail(Format("the value of \"{0}\" in \"strings\" is not a text", EscapeForMessage(key)));
     return v.get<std::string>();
   });
   ReadTable(root, "floats", store.floats, [](const Json& v, const std::string& key) -> float {
     double d = v.is_number() ? v.get<double>() : std::numeric_limits<double>::quiet_NaN();
-    if (!(std::fabs(d) < kFloatOverflow)) Fail(Format("the value of \"{0}\" in \"floats\" is not a float", key));
+    if (!(std::fabs(d) < kFloatOverflow))
+      Fail(Format("the value of \"{0}\" in \"floats\" is not a float", EscapeForMessage(key)));
     return static_cast<float>(d);
   });
   ReadTable(root, "ints", store.ints, [](const Json& v, const std::string& key) -> int32_t {
@@ -204,7 +207,7 @@ DataCache Parse(std::string_view text) {
       n = v.get<int64_t>();
       fits = n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
     }
-    if (!fits) Fail(Format("the value of \"{0}\" in \"ints\" is not a 32-bit whole number", key));
+    if (!fits) Fail(Format("the value of \"{0}\" in \"ints\" is not a 32-bit whole number", EscapeForMessage(key)));
     return static_cast<int32_t>(n);
   });
   return store;

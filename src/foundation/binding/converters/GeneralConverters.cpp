@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/io/Log.h"
+#include "engine/text/Escape.h"
 #include "foundation/binding/BindingAttributes.h"
 
 namespace {
@@ -212,7 +213,8 @@ BoxedValue Make(Scalar s, const TypeInfo& to, const std::string& fromName) {
 
 const TypeInfo& NamedType(const std::string& name, const char* field) {
   const TypeInfo* t = FindTypeByName(name);
-  if (!t) throw ConversionError(std::string("CastConverter.") + field + " names no type: '" + name + "'");
+  if (!t)
+    throw ConversionError(std::string("CastConverter.") + field + " names no type: '" + EscapeForMessage(name) + "'");
   return *t;
 }
 
