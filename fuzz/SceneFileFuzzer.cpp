@@ -15,6 +15,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/data/JsonCodec.h"
 #include "engine/data/SceneFile.h"
 #include "engine/io/Log.h"
 #include "engine/scene/SceneManager.h"
@@ -47,8 +48,9 @@ Engine& Setup() {
   Log::SetConsoleOutput(false);
   EngineConfig config;
   config.validateAuthoredData = true;
-  static Engine engine(config);
-  return engine;
+  // Never torn down: at exit the object table it uses may already be gone.
+  static Engine* engine = new Engine(config);
+  return *engine;
 }
 
 void CheckMessage(const std::exception& e) {
