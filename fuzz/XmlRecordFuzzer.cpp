@@ -13,10 +13,11 @@
 #include "engine/math/Vector3.h"
 #include "foundation/binding/Observables.h"
 #include "foundation/persistence/SessionDetails.h"
-#include "play/levels/CityDetails.h"
-#include "world/buildings/BuildingInstance.h"
-#include "world/generation/CityGenerationData.h"
-#include "world/terrain/WorldData.h"
+#include "foundation/rules/Enumerations.h"
+#include "play/records/CityDetails.h"
+#include "world/records/BuildingInstance.h"
+#include "world/records/CityGenerationData.h"
+#include "world/records/WorldData.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "foundation/persistence/SaveState.h"
 #include "foundation/persistence/SerializationHelpers.h"
 #include "foundation/persistence/SessionDetails.h"
-#include "world/buildings/BuildingInstance.h"
-#include "world/generation/CityGenerationData.h"
-#include "world/terrain/WorldData.h"
+#include "world/records/BuildingInstance.h"
+#include "world/records/CityGenerationData.h"
+#include "world/records/WorldData.h"
 
 namespace {
 

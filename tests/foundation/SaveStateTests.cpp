@@ -3,9 +3,9 @@
 #include "SaveStoreFixture.h"
 #include "foundation/persistence/SaveFile.h"
 #include "foundation/persistence/SessionDetails.h"
-#include "world/buildings/BuildingInstance.h"
-#include "world/generation/CityGenerationData.h"
-#include "world/terrain/WorldData.h"
+#include "world/records/BuildingInstance.h"
+#include "world/records/CityGenerationData.h"
+#include "world/records/WorldData.h"
 
 namespace {
 

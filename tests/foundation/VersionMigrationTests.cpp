@@ -10,10 +10,10 @@
 #include "foundation/persistence/SaveVersionUpdater.h"
 #include "foundation/persistence/SessionDetails.h"
 #include "foundation/persistence/VersionManager.h"
-#include "play/levels/CityDetails.h"
-#include "world/buildings/BuildingInstance.h"
-#include "world/generation/CityGenerationData.h"
-#include "world/terrain/WorldData.h"
+#include "play/records/CityDetails.h"
+#include "world/records/BuildingInstance.h"
+#include "world/records/CityGenerationData.h"
+#include "world/records/WorldData.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "engine/math/Mathf.h"
 #include "foundation/persistence/SessionDetails.h"
 #include "foundation/rules/Constants.h"
-#include "world/buildings/BuildingInstance.h"
-#include "world/generation/CityGenerationData.h"
-#include "world/terrain/WorldData.h"
+#include "world/records/BuildingInstance.h"
+#include "world/records/CityGenerationData.h"
+#include "world/records/WorldData.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "foundation/persistence/SessionDetails.h"
 #include "foundation/rules/Constants.h"
 #include "foundation/rules/EnumOrder.h"
-#include "play/levels/CityDetails.h"
-#include "world/buildings/BuildingInstance.h"
-#include "world/generation/CityGenerationData.h"
-#include "world/terrain/WorldData.h"
+#include "play/records/CityDetails.h"
+#include "world/records/BuildingInstance.h"
+#include "world/records/CityGenerationData.h"
+#include "world/records/WorldData.h"
 
 namespace {
 

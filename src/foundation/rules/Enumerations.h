@@ -4,6 +4,7 @@
 // sequential), so the numbers here are part of the save format.
 #include "engine/reflect/EnumInfo.h"
 #include "foundation/binding/ObservableEnum.h"
+#include "foundation/records/Direction.h"
 
 // The five core disasters (Earthquake, Lightning, Tornado, Meteor, Rain),
 // consequences that are never released directly (Fire, Flood), the player's
@@ -55,8 +56,6 @@ REFLECT_ENUM(ExplainableFeature, int, None = 0, General = 1, TypedTargets = 2, D
              KaijuNew = 41, SkybeamNew = 42, BombNew = 43, SandboxMode = 50, FuelSilo = 60, Transformer = 61,
              PlasmaBall = 62, Fan = 63, Heater = 64, RequestReview = 80, IntroPhase0 = 100, IntroPhase1 = 101,
              IntroPhase2 = 102, IntroPhase3 = 103, IntroPhase4 = 104)
-
-REFLECT_ENUM(Direction, int, North = 0, East = 1, South = 2, West = 3)
 
 REFLECT_ENUM(Comparison, int, NotEquals = 0, Equals = 1, LessThan = 2, LessThanOrEqualTo = 3, GreaterThan = 4,
              GreaterThanOrEqualTo = 5)

@@ -1,7 +1,7 @@
 #pragma once
-// The rules and extensions that read a building or a water probe. They are
-// inline so that the foundation library itself never links the world or the
-// water simulation; only their users do.
+// The rules and extensions that read a building or a water probe, through
+// the world's and the water's records parts. They are inline: the foundation
+// never links the world or the water simulation.
 #include <cstddef>
 #include <iterator>
 #include <typeinfo>
@@ -10,9 +10,9 @@
 #include "engine/math/VectorInt.h"
 #include "engine/reflect/TypeInfo.h"
 #include "foundation/events/EventAttributes.h"
-#include "water/hydrix/HydrixSample.h"
-#include "world/buildings/SimpleBuildingBehaviour.h"
-#include "world/terrain/MapTile.h"
+#include "water/records/HydrixSample.h"
+#include "world/records/MapTile.h"
+#include "world/records/SimpleBuildingBehaviour.h"
 
 namespace Helpers {
 

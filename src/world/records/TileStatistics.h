@@ -1,10 +1,10 @@
 #pragma once
 // The map counters the game state publishes; views watch them through
-// ObservableTileStatistics, which announces only a field-wise change.
+// ObservableTileStatistics (world/terrain), which announces only a
+// field-wise change.
 #include <cstdint>
 
 #include "engine/reflect/TypeBuilder.h"
-#include "foundation/binding/ObservableValue.h"
 
 struct TileStatistics {
   int32_t landTiles = 0;
@@ -23,5 +23,3 @@ struct TileStatistics {
     t.Field("buildingCompletedTiles", &TileStatistics::buildingCompletedTiles);
   }
 };
-
-OBSERVABLE_CLASS(ObservableTileStatistics, ObservableValue<TileStatistics>, TileStatistics);

@@ -3,7 +3,7 @@
 // footprint and saved record; the building's behaviour is the world's.
 #include "engine/core/Component.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "world/buildings/BuildingInstance.h"
+#include "world/records/BuildingInstance.h"
 
 namespace City {
 

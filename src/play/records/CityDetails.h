@@ -6,7 +6,7 @@
 
 #include "engine/math/VectorInt.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "screens/map/MapCityType.h"
+#include "screens/records/MapCityType.h"
 
 class CityDetails {
  public:

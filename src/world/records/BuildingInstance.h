@@ -3,7 +3,7 @@
 // save versions kept (read only by the save migration).
 #include "engine/reflect/EnumInfo.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "foundation/rules/Enumerations.h"
+#include "foundation/records/Direction.h"
 
 namespace City {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/reflect/TypeBuilder.h"
-#include "world/generation/RandomDistributionType.h"
+#include "world/records/RandomDistributionType.h"
 
 namespace City {
 
