@@ -1,0 +1,5 @@
+#include "high/High.h"
+
+#include <vector>
+
+std::vector<High> highs;

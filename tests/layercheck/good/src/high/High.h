@@ -1,0 +1,6 @@
+#pragma once
+#include "low/Low.h"
+
+struct High {
+  Low low;
+};

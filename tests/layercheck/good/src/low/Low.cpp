@@ -1,0 +1,3 @@
+#include "low/Low.h"
+
+Low Make() { return {}; }
