@@ -87,6 +87,7 @@ void NullRenderBackend::DrawImmediate(TargetList targets, const ImmediateDraw& d
   d.subMesh = draw.subMesh;
   d.vertices = draw.mesh ? draw.mesh->vertexCount() : 0;
   d.matrix = draw.model;
+  d.immediateMesh = draw.mesh;
   current_.draws.push_back(std::move(d));
 }
 

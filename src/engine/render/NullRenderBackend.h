@@ -3,11 +3,14 @@
 // record per frame. Clears do reach render textures (and the remembered
 // screen colour), so captures of a headless frame show the cameras'
 // background colours.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderTypes.h"
+
+class Mesh;
 
 struct RenderRecord {
   struct Camera {
@@ -30,6 +33,8 @@ struct RenderRecord {
     int queue = 2000;
     int vertices = 0;
     Matrix4x4 matrix;
+    // Immediate draws keep their mesh, so tests can read what overlays drew.
+    std::shared_ptr<const Mesh> immediateMesh;
   };
   struct Pass {
     std::string shader;

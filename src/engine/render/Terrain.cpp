@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -11,6 +12,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TerrainData.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Templates.h"
 
 Terrain::Terrain(const Terrain& other)
     : Component(other),
@@ -204,3 +206,46 @@ void Terrain::Collect(RenderCollector& collector) {
     }
   }
 }
+
+void TreePrototype::DescribeType(Reflect::TypeBuilder<TreePrototype>& t) {
+  t.Property(
+      "prefab",
+      [](const TreePrototype& p) {
+        const GameObject* g = p.prefab.Get();
+        return g ? g->name() : std::string();
+      },
+      [](TreePrototype& p, const std::string& name) { p.prefab = name.empty() ? nullptr : &Templates::Require(name); });
+  t.Field("bendFactor", &TreePrototype::bendFactor);
+}
+
+void TerrainLayer::DescribeType(Reflect::TypeBuilder<TerrainLayer>& t) {
+  t.Field("name", &TerrainLayer::name);
+  t.Field("color", &TerrainLayer::color);
+  t.Field("tileSize", &TerrainLayer::tileSize);
+  t.Field("tileOffset", &TerrainLayer::tileOffset);
+}
+
+void TerrainData::DescribeType(Reflect::TypeBuilder<TerrainData>& t) {
+  t.Property("heightmapResolution", &TerrainData::heightmapResolution, &TerrainData::SetHeightmapResolution);
+  t.Property("size", &TerrainData::size, &TerrainData::SetSize);
+  t.Property("terrainLayers", &TerrainData::terrainLayers, &TerrainData::SetTerrainLayers);
+  t.Property("alphamapResolution", &TerrainData::alphamapResolution, &TerrainData::SetAlphamapResolution);
+  t.Property("treePrototypes", &TerrainData::treePrototypes, &TerrainData::SetTreePrototypes);
+  t.Field("baseMapResolution", &TerrainData::baseMapResolution);
+  t.Field("detailResolution", &TerrainData::detailResolution);
+  t.Field("detailResolutionPerPatch", &TerrainData::detailResolutionPerPatch);
+}
+
+void Terrain::DescribeType(Reflect::TypeBuilder<Terrain>& t) {
+  t.Base<Component>();
+  t.Property(
+      "terrainData", [](const Terrain& terrain) { return terrain.terrainData ? *terrain.terrainData : TerrainData(); },
+      [](Terrain& terrain, const TerrainData& data) { terrain.terrainData = std::make_shared<TerrainData>(data); });
+  t.Field("drawHeightmap", &Terrain::drawHeightmap);
+  t.Field("drawTreesAndFoliage", &Terrain::drawTreesAndFoliage);
+  t.Field("treeDistance", &Terrain::treeDistance);
+  t.Field("basemapDistance", &Terrain::basemapDistance);
+  t.Field("heightmapPixelError", &Terrain::heightmapPixelError);
+}
+
+REGISTER_TYPE(Terrain)

@@ -17,6 +17,10 @@ class Mesh;
 class RenderCollector;
 class TerrainData;
 class Texture2D;
+namespace Reflect {
+template <class T>
+class TypeBuilder;
+}
 
 class Terrain : public Component {
  public:
@@ -44,6 +48,11 @@ class Terrain : public Component {
 
   // For the render system.
   void Collect(RenderCollector& collector);
+
+  // Authored as its drawing settings and its data ("terrainData": size,
+  // resolutions, layers, tree prototypes by template name); authoring the
+  // data gives the terrain a data of its own.
+  static void DescribeType(Reflect::TypeBuilder<Terrain>& t);
 
  protected:
   void OnEnable() override;

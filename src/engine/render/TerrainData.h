@@ -15,6 +15,10 @@
 #include "engine/math/Vector3.h"
 
 class Texture;
+namespace Reflect {
+template <class T>
+class TypeBuilder;
+}
 
 struct TreeInstance {
   Vector3 position;  // x, height and z as fractions 0..1 of the terrain's size
@@ -32,6 +36,8 @@ struct TreeInstance {
 struct TreePrototype {
   Handle<GameObject> prefab;
   float bendFactor = 0.0f;
+  // Authored by the template's name ("prefab": "Pine").
+  static void DescribeType(Reflect::TypeBuilder<TreePrototype>& t);
 };
 
 struct TerrainLayer {
@@ -40,6 +46,7 @@ struct TerrainLayer {
   Color color = Color::white();
   Vector2 tileSize{15.0f, 15.0f};
   Vector2 tileOffset;
+  static void DescribeType(Reflect::TypeBuilder<TerrainLayer>& t);
 };
 
 // A rectangular block of values, row by row (rows along Z).
@@ -108,6 +115,8 @@ class TerrainData {
   int baseMapResolution = 1024;
   int detailResolution = 1024;
   int detailResolutionPerPatch = 8;
+
+  static void DescribeType(Reflect::TypeBuilder<TerrainData>& t);
 
   uint64_t heightsVersion() const { return heightsVersion_; }
   uint64_t alphamapsVersion() const { return alphaVersion_; }
