@@ -35,7 +35,7 @@ City::WorldData MakeWorld(RandomGenerator& random) {
     for (float& v : map) v = random.Value();
     world.treeMaps.push_back(std::move(map));
   }
-  for (int i = 0; i < 40; ++i) world.removedTrees.push_back(random.Range(0, tiles));
+  for (int i = 0; i < 40; ++i) world.removedTrees.insert(random.Range(0, tiles));
   return world;
 }
 

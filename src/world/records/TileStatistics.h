@@ -7,6 +7,8 @@
 #include "engine/reflect/TypeBuilder.h"
 
 struct TileStatistics {
+  REFLECT_NESTED_FLAGS(Type, int, None = 0, Terrain = 1, Building = 2, Everything = 3)
+
   int32_t landTiles = 0;
   int32_t waterTiles = 0;
   int32_t treeTiles = 0;
@@ -14,6 +16,12 @@ struct TileStatistics {
   int32_t buildingCompletedTiles = 0;
 
   bool operator==(const TileStatistics&) const = default;
+
+  // Zeroes the counters of the kinds named.
+  void Clear(Type type) {
+    if ((type & Type::Terrain) != Type::None) landTiles = waterTiles = treeTiles = 0;
+    if ((type & Type::Building) != Type::None) buildingUnderConstructionTiles = buildingCompletedTiles = 0;
+  }
 
   static void DescribeType(Reflect::TypeBuilder<TileStatistics>& t) {
     t.Field("landTiles", &TileStatistics::landTiles);

@@ -3,9 +3,13 @@
 // through two properties: the height grid column by column
 // (heightMapSerialization) and the tree maps one after the other in tile-key
 // order (treeMapSerialization). Both setters size their grids from
-// heightMapSize, which the text holds before them.
+// heightMapSize, which the text holds before them. The terrain's float
+// mirror and the soil map are rebuilt by every generation and never stored;
+// a copy shares the soil map (generation replaces it, never writes into it).
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,11 +34,13 @@ class WorldData {
   float treeRegrowChance = 0.1f;
   float minimumAdjacentTreeSizeForRegrowth = 0.1f;
   float maxHeightForSoilFertility = 5.0f;
-  std::vector<int> heightMap;  // N x N, vertex (x, y) at y * N + x
+  std::vector<float> heightMapFloats;  // N x N like heightMap: the terrain's normalised heights
+  std::vector<int> heightMap;          // N x N, vertex (x, y) at y * N + x
   int soilFertilityRandomSeed = 0;
   int treeMapsRandomSeed = 0;
-  std::vector<std::vector<float>> treeMaps;  // per tree type, T x T by tile key x + y * T
-  std::vector<int> removedTrees;             // tile keys that may regrow
+  std::shared_ptr<const std::vector<float>> soilFertilityMap;  // T x T by tile key, -1..1
+  std::vector<std::vector<float>> treeMaps;                    // per tree type, T x T by tile key x + y * T
+  std::set<int> removedTrees;                                  // tile keys that may regrow
   int waterLevel = 0;
   int maskHeight = std::numeric_limits<int>::max();  // not set
 
@@ -58,8 +64,8 @@ class WorldData {
       return;
     }
     if (static_cast<int64_t>(values.size()) != n * n)
-      throw std::invalid_argument("height map of " + std::to_string(values.size()) + " values for a grid of " +
-                                  std::to_string(n) + " x " + std::to_string(n));
+      throw std::invalid_argument("heightMapSerialization: " + std::to_string(values.size()) +
+                                  " values for a grid of " + std::to_string(n) + " x " + std::to_string(n));
     std::vector<int> grid(values.size());
     for (int64_t i = 0; i < n * n; ++i) grid[(i % n) * n + i / n] = values[i];
     heightMap = std::move(grid);
@@ -80,6 +86,10 @@ class WorldData {
       treeMaps.emplace_back(values.begin() + m * cells, values.begin() + (m + 1) * cells);
   }
 
+  // Written as a sequence of tile keys.
+  std::vector<int> RemovedTreesSerialization() const { return {removedTrees.begin(), removedTrees.end()}; }
+  void SetRemovedTreesSerialization(const std::vector<int>& keys) { removedTrees = {keys.begin(), keys.end()}; }
+
   bool operator==(const WorldData&) const = default;
 
   static void DescribeType(Reflect::TypeBuilder<WorldData>& t) {
@@ -96,11 +106,12 @@ class WorldData {
     t.Field("treeRegrowChance", &WorldData::treeRegrowChance);
     t.Field("minimumAdjacentTreeSizeForRegrowth", &WorldData::minimumAdjacentTreeSizeForRegrowth);
     t.Field("maxHeightForSoilFertility", &WorldData::maxHeightForSoilFertility);
+    t.Field("heightMapFloats", &WorldData::heightMapFloats).serialized = false;
     t.Field("heightMap", &WorldData::heightMap).serialized = false;
     t.Field("soilFertilityRandomSeed", &WorldData::soilFertilityRandomSeed);
     t.Field("treeMapsRandomSeed", &WorldData::treeMapsRandomSeed);
     t.Field("treeMaps", &WorldData::treeMaps).serialized = false;
-    t.Field("removedTrees", &WorldData::removedTrees);
+    t.Property("removedTrees", &WorldData::RemovedTreesSerialization, &WorldData::SetRemovedTreesSerialization);
     t.Field("waterLevel", &WorldData::waterLevel);
     t.Field("maskHeight", &WorldData::maskHeight);
     t.Property("heightMapSerialization", &WorldData::HeightMapSerialization, &WorldData::SetHeightMapSerialization);
