@@ -66,6 +66,13 @@ TEST_F(WorldTest, HeightsReachTerrainAndColliderAsOneBlock) {
   }
   const int h = Height(7, 9);
   EXPECT_FLOAT_EQ(floats[9 * 33 + 7], static_cast<float>(h + 16) / 33.0f);
+  // Shown heights clamp to the terrain's box.
+  SetHeight(5, 5, 40);
+  int hi0, lo0;
+  float avg0;
+  world->ResetHeightmap(hi0, lo0, avg0);
+  EXPECT_GT(floats[5 * 33 + 5], 1.0f);
+  EXPECT_EQ(terrain->terrainData->GetHeight(5, 5), terrain->terrainData->size().y);
   const uint64_t before = terrain->terrainData->heightsVersion();
   const uint64_t colliderBefore = collider->version();
   int hi, lo;

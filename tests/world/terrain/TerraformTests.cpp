@@ -99,6 +99,10 @@ TEST_F(TerraformTest, LevellingIsInclusiveAndSlopesItsRing) {
   world->LevelTerrain(10, 20, 13, 22, 4);  // already level, still counts
   Frames(30);
   EXPECT_EQ(events, (std::vector<bool>{true, true}));
+  world->LevelTerrain(0, 0, 2, 2, 3);  // a rectangle on the border moves the border too
+  Frames(30);
+  EXPECT_EQ(Height(0, 0), 3);
+  EXPECT_EQ(Height(2, 0), 3);
 }
 
 TEST_F(TerraformTest, ABurstOverThreeFramesRaisesThreeEvents) {

@@ -45,6 +45,11 @@ TEST_F(WorldTest, KeysAndConversionsOfAWorldPoint) {
   EXPECT_FLOAT_EQ(world->GetWorldRadius(3), 6.5f);
   EXPECT_EQ(world->GetTileRadius(7.9f), 3);
   EXPECT_EQ(world->GetNormal(Vector3(20, 0, 20)), Vector3::up());
+
+  // The world-to-tile conversions read positions as if the terrain stood at the origin.
+  terrain->transform().SetPosition(Vector3(100, 0, 100));
+  EXPECT_EQ(world->GetTileFromWorldPosition(Vector3(11, 0, 11)), MapTile(5, 5));
+  EXPECT_FLOAT_EQ(world->GetWorldPositionFromTile(5, 5).x, 111.0f);
 }
 
 TEST_F(WorldTest, TilesAreClassifiedFromTheirCorners) {
