@@ -29,10 +29,10 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/TerrainData.h"
+#include "world/records/MapTile.h"
+#include "world/records/WorldData.h"
 #include "world/terrain/GrowingTreeBehaviour.h"
-#include "world/terrain/MapTile.h"
 #include "world/terrain/TreeType.h"
-#include "world/terrain/WorldData.h"
 
 class Routine;
 

@@ -1,7 +1,7 @@
 #pragma once
 // A rectangle of tiles by its first and last tile.
 #include "engine/reflect/TypeBuilder.h"
-#include "world/terrain/MapTile.h"
+#include "world/records/MapTile.h"
 
 namespace City {
 

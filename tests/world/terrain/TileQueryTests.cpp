@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "WorldFixture.h"
-#include "world/terrain/TileStatistics.h"
+#include "world/records/TileStatistics.h"
 
 using City::MapTile;
 using Type = City::MapTile::MapTileType;
