@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "world/generation/RandomDistributionType.h"
+#include "world/records/RandomDistributionType.h"
 
 namespace City {
 
