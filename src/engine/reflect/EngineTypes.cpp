@@ -90,6 +90,32 @@ void DescribeType(TypeBuilder<Component>& t, Component*) {
       "enabled", [](const Component& c) { return c.enabled(); }, [](Component& c, bool v) { c.SetEnabled(v); });
 }
 
+namespace Reflect {
+template const TypeInfo& TypeOf<bool>();
+template const TypeInfo& TypeOf<int>();
+template const TypeInfo& TypeOf<float>();
+template const TypeInfo& TypeOf<double>();
+template const TypeInfo& TypeOf<std::string>();
+template const TypeInfo& TypeOf<std::vector<int>>();
+template const TypeInfo& TypeOf<std::vector<float>>();
+template const TypeInfo& TypeOf<std::vector<std::string>>();
+template const TypeInfo& TypeOf<Vector2>();
+template const TypeInfo& TypeOf<Vector3>();
+template const TypeInfo& TypeOf<Vector4>();
+template const TypeInfo& TypeOf<Vector2Int>();
+template const TypeInfo& TypeOf<Vector3Int>();
+template const TypeInfo& TypeOf<Quaternion>();
+template const TypeInfo& TypeOf<Color>();
+template const TypeInfo& TypeOf<Color32>();
+template const TypeInfo& TypeOf<Rect>();
+template const TypeInfo& TypeOf<Bounds>();
+template const TypeInfo& TypeOf<AnimationCurve>();
+template const TypeInfo& TypeOf<RandomState>();
+template const TypeInfo& TypeOf<LayerMask>();
+template const TypeInfo& TypeOf<GameObject>();
+template const TypeInfo& TypeOf<Component>();
+}  // namespace Reflect
+
 REGISTER_TYPE(Vector2)
 REGISTER_TYPE(Vector3)
 REGISTER_TYPE(Vector4)

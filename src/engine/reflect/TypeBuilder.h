@@ -162,24 +162,39 @@ TypeInfo* Build();
 
 }  // namespace detail
 
+// The parts of a description that do not depend on the described type,
+// compiled once in TypeInfo.cpp rather than in every description.
+class TypeBuilderBase {
+ protected:
+  explicit TypeBuilderBase(TypeInfo& info) : info_(info) {}
+  void SetName(std::string name);
+  void SetFullName(std::string fullName);
+  void AddAttribute(std::string_view a);
+  FieldInfo& AddField(std::string name, TypeRef type, Access access);
+  MethodInfo& AddMethod(std::string name, Access access, std::initializer_list<TypeRef> parameters, TypeRef returnType);
+  EventInfo& AddEvent(std::string name, Access access, const std::type_info& eventType);
+
+  TypeInfo& info_;
+};
+
 // Describes a class: its base, fields, properties, methods and events.
 template <class T>
-class TypeBuilder {
+class TypeBuilder : TypeBuilderBase {
  public:
-  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+  explicit TypeBuilder(TypeInfo& info) : TypeBuilderBase(info) {}
 
   // The names default to the C++ ones: short name without namespaces, full
   // name with them joined by dots.
   TypeBuilder& Name(std::string name) {
-    info_.name = std::move(name);
+    SetName(std::move(name));
     return *this;
   }
   TypeBuilder& FullName(std::string fullName) {
-    info_.fullName = std::move(fullName);
+    SetFullName(std::move(fullName));
     return *this;
   }
   TypeBuilder& Attribute(std::string_view a) {
-    info_.attributes.emplace_back(a);
+    AddAttribute(a);
     return *this;
   }
   // Serialised as its single field.
@@ -208,10 +223,7 @@ class TypeBuilder {
   template <class M, class C>
   FieldInfo& Field(std::string name, M C::*member, Access access = Access::Public) {
     static_assert(std::is_base_of_v<C, T>);
-    FieldInfo f;
-    f.name = std::move(name);
-    f.type = &TypeOf<M>;
-    f.access = access;
+    FieldInfo& f = AddField(std::move(name), &TypeOf<M>, access);
     f.address = [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); };
     f.get = [member](const void* o, void* out) {
       if constexpr (std::is_copy_assignable_v<M>) *static_cast<M*>(out) = static_cast<const T*>(o)->*member;
@@ -219,67 +231,52 @@ class TypeBuilder {
     f.set = [member](void* o, const void* in) {
       if constexpr (std::is_copy_assignable_v<M>) static_cast<T*>(o)->*member = *static_cast<const M*>(in);
     };
-    info_.fields.push_back(std::move(f));
-    return info_.fields.back();
+    return f;
   }
 
   // A read-write property through a getter and a setter.
   template <class G, class S>
   FieldInfo& Property(std::string name, G getter, S setter, Access access = Access::Public) {
     using R = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
-    FieldInfo f;
-    f.name = std::move(name);
-    f.type = &TypeOf<R>;
-    f.access = access;
+    FieldInfo& f = AddField(std::move(name), &TypeOf<R>, access);
     f.isProperty = true;
     f.get = [getter](const void* o, void* out) {
       *static_cast<R*>(out) = std::invoke(getter, *static_cast<const T*>(o));
     };
     f.set = [setter](void* o, const void* in) { std::invoke(setter, *static_cast<T*>(o), *static_cast<const R*>(in)); };
-    info_.fields.push_back(std::move(f));
-    return info_.fields.back();
+    return f;
   }
 
   template <class R, class C, class... P>
   MethodInfo& Method(std::string name, R (C::*method)(P...), Access access = Access::Public) {
-    return AddMethod<R, P...>(std::move(name), access, [method](void* o, P... a) -> R {
+    return AddCall<R, P...>(std::move(name), access, [method](void* o, P... a) -> R {
       return (static_cast<T*>(o)->*method)(std::forward<P>(a)...);
     });
   }
   template <class R, class C, class... P>
   MethodInfo& Method(std::string name, R (C::*method)(P...) const, Access access = Access::Public) {
-    return AddMethod<R, P...>(std::move(name), access, [method](void* o, P... a) -> R {
+    return AddCall<R, P...>(std::move(name), access, [method](void* o, P... a) -> R {
       return (static_cast<const T*>(o)->*method)(std::forward<P>(a)...);
     });
   }
 
   template <class... A, class C>
   EventInfo& EventMember(std::string name, ::Event<A...> C::*member, Access access = Access::Public) {
-    EventInfo e;
-    e.name = std::move(name);
-    e.access = access;
-    e.eventType = typeid(::Event<A...>);
+    EventInfo& e = AddEvent(std::move(name), access, typeid(::Event<A...>));
     e.address = [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); };
-    info_.events.push_back(std::move(e));
-    return info_.events.back();
+    return e;
   }
 
  private:
   template <class R, class... P, class F>
-  MethodInfo& AddMethod(std::string name, Access access, F call) {
-    MethodInfo m;
-    m.name = std::move(name);
-    m.access = access;
-    m.parameters = {&TypeOf<std::remove_cvref_t<P>>...};
-    if constexpr (std::is_void_v<R>)
-      m.returnType = nullptr;
-    else
-      m.returnType = &TypeOf<std::remove_cvref_t<R>>;
+  MethodInfo& AddCall(std::string name, Access access, F call) {
+    TypeRef returnType = nullptr;
+    if constexpr (!std::is_void_v<R>) returnType = &TypeOf<std::remove_cvref_t<R>>;
+    MethodInfo& m = AddMethod(std::move(name), access, {&TypeOf<std::remove_cvref_t<P>>...}, returnType);
     m.invoke = [call](void* o, void* const* args, void* result) {
       Invoke<R, P...>(call, o, args, result, std::index_sequence_for<P...>{});
     };
-    info_.methods.push_back(std::move(m));
-    return info_.methods.back();
+    return m;
   }
   template <class R, class... P, class F, size_t... I>
   static void Invoke(const F& call, void* o, void* const* args, void* result, std::index_sequence<I...>) {
@@ -293,8 +290,6 @@ class TypeBuilder {
       }
     }
   }
-
-  TypeInfo& info_;
 };
 
 namespace detail {
@@ -302,29 +297,29 @@ namespace detail {
 // The C++ name with namespaces joined by dots ("City.WorldData").
 std::string DemangledName(const std::type_info& t);
 
+// The non-template steps of Build, out of line.
+TypeInfo* NewTypeInfo(const std::type_info& cppType);
+void SetPlainName(TypeInfo& t, const char* name);                // name and full name
+void SetClassNames(TypeInfo& t, const std::type_info& cppType);  // from the C++ name
+void SetEnumDescription(TypeInfo& t, const EnumDescriptionData& d);
+
 template <class T>
 TypeInfo* Build() {
-  auto* t = new TypeInfo();  // lives for the process, like the registry
-  t->cppType = typeid(T);
+  TypeInfo* t = NewTypeInfo(typeid(T));  // lives for the process, like the registry
   if constexpr (std::is_void_v<T>) {
     t->kind = TypeKind::Void;
-    t->name = t->fullName = "Void";
+    SetPlainName(*t, "Void");
   } else if constexpr (std::is_arithmetic_v<T>) {
     t->kind = PrimitiveKind<T>();
-    t->name = t->fullName = PrimitiveName<T>();
+    SetPlainName(*t, PrimitiveName<T>());
     FillLifetime<T>(*t);
   } else if constexpr (std::is_same_v<T, std::string>) {
     t->kind = TypeKind::String;
-    t->name = t->fullName = "String";
+    SetPlainName(*t, "String");
     FillLifetime<T>(*t);
   } else if constexpr (std::is_enum_v<T>) {
     static_assert(HasEnumDescription<T>, "enumeration without REFLECT_ENUM");
-    const EnumDescriptionData& d = EnumOf<T>();
-    t->kind = TypeKind::Enum;
-    t->name = d.name;
-    t->fullName = d.fullName;
-    t->isFlags = d.isFlags;
-    for (const auto& m : d.members) t->enumMembers.push_back({m.name, m.value});
+    SetEnumDescription(*t, EnumOf<T>());
     t->enumGet = [](const void* p) { return static_cast<int64_t>(*static_cast<const T*>(p)); };
     t->enumSet = [](void* p, int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); };
     FillLifetime<T>(*t);
@@ -332,7 +327,7 @@ TypeInfo* Build() {
     using E = typename IsVector<T>::Element;
     t->kind = TypeKind::List;
     t->elementRef = &TypeOf<E>;
-    t->name = t->fullName = "List";
+    SetPlainName(*t, "List");
     t->listSize = [](const void* p) { return static_cast<const T*>(p)->size(); };
     t->listResize = [](void* p, size_t n) { static_cast<T*>(p)->resize(n); };
     t->listAt = [](void* p, size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
@@ -340,7 +335,7 @@ TypeInfo* Build() {
   } else if constexpr (IsHandle<T>::value) {
     using U = typename IsHandle<T>::Target;
     t->kind = TypeKind::Handle;
-    t->name = t->fullName = "Handle";
+    SetPlainName(*t, "Handle");
     if constexpr (HasStaticDescribe<U> || HasFreeDescribe<U>) t->targetRef = &TypeOf<U>;
     t->handleGet = [](const void* p) -> ::Object* {
       U* u = static_cast<const Handle<U>*>(p)->Get();
@@ -364,8 +359,7 @@ TypeInfo* Build() {
   } else {
     static_assert(HasStaticDescribe<T> || HasFreeDescribe<T>,
                   "type has no DescribeType: add static void DescribeType(Reflect::TypeBuilder<T>&)");
-    t->fullName = DemangledName(typeid(T));
-    t->name = t->fullName.substr(t->fullName.rfind('.') + 1);
+    SetClassNames(*t, typeid(T));
     if constexpr (std::is_base_of_v<::Component, T>) {
       t->kind = TypeKind::Component;
       if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
@@ -409,6 +403,32 @@ template <class T>
 const TypeInfo* TypeOfObject(const T& object) {
   return Registry::FindByType(typeid(object));
 }
+
+// The descriptions nearly every description reaches, built once in
+// EngineTypes.cpp instead of in each file that names them.
+extern template const TypeInfo& TypeOf<bool>();
+extern template const TypeInfo& TypeOf<int>();
+extern template const TypeInfo& TypeOf<float>();
+extern template const TypeInfo& TypeOf<double>();
+extern template const TypeInfo& TypeOf<std::string>();
+extern template const TypeInfo& TypeOf<std::vector<int>>();
+extern template const TypeInfo& TypeOf<std::vector<float>>();
+extern template const TypeInfo& TypeOf<std::vector<std::string>>();
+extern template const TypeInfo& TypeOf<Vector2>();
+extern template const TypeInfo& TypeOf<Vector3>();
+extern template const TypeInfo& TypeOf<Vector4>();
+extern template const TypeInfo& TypeOf<Vector2Int>();
+extern template const TypeInfo& TypeOf<Vector3Int>();
+extern template const TypeInfo& TypeOf<Quaternion>();
+extern template const TypeInfo& TypeOf<Color>();
+extern template const TypeInfo& TypeOf<Color32>();
+extern template const TypeInfo& TypeOf<Rect>();
+extern template const TypeInfo& TypeOf<Bounds>();
+extern template const TypeInfo& TypeOf<AnimationCurve>();
+extern template const TypeInfo& TypeOf<RandomState>();
+extern template const TypeInfo& TypeOf<LayerMask>();
+extern template const TypeInfo& TypeOf<GameObject>();
+extern template const TypeInfo& TypeOf<::Component>();
 
 }  // namespace Reflect
 

@@ -185,7 +185,59 @@ std::vector<const TypeInfo*> Registry::All() {
   return d.all;
 }
 
+void TypeBuilderBase::SetName(std::string name) { info_.name = std::move(name); }
+void TypeBuilderBase::SetFullName(std::string fullName) { info_.fullName = std::move(fullName); }
+void TypeBuilderBase::AddAttribute(std::string_view a) { info_.attributes.emplace_back(a); }
+
+FieldInfo& TypeBuilderBase::AddField(std::string name, TypeRef type, Access access) {
+  FieldInfo& f = info_.fields.emplace_back();
+  f.name = std::move(name);
+  f.type = type;
+  f.access = access;
+  return f;
+}
+
+MethodInfo& TypeBuilderBase::AddMethod(std::string name, Access access, std::initializer_list<TypeRef> parameters,
+                                       TypeRef returnType) {
+  MethodInfo& m = info_.methods.emplace_back();
+  m.name = std::move(name);
+  m.access = access;
+  m.parameters = parameters;
+  m.returnType = returnType;
+  return m;
+}
+
+EventInfo& TypeBuilderBase::AddEvent(std::string name, Access access, const std::type_info& eventType) {
+  EventInfo& e = info_.events.emplace_back();
+  e.name = std::move(name);
+  e.access = access;
+  e.eventType = eventType;
+  return e;
+}
+
 namespace detail {
+
+TypeInfo* NewTypeInfo(const std::type_info& cppType) {
+  auto* t = new TypeInfo();
+  t->cppType = cppType;
+  return t;
+}
+
+void SetPlainName(TypeInfo& t, const char* name) { t.name = t.fullName = name; }
+
+void SetClassNames(TypeInfo& t, const std::type_info& cppType) {
+  t.fullName = DemangledName(cppType);
+  t.name = t.fullName.substr(t.fullName.rfind('.') + 1);
+}
+
+void SetEnumDescription(TypeInfo& t, const EnumDescriptionData& d) {
+  t.kind = TypeKind::Enum;
+  t.name = d.name;
+  t.fullName = d.fullName;
+  t.isFlags = d.isFlags;
+  for (const auto& m : d.members) t.enumMembers.push_back({m.name, m.value});
+}
+
 std::string DemangledName(const std::type_info& t) {
   int status = 0;
   char* raw = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/reflect/EnumText.h"
+#include "engine/reflect/Thunk.h"
 
 class Component;
 class Object;
@@ -66,9 +67,9 @@ struct FieldInfo {
   bool isProperty = false;  // read through get/set, no address
   bool sibling = false;     // authoring: an empty reference is filled from the same object
   std::vector<std::string> attributes;
-  std::function<void*(void*)> address;                     // plain fields
-  std::function<void(const void* object, void* out)> get;  // copies the value out
-  std::function<void(void* object, const void* in)> set;   // copies the value in
+  Thunk<void*(void*)> address;                     // plain fields
+  Thunk<void(const void* object, void* out)> get;  // copies the value out
+  Thunk<void(void* object, const void* in)> set;   // copies the value in
 
   const TypeInfo& Type() const { return type(); }
   bool HasAttribute(std::string_view a) const;
@@ -81,7 +82,7 @@ struct MethodInfo {
   TypeRef returnType = nullptr;
   // args[i] points at a value of parameters[i]; result at storage of the
   // return type (or null to drop it).
-  std::function<void(void* object, void* const* args, void* result)> invoke;
+  Thunk<void(void* object, void* const* args, void* result)> invoke;
 
   size_t arity() const { return parameters.size(); }
   const TypeInfo& Parameter(size_t i) const { return parameters[i](); }
@@ -91,7 +92,7 @@ struct EventInfo {
   std::string name;
   Access access = Access::Public;
   std::type_index eventType = typeid(void);
-  std::function<void*(void*)> address;  // the Event<...> member
+  Thunk<void*(void*)> address;  // the Event<...> member
 };
 
 class TypeInfo {
@@ -109,21 +110,21 @@ class TypeInfo {
 
   // Construction and copying of values of this type (absent for abstract
   // or non-copyable types).
-  std::function<void*()> create;
-  std::function<void(void*)> destroy;
-  std::function<void(void* dst, const void* src)> copy;
-  std::function<bool(const void* a, const void* b)> equals;
+  Thunk<void*()> create;
+  Thunk<void(void*)> destroy;
+  Thunk<void(void* dst, const void* src)> copy;
+  Thunk<bool(const void* a, const void* b)> equals;
 
   // Components.
-  std::function<std::unique_ptr<Component>()> createComponent;
-  std::function<std::unique_ptr<Component>(const Component&)> cloneComponent;
-  std::function<void*(Component*)> fromComponent;
-  std::function<void*(Object*)> fromObject;
+  Thunk<std::unique_ptr<Component>()> createComponent;
+  Thunk<std::unique_ptr<Component>(const Component&)> cloneComponent;
+  Thunk<void*(Component*)> fromComponent;
+  Thunk<void*(Object*)> fromObject;
 
   // Class hierarchy: the base and how to turn a pointer to this type into a
   // pointer to the base.
   TypeRef baseRef = nullptr;
-  std::function<void*(void*)> toBase;
+  Thunk<void*(void*)> toBase;
 
   std::vector<FieldInfo> fields;  // own fields in declaration order
   std::vector<MethodInfo> methods;
@@ -131,23 +132,23 @@ class TypeInfo {
 
   // Enumerations.
   std::vector<EnumMember> enumMembers;  // in declaration order
-  std::function<int64_t(const void*)> enumGet;
-  std::function<void(void*, int64_t)> enumSet;
+  Thunk<int64_t(const void*)> enumGet;
+  Thunk<void(void*, int64_t)> enumSet;
 
   // Lists.
   TypeRef elementRef = nullptr;
-  std::function<size_t(const void*)> listSize;
-  std::function<void(void*, size_t)> listResize;
-  std::function<void*(void*, size_t)> listAt;
+  Thunk<size_t(const void*)> listSize;
+  Thunk<void(void*, size_t)> listResize;
+  Thunk<void*(void*, size_t)> listAt;
 
   // Handles.
   TypeRef targetRef = nullptr;
-  std::function<Object*(const void*)> handleGet;
-  std::function<bool(void*, Object*)> handleSet;  // false when the object is of the wrong class
+  Thunk<Object*(const void*)> handleGet;
+  Thunk<bool(void*, Object*)> handleSet;  // false when the object is of the wrong class
 
   // Opaque values.
-  std::function<std::string(const void*)> toText;
-  std::function<bool(void*, std::string_view)> fromText;
+  Thunk<std::string(const void*)> toText;
+  Thunk<bool(void*, std::string_view)> fromText;
 
   const TypeInfo* base() const { return baseRef ? &baseRef() : nullptr; }
   const TypeInfo& element() const { return elementRef(); }
