@@ -50,6 +50,7 @@ function(game_subsystem name)
   game_link_uses(${name} PUBLIC ${ARG_USES})
   target_link_libraries(${name} PUBLIC ${ARG_EXTERNAL})
   game_warnings(${name})
+  game_precompiled_headers(${name})
   game_layer(${name} ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_USES})
 endfunction()
 
