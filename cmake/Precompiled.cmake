@@ -22,5 +22,11 @@ function(game_precompiled_headers target)
   list(LENGTH sources count)
   if(count GREATER_EQUAL 8)
     target_precompile_headers(${target} PRIVATE ${GAME_PRECOMPILED_STD} ${ARGN})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      # GCC 12 drops "#pragma GCC diagnostic" from precompiled headers (its
+      # bug 64117), and the standard library silences its own false
+      # overflow reports in std::string with exactly these three.
+      target_compile_options(${target} PRIVATE -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
+    endif()
   endif()
 endfunction()

@@ -7,7 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/reflect/TypeName.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
@@ -25,7 +25,7 @@ static std::string HookTrace(const std::string& type, const char* hook, const st
 }
 
 void ReportHookException(const Component& c, const char* hook) {
-  std::string type = Reflect::detail::DemangledName(typeid(c));
+  std::string type = Reflect::DemangledName(typeid(c));
   try {
     throw;
   } catch (const std::exception& e) {

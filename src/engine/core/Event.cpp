@@ -6,3 +6,9 @@ EventToken NextEventToken() {
   return next.fetch_add(1);
 }
 }  // namespace detail
+
+template class Event<>;
+template class Event<bool>;
+template class Event<int>;
+template class Event<float>;
+template class Event<std::string>;

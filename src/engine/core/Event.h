@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -214,3 +215,10 @@ class Event {
 
   mutable std::atomic<std::shared_ptr<const List>> list_;
 };
+
+// The most common ones, built once in Event.cpp rather than in every file.
+extern template class Event<>;
+extern template class Event<bool>;
+extern template class Event<int>;
+extern template class Event<float>;
+extern template class Event<std::string>;

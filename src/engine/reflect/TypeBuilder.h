@@ -14,6 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/reflect/EnumInfo.h"
 #include "engine/reflect/TypeInfo.h"
+#include "engine/reflect/TypeName.h"
 
 namespace Reflect {
 template <class T>
@@ -294,9 +295,6 @@ class TypeBuilder : TypeBuilderBase {
 
 namespace detail {
 
-// The C++ name with namespaces joined by dots ("City.WorldData").
-std::string DemangledName(const std::type_info& t);
-
 // The non-template steps of Build, out of line.
 TypeInfo* NewTypeInfo(const std::type_info& cppType);
 void SetPlainName(TypeInfo& t, const char* name);                // name and full name
@@ -431,6 +429,12 @@ extern template const TypeInfo& TypeOf<GameObject>();
 extern template const TypeInfo& TypeOf<::Component>();
 
 }  // namespace Reflect
+
+// For a type described in a header and reached from many files: declared
+// after the type in its header, instantiated once next to its REGISTER_TYPE,
+// so the other files only call its description.
+#define REFLECT_EXTERN(...) extern template const ::Reflect::TypeInfo& ::Reflect::TypeOf<__VA_ARGS__>();
+#define REFLECT_INSTANTIATE(...) template const ::Reflect::TypeInfo& ::Reflect::TypeOf<__VA_ARGS__>();
 
 // Makes a described type findable by name from program start.
 #define REGISTER_TYPE(T)                                                                            \

@@ -238,6 +238,8 @@ void SetEnumDescription(TypeInfo& t, const EnumDescriptionData& d) {
   for (const auto& m : d.members) t.enumMembers.push_back({m.name, m.value});
 }
 
+}  // namespace detail
+
 std::string DemangledName(const std::type_info& t) {
   int status = 0;
   char* raw = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
@@ -255,6 +257,5 @@ std::string DemangledName(const std::type_info& t) {
   }
   return out;
 }
-}  // namespace detail
 
 }  // namespace Reflect

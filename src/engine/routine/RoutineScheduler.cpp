@@ -39,7 +39,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
 std::string RoutineScheduler::RoutineTrace(const Entry& e) {
   if (!e.hasOwner) return "  in a routine of no component";
   if (auto* c = dynamic_cast<Component*>(ObjectTable::Resolve(e.owner)))
-    return Format("  in a routine of {0} (on {1})", Reflect::detail::DemangledName(typeid(*c)), c->name());
+    return Format("  in a routine of {0} (on {1})", Reflect::DemangledName(typeid(*c)), c->name());
   return "  in a routine of a destroyed component";
 }
 

@@ -144,7 +144,7 @@ class Cloner {
         ObjectTable::Release(reserved);
         const Component& original = *c;  // named, so that typeid looks at no expression
         Log::Error("Component {0} on {1} cannot be copied and was left out of the copy",
-                   Reflect::detail::DemangledName(typeid(original)), o.name_);
+                   Reflect::DemangledName(typeid(original)), o.name_);
         continue;
       }
       copy->cloner_ = c->cloner_;

@@ -8,7 +8,7 @@ namespace {
 
 std::string ClassName(const Component& c) {
   const Reflect::TypeInfo* t = Reflect::Registry::FindFor(c);
-  return t ? t->name : Reflect::detail::DemangledName(typeid(c));
+  return t ? t->name : Reflect::DemangledName(typeid(c));
 }
 
 void CheckBinding(Binding& binding) {

@@ -42,7 +42,7 @@ class ObservableCollection : public ObservableValue<int> {
   static void DescribeType(Reflect::TypeBuilder<Self>& t) {
     t.Wrapper();
     t.template Base<ObservableValue<int>>();
-    std::string full = Reflect::detail::DemangledName(typeid(Self));
+    std::string full = Reflect::DemangledName(typeid(Self));
     std::string head = full.substr(0, full.find('<'));
     t.Name(head.substr(head.rfind('.') + 1));
   }

@@ -19,3 +19,32 @@ OBSERVABLE_CLASS(ObservableVector2, ObservableValue<Vector2>, Vector2);
 OBSERVABLE_CLASS(ObservableVector3, ObservableValue<Vector3>, Vector3);
 OBSERVABLE_CLASS(ObservableVector2Int, ObservableValue<Vector2Int>, Vector2Int);
 OBSERVABLE_CLASS(ObservableVector3Int, ObservableValue<Vector3Int>, Vector3Int);
+
+// Built once in Observables.cpp rather than in every file that holds one.
+extern template class ObservableValue<int>;
+extern template class ObservableValue<float>;
+extern template class ObservableValue<bool>;
+extern template class ObservableValue<std::string>;
+extern template class ObservableValue<Color>;
+extern template class ObservableValue<Vector2>;
+extern template class ObservableValue<Vector3>;
+extern template class ObservableValue<Vector2Int>;
+extern template class ObservableValue<Vector3Int>;
+REFLECT_EXTERN(ObservableValue<int>)
+REFLECT_EXTERN(Int)
+REFLECT_EXTERN(ObservableValue<float>)
+REFLECT_EXTERN(Float)
+REFLECT_EXTERN(ObservableValue<bool>)
+REFLECT_EXTERN(Bool)
+REFLECT_EXTERN(ObservableValue<std::string>)
+REFLECT_EXTERN(ObservableString)
+REFLECT_EXTERN(ObservableValue<Color>)
+REFLECT_EXTERN(ObservableColor)
+REFLECT_EXTERN(ObservableValue<Vector2>)
+REFLECT_EXTERN(ObservableVector2)
+REFLECT_EXTERN(ObservableValue<Vector3>)
+REFLECT_EXTERN(ObservableVector3)
+REFLECT_EXTERN(ObservableValue<Vector2Int>)
+REFLECT_EXTERN(ObservableVector2Int)
+REFLECT_EXTERN(ObservableValue<Vector3Int>)
+REFLECT_EXTERN(ObservableVector3Int)

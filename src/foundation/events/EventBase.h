@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/reflect/TypeInfo.h"
 #include "foundation/events/EventSubscription.h"
 #include "foundation/events/SubscriptionToken.h"
 #include "foundation/events/ThreadOption.h"

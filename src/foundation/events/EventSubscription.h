@@ -11,7 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/reflect/TypeName.h"
 #include "engine/threading/ThreadPool.h"
 #include "foundation/events/DelegateReference.h"
 #include "foundation/events/SubscriptionToken.h"
@@ -84,7 +84,7 @@ class EventSubscription : public IEventSubscription {
     if (!reference->Target()) {
       using Expected = typename std::remove_cvref_t<decltype(reference->Target())>;
       throw ArgumentError("The Target of the IDelegateReference should be of type " +
-                              ::Reflect::detail::DemangledName(typeid(Expected)) + ".",
+                              ::Reflect::DemangledName(typeid(Expected)) + ".",
                           paramName);
     }
     return reference;

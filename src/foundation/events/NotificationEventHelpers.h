@@ -58,7 +58,7 @@ class NotificationEventHelpers {
 
   template <class TEvent>
   static EventClass Describe() {
-    std::string fullName = Reflect::detail::DemangledName(typeid(TEvent));
+    std::string fullName = Reflect::DemangledName(typeid(TEvent));
     std::string name = fullName.substr(fullName.rfind('.') + 1);
     return {fullName, name, [] { return FindPayloadType<TEvent>(); },
             []() -> EventBase& { return GlobalEventAggregator::GetEvent<TEvent>(); }};

@@ -35,7 +35,7 @@ class SingletonBehaviour : public Component {
   static Handle<T> This() {
     Refresh();
     if (!instance.IsAlive() && !initialized) {
-      GameObject* g = GameObject::Create(Reflect::detail::DemangledName(typeid(T)));
+      GameObject* g = GameObject::Create(Reflect::DemangledName(typeid(T)));
       T* created = g->AddComponent<T>();
       // Created while a scene is still being built, it has not woken yet.
       if (!instance.IsAssigned()) instance = created;

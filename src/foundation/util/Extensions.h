@@ -19,7 +19,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/EnumInfo.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/reflect/TypeName.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Templates.h"
 #include "engine/ui/RectTransform.h"
@@ -227,7 +227,7 @@ template <class T>
 T* Instantiate(const GameObject& templateObject) {
   if (!templateObject.GetComponent<T>())
     throw MissingComponentError("The template " + templateObject.name() + " has no component " +
-                                Reflect::detail::DemangledName(typeid(T)) + ".");
+                                Reflect::DemangledName(typeid(T)) + ".");
   return ::Instantiate(templateObject)->template GetComponent<T>();
 }
 
