@@ -54,10 +54,7 @@ AsyncGPUReadbackRequest Request(const std::shared_ptr<Texture>& source, int mipI
   state->width = width;
   state->height = height;
   // Commands run in order, so the copy taken now is what the GPU would send.
-  const TexelBuffer& t = source->texels();
-  state->data.reserve(static_cast<size_t>(width) * height);
-  for (int row = 0; row < height; ++row)
-    for (int col = 0; col < width; ++col) state->data.push_back(t.Load(x + col, y + row));
+  source->texels().AppendTexels(x, y, width, height, state->data);
   state->requestFrame = Time::frameCount();
   if (callback) state->callbacks.push_back(std::move(callback));
   rs.AddReadback(state);

@@ -1,6 +1,7 @@
 #include "engine/render/Kernel.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -51,59 +52,138 @@ TexelView KernelContext::Texture(int id) const {
 
 TexelView KernelContext::Source() const { return View(source_); }
 
-namespace KernelRunner {
+namespace KernelDetail {
 
-void Run(const ShaderPass& pass, const Material& material, const ::Texture* source,
-         std::span<const std::shared_ptr<RenderTexture>> targets) {
-  if (!pass.kernel || targets.empty()) return;
-  for (const auto& t : targets) {
-    if (!t) throw std::invalid_argument("A pass needs render targets.");
-    t->Create();
-    if (t->width() != targets[0]->width() || t->height() != targets[0]->height())
-      throw std::invalid_argument("Render targets of a pass must have the same size.");
+RowOutputs::RowOutputs(const KernelContext& k, const RectInt& tile)
+    : k_(k),
+      x0_(tile.x),
+      width_(tile.width),
+      targets_(std::min(k.targetCount(), 4)),
+      values_(static_cast<size_t>(tile.width) * 4),
+      row_(static_cast<size_t>(tile.width)) {}
+
+void RowOutputs::Store(int y) {
+  for (int i = 0; i < targets_; ++i) {
+    for (size_t x = 0; x < row_.size(); ++x) row_[x] = values_[x * 4 + static_cast<size_t>(i)];
+    k_.target(i).StoreRow(x0_, y, width_, row_.data());
   }
-  std::vector<TexelBuffer*> buffers;
-  for (const auto& t : targets) buffers.push_back(&t->mutableTexels());
+}
 
-  // Inputs that are also targets are read from a copy taken now. Every input
-  // is synced here, on the calling thread, so tiles never read back.
+}  // namespace KernelDetail
+
+namespace {
+
+// Fewer texels than this make a tile that costs more to hand to another
+// thread than to write here.
+constexpr size_t kTexelsPerTile = 8192;
+
+// A step made ready to run: its targets' texels, and the inputs that are
+// also targets (read from copies taken when the step begins).
+struct PreparedStep {
+  const KernelStep* step = nullptr;
+  std::vector<TexelBuffer*> buffers;
   std::vector<const ::Texture*> aliased;
   std::vector<std::shared_ptr<TexelBuffer>> snapshots;
+  std::optional<KernelContext> context;
+  RectInt region;
+  int rowsPerTile = 1;
+};
+
+unsigned Participants(const KernelSchedule& schedule) {
+  const unsigned all = ThreadPool::Shared().WorkerCount() + 1;
+  return schedule.threads > 0 ? std::min(static_cast<unsigned>(schedule.threads), all) : all;
+}
+
+int RowsPerTile(int width, int height, const KernelSchedule& schedule, unsigned participants) {
+  if (schedule.rowsPerTile > 0) return schedule.rowsPerTile;
+  const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const size_t tiles = std::min<size_t>(participants, texels / kTexelsPerTile);
+  if (tiles < 2) return std::max(height, 1);
+  return static_cast<int>((static_cast<size_t>(height) + tiles - 1) / tiles);
+}
+
+size_t TileCount(int height, int rowsPerTile) {
+  return height <= 0 ? 0 : static_cast<size_t>((height + rowsPerTile - 1) / rowsPerTile);
+}
+
+// Checks and creates the targets, and syncs every input here, on the
+// calling thread, so that no tile ever reads back from a GPU.
+void Prepare(const KernelStep& step, PreparedStep& out) {
+  out.step = &step;
+  for (const auto& t : step.targets) {
+    if (!t) throw std::invalid_argument("A pass needs render targets.");
+    t->Create();
+    if (t->width() != step.targets[0]->width() || t->height() != step.targets[0]->height())
+      throw std::invalid_argument("Render targets of a pass must have the same size.");
+  }
+  for (const auto& t : step.targets) out.buffers.push_back(&t->mutableTexels());
   auto consider = [&](const ::Texture* input) {
     if (!input) return;
     input->texels();
-    for (const auto& t : targets)
-      if (t.get() == input && std::find(aliased.begin(), aliased.end(), input) == aliased.end()) {
-        aliased.push_back(input);
-        snapshots.push_back(std::make_shared<TexelBuffer>(input->texels()));
-      }
+    for (const auto& t : step.targets)
+      if (t.get() == input && std::find(out.aliased.begin(), out.aliased.end(), input) == out.aliased.end())
+        out.aliased.push_back(input);
   };
-  consider(source);
-  for (const auto& e : material.properties().entries())
+  consider(step.source);
+  for (const auto& e : step.material->properties().entries())
     if (auto* tex = std::get_if<std::shared_ptr<::Texture>>(&e.value)) consider(tex->get());
+}
 
-  KernelContext context(material, source, buffers, snapshots, aliased);
-  RectInt region{0, 0, context.width(), context.height()};
-  if (pass.region) {
-    RectInt r = pass.region(context);
+// Makes the step's context (after the steps before it have run) and
+// returns its number of tiles.
+size_t Begin(PreparedStep& p, const KernelSchedule& schedule, unsigned participants) {
+  p.snapshots.clear();
+  for (const ::Texture* input : p.aliased) p.snapshots.push_back(std::make_shared<TexelBuffer>(input->texels()));
+  const KernelContext& context =
+      p.context.emplace(*p.step->material, p.step->source, p.buffers, p.snapshots, p.aliased);
+  p.region = {0, 0, context.width(), context.height()};
+  if (p.step->pass->region) {
+    RectInt r = p.step->pass->region(context);
     int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
     int x1 = std::min(r.xMax(), context.width()), y1 = std::min(r.yMax(), context.height());
-    region = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    p.region = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   }
-  if (region.width > 0 && region.height > 0) {
-    const size_t texels = static_cast<size_t>(region.width) * static_cast<size_t>(region.height);
-    if (texels <= 4096) {
-      pass.kernel(context, region);
-    } else {
-      size_t rows = std::max<size_t>(1, 4096 / static_cast<size_t>(region.width));
-      ThreadPool::Shared().ParallelFor(
-          static_cast<size_t>(region.y), static_cast<size_t>(region.yMax()), rows, [&](size_t y0, size_t y1) {
-            RectInt tile{region.x, static_cast<int>(y0), region.width, static_cast<int>(y1 - y0)};
-            pass.kernel(context, tile);
-          });
-    }
+  if (p.region.width <= 0 || p.region.height <= 0) return 0;
+  p.rowsPerTile = RowsPerTile(p.region.width, p.region.height, schedule, participants);
+  return TileCount(p.region.height, p.rowsPerTile);
+}
+
+void RunTile(const PreparedStep& p, size_t tile) {
+  const int y0 = p.region.y + static_cast<int>(tile) * p.rowsPerTile;
+  const int y1 = std::min(y0 + p.rowsPerTile, p.region.yMax());
+  p.step->pass->kernel(*p.context, RectInt{p.region.x, y0, p.region.width, y1 - y0});
+}
+
+}  // namespace
+
+namespace KernelRunner {
+
+void Run(const ShaderPass& pass, const Material& material, const ::Texture* source,
+         std::span<const std::shared_ptr<RenderTexture>> targets, const KernelSchedule& schedule) {
+  if (!pass.kernel || targets.empty()) return;
+  KernelStep step{&pass, 0, &material, source, {targets.begin(), targets.end()}};
+  Run(std::span<const KernelStep>(&step, 1), schedule);
+}
+
+void Run(std::span<const KernelStep> steps, const KernelSchedule& schedule) {
+  auto runs = [](const KernelStep& s) { return s.pass && s.pass->kernel && !s.targets.empty(); };
+  std::vector<PreparedStep> prepared;
+  prepared.reserve(static_cast<size_t>(std::count_if(steps.begin(), steps.end(), runs)));
+  for (const KernelStep& step : steps)
+    if (runs(step)) Prepare(step, prepared.emplace_back());
+
+  // Wake no more workers than the largest step can use.
+  const unsigned participants = Participants(schedule);
+  size_t maxTiles = 0;
+  for (const PreparedStep& p : prepared) {
+    const int w = p.buffers[0]->width(), h = p.buffers[0]->height();
+    maxTiles = std::max(maxTiles, TileCount(h, RowsPerTile(w, h, schedule, participants)));
   }
-  for (const auto& t : targets) t->MarkChanged();
+  ThreadPool::Shared().RunPhases(
+      prepared.size(), maxTiles, participants, [&](size_t p) { return Begin(prepared[p], schedule, participants); },
+      [&](size_t p, size_t tile) { RunTile(prepared[p], tile); });
+  for (const PreparedStep& p : prepared)
+    for (const auto& t : p.step->targets) t->MarkChanged();
 }
 
 }  // namespace KernelRunner

@@ -25,9 +25,17 @@
 //
 // (kDataA and the like: ids from Shader::PropertyToID, looked up once.)
 // and runs it with Graphics::Blit(nullptr, target, material, 0), or into
-// several targets with Graphics::SetRenderTargets and Graphics::DrawFullScreen.
+// several targets with Graphics::SetRenderTargets and Graphics::DrawFullScreen;
+// KernelSequence runs the passes of one simulation step as one parallel job.
+//
+// A GPU pass that samples at the texel centre plus whole-texel offsets,
+// Sample(k.TexelUV(x, y) + Vector2(i, j) * texelSize), reads the same value
+// with Load(x + i, y + j), and a hot pass reads and writes whole rows
+// (TexelView::Rows, KernelContext::TargetRows; see TexelRows.h) at the speed
+// of a plain loop. Sample itself returns the texel at a texel centre.
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -35,8 +43,10 @@
 #include "engine/math/Geometry.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
+#include "engine/render/KernelSchedule.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TexelBuffer.h"
+#include "engine/render/TexelRows.h"
 
 class Material;
 class RenderTexture;
@@ -60,6 +70,12 @@ class TexelView {
   }
   Vector4 Sample(Vector2 uv) const { return Sample(uv.x, uv.y); }
   const TexelBuffer* texels() const { return texels_; }
+  // Rows of a bound texture of `Channels` channels (throws otherwise).
+  template <int Channels>
+  TexelRows<Channels> Rows() const {
+    if (!texels_) throw std::invalid_argument("A kernel reads the rows of a texture that is not bound.");
+    return TexelRows<Channels>(*texels_);
+  }
 
  private:
   const TexelBuffer* texels_ = nullptr;  // null reads as white, like an unbound sampler
@@ -78,6 +94,11 @@ class KernelContext {
   int height() const { return height_; }
   int targetCount() const { return static_cast<int>(targets_.size()); }
   TexelBuffer& target(int index) const { return *targets_[static_cast<size_t>(index)]; }
+  // Rows of target `index`, which must have that layout (throws otherwise).
+  template <int Channels, TexelType Type = TexelType::Float>
+  ::TargetRows<Channels, Type> TargetRows(int index) const {
+    return ::TargetRows<Channels, Type>(target(index));
+  }
   // Normalised coordinates of the centre of texel (x, y) of the targets.
   Vector2 TexelUV(int x, int y) const { return {(x + 0.5f) / width_, (y + 0.5f) / height_}; }
 
@@ -111,18 +132,33 @@ class KernelContext {
   int height_ = 0;
 };
 
+namespace KernelDetail {
+// Per-texel results of one row, handed to the targets a row at a time so
+// that the storage layout is looked at once per row.
+class RowOutputs {
+ public:
+  RowOutputs(const KernelContext& k, const RectInt& tile);
+  Vector4* Texel(int x) { return &values_[static_cast<size_t>(x - x0_) * 4]; }
+  void Store(int y);
+
+ private:
+  const KernelContext& k_;
+  int x0_, width_, targets_;
+  std::vector<Vector4> values_;  // four per texel, one for each target
+  std::vector<Vector4> row_;
+};
+}  // namespace KernelDetail
+
 // A kernel from a function of one texel: f(context, x, y, out) fills out[i]
 // for each of (up to four) targets i.
 template <class F>
 KernelFunction PerTexel(F f) {
   return [f](const KernelContext& k, const RectInt& tile) {
-    Vector4 out[4];
-    const int n = k.targetCount() < 4 ? k.targetCount() : 4;
-    for (int y = tile.y; y < tile.yMax(); ++y)
-      for (int x = tile.x; x < tile.xMax(); ++x) {
-        f(k, x, y, out);
-        for (int i = 0; i < n; ++i) k.target(i).Store(x, y, out[i]);
-      }
+    KernelDetail::RowOutputs outputs(k, tile);
+    for (int y = tile.y; y < tile.yMax(); ++y) {
+      for (int x = tile.x; x < tile.xMax(); ++x) f(k, x, y, outputs.Texel(x));
+      outputs.Store(y);
+    }
   };
 }
 
@@ -132,19 +168,20 @@ template <class Setup, class F>
 KernelFunction PerTexel(Setup setup, F f) {
   return [setup, f](const KernelContext& k, const RectInt& tile) {
     const auto inputs = setup(k);
-    Vector4 out[4];
-    const int n = k.targetCount() < 4 ? k.targetCount() : 4;
-    for (int y = tile.y; y < tile.yMax(); ++y)
-      for (int x = tile.x; x < tile.xMax(); ++x) {
-        f(inputs, k, x, y, out);
-        for (int i = 0; i < n; ++i) k.target(i).Store(x, y, out[i]);
-      }
+    KernelDetail::RowOutputs outputs(k, tile);
+    for (int y = tile.y; y < tile.yMax(); ++y) {
+      for (int x = tile.x; x < tile.xMax(); ++x) f(inputs, k, x, y, outputs.Texel(x));
+      outputs.Store(y);
+    }
   };
 }
 
-// Runs one kernel pass into the targets: region, tiles, thread pool. The
-// render system calls it for Blit and full-screen draws of kernel shaders.
+// Runs kernel passes into their targets: regions, tiles, thread pool. The
+// render system calls it for Blit, full-screen draws of kernel shaders and
+// kernel sequences.
 namespace KernelRunner {
 void Run(const ShaderPass& pass, const Material& material, const Texture* source,
-         std::span<const std::shared_ptr<RenderTexture>> targets);
-}
+         std::span<const std::shared_ptr<RenderTexture>> targets, const KernelSchedule& schedule = {});
+// The steps in order as one parallel job, with a barrier between steps.
+void Run(std::span<const KernelStep> steps, const KernelSchedule& schedule = {});
+}  // namespace KernelRunner

@@ -108,9 +108,7 @@ void NullRenderBackend::DrawOverlay(TargetList, const DrawList2D& list, const Ma
 void NullRenderBackend::ReadPixels(TargetList targets, const RectInt& rect, TexelBuffer& out) {
   out = TexelBuffer(std::max(rect.width, 0), std::max(rect.height, 0), 4, TexelType::Float);
   if (!targets.empty() && targets[0]) {
-    const TexelBuffer& t = targets[0]->texels();
-    for (int y = 0; y < out.height(); ++y)
-      for (int x = 0; x < out.width(); ++x) out.Store(x, y, t.Load(rect.x + x, rect.y + y));
+    out.CopyBlock(targets[0]->texels(), rect.x, rect.y, out.width(), out.height(), 0, 0);
     return;
   }
   out.Fill(static_cast<Vector4>(screen_));

@@ -178,7 +178,7 @@ void RenderSystem::DrawImmediate(std::shared_ptr<const Mesh> mesh, const Matrix4
   if (!pass) return;
   auto targets = Resolve(active_);
   if (pass->kernel && !targets.empty()) {
-    KernelRunner::Run(*pass, *immediate_.material, nullptr, targets);
+    KernelRunner::Run(*pass, *immediate_.material, nullptr, targets, kernelSchedule_);
     backend_->KernelPassRan(targets, *immediate_.material, immediate_.pass);
     return;
   }
@@ -214,7 +214,7 @@ void RenderSystem::RunPass(const Texture* source, TargetList targets, const Mate
   }
   auto resolved = Resolve(targets);
   if (p->kernel && !resolved.empty()) {
-    KernelRunner::Run(*p, *material, source, resolved);
+    KernelRunner::Run(*p, *material, source, resolved, kernelSchedule_);
     backend_->KernelPassRan(resolved, *material, pass);
   } else {
     backend_->DrawFullScreen(resolved, *material, pass, source);
@@ -223,6 +223,11 @@ void RenderSystem::RunPass(const Texture* source, TargetList targets, const Mate
 
 void RenderSystem::ReadActivePixels(const RectInt& rect, TexelBuffer& out) {
   backend_->ReadPixels(Resolve(active_), rect, out);
+}
+
+void RenderSystem::RunKernels(std::span<const KernelStep> steps) {
+  KernelRunner::Run(steps, kernelSchedule_);
+  for (const KernelStep& s : steps) backend_->KernelPassRan(s.targets, *s.material, s.passIndex);
 }
 
 void RenderSystem::QueueDraw(QueuedDraw draw) { queued_.push_back(std::move(draw)); }

@@ -14,11 +14,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/LayerMask.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/render/KernelSchedule.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderTexture.h"
@@ -134,6 +136,10 @@ class RenderSystem : public EngineSystem {
   // into the targets: a C++ kernel when the pass has one, else the backend.
   void RunPass(const Texture* source, TargetList targets, const Material* material, int pass);
   void ReadActivePixels(const RectInt& rect, TexelBuffer& out);
+  // Kernel passes in order as one parallel job (KernelSequence).
+  void RunKernels(std::span<const KernelStep> steps);
+  // How kernel passes use the thread pool; tests pin threads and tiles.
+  KernelSchedule& kernelSchedule() { return kernelSchedule_; }
 
   void QueueDraw(QueuedDraw draw);
   // 2D batches drawn over the screen after the cameras, lowest order first,
@@ -202,6 +208,7 @@ class RenderSystem : public EngineSystem {
   std::vector<std::shared_ptr<ReadbackState>> readbacks_;
   std::shared_ptr<RenderTexture> screenOverride_;  // while capturing
   std::vector<std::shared_ptr<RenderTexture>> screenOverrideList_;
+  KernelSchedule kernelSchedule_;
   bool supportsAsyncReadback_ = true;
   int64_t renderedFrames_ = 0;
 };

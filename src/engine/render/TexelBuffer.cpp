@@ -1,7 +1,9 @@
 #include "engine/render/TexelBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -73,17 +75,146 @@ float TexelBuffer::FromHalfBits(uint16_t h) {
   return out;
 }
 
-float TexelBuffer::QuantizeTo(float v, TexelType type) {
-  switch (type) {
-    case TexelType::UNorm8: {
-      if (!(v > 0.0f)) return 0.0f;  // NaN and negatives
-      if (v >= 1.0f) return 1.0f;
-      return std::nearbyint(v * 255.0f) / 255.0f;
-    }
-    case TexelType::Half: return RoundToHalf(v);
-    case TexelType::Float: return v;
+float TexelBuffer::QuantizeUNorm8(float v) {
+  if (!(v > 0.0f)) return 0.0f;  // NaN and negatives
+  if (v >= 1.0f) return 1.0f;
+  return std::nearbyint(v * 255.0f) / 255.0f;
+}
+
+namespace {
+// One row's worth of texels converted with the layout fixed at compile time.
+template <int Channels>
+void LoadTexels(const float* p, int count, Vector4* out) {
+  for (int i = 0; i < count; ++i, p += Channels) {
+    if constexpr (Channels == 1) out[i] = {p[0], 0.0f, 0.0f, 1.0f};
+    if constexpr (Channels == 2) out[i] = {p[0], p[1], 0.0f, 1.0f};
+    if constexpr (Channels == 3) out[i] = {p[0], p[1], p[2], 1.0f};
+    if constexpr (Channels == 4) out[i] = {p[0], p[1], p[2], p[3]};
   }
-  return v;
+}
+
+template <int Channels, TexelType Type>
+void StoreTexels(float* p, int count, const Vector4* values) {
+  for (int i = 0; i < count; ++i, p += Channels) {
+    const Vector4& v = values[i];
+    p[0] = TexelBuffer::QuantizeTo(v.x, Type);
+    if constexpr (Channels > 1) p[1] = TexelBuffer::QuantizeTo(v.y, Type);
+    if constexpr (Channels > 2) p[2] = TexelBuffer::QuantizeTo(v.z, Type);
+    if constexpr (Channels > 3) p[3] = TexelBuffer::QuantizeTo(v.w, Type);
+  }
+}
+
+template <TexelType Type>
+void StoreTexelsOf(int channels, float* p, int count, const Vector4* values) {
+  switch (channels) {
+    case 1: return StoreTexels<1, Type>(p, count, values);
+    case 2: return StoreTexels<2, Type>(p, count, values);
+    case 3: return StoreTexels<3, Type>(p, count, values);
+    default: return StoreTexels<4, Type>(p, count, values);
+  }
+}
+}  // namespace
+
+namespace {
+// Reads floats as texels of `Channels` channels, so that a vector can be
+// filled straight from them (no zeroing first, no per-texel layout switch).
+template <int Channels>
+struct TexelIterator {
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = Vector4;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const Vector4*;
+  using reference = Vector4;
+
+  const float* p;
+  Vector4 operator*() const {
+    if constexpr (Channels == 1)
+      return {p[0], 0.0f, 0.0f, 1.0f};
+    else if constexpr (Channels == 2)
+      return {p[0], p[1], 0.0f, 1.0f};
+    else if constexpr (Channels == 3)
+      return {p[0], p[1], p[2], 1.0f};
+    else
+      return {p[0], p[1], p[2], p[3]};
+  }
+  TexelIterator& operator++() {
+    p += Channels;
+    return *this;
+  }
+  TexelIterator operator++(int) {
+    TexelIterator old = *this;
+    p += Channels;
+    return old;
+  }
+  bool operator==(const TexelIterator& o) const { return p == o.p; }
+};
+
+template <int Channels>
+void AppendRows(const TexelBuffer& t, int x, int y, int width, int height, std::vector<Vector4>& out) {
+  for (int row = y; row < y + height; ++row) {
+    const float* p = t.Row(row) + static_cast<size_t>(x) * Channels;
+    out.insert(out.end(), TexelIterator<Channels>{p},
+               TexelIterator<Channels>{p + static_cast<size_t>(width) * Channels});
+  }
+}
+}  // namespace
+
+void TexelBuffer::AppendTexels(int x, int y, int width, int height, std::vector<Vector4>& out) const {
+  if (width <= 0 || height <= 0) return;
+  out.reserve(out.size() + static_cast<size_t>(width) * static_cast<size_t>(height));
+  switch (channels_) {
+    case 1: return AppendRows<1>(*this, x, y, width, height, out);
+    case 2: return AppendRows<2>(*this, x, y, width, height, out);
+    case 3: return AppendRows<3>(*this, x, y, width, height, out);
+    default: return AppendRows<4>(*this, x, y, width, height, out);
+  }
+}
+
+void TexelBuffer::CopyBlock(const TexelBuffer& source, int sx, int sy, int width, int height, int dx, int dy) {
+  if (source.empty()) return;
+  // Columns that land inside this buffer, and of those the ones whose
+  // source lies inside `source` (copied as rows); the rest clamp.
+  const int tx0 = std::max(dx, 0), tx1 = std::min(dx + width, width_);
+  if (tx0 >= tx1) return;
+  const int in0 = std::clamp(dx - sx, tx0, tx1), in1 = std::clamp(dx - sx + source.width_, in0, tx1);
+  const bool sameLayout = source.channels_ == channels_ && (source.type_ == type_ || type_ == TexelType::Float);
+  std::vector<Vector4> scratch(sameLayout ? 0 : static_cast<size_t>(in1 - in0));
+  for (int r = 0; r < height; ++r) {
+    const int ty = dy + r;
+    if (ty < 0 || ty >= height_) continue;
+    const int syr = std::clamp(sy + r, 0, source.height_ - 1);
+    for (int tx = tx0; tx < in0; ++tx) Store(tx, ty, source.Load(sx + tx - dx, syr));
+    if (in0 < in1) {
+      const int from = sx + in0 - dx;
+      if (sameLayout) {
+        std::copy_n(source.Row(syr) + static_cast<size_t>(from) * channels_, static_cast<size_t>(in1 - in0) * channels_,
+                    Row(ty) + static_cast<size_t>(in0) * channels_);
+      } else {
+        source.LoadRow(from, syr, in1 - in0, scratch.data());
+        StoreRow(in0, ty, in1 - in0, scratch.data());
+      }
+    }
+    for (int tx = in1; tx < tx1; ++tx) Store(tx, ty, source.Load(sx + tx - dx, syr));
+  }
+}
+
+void TexelBuffer::LoadRow(int x, int y, int count, Vector4* out) const {
+  const float* p = Row(y) + static_cast<size_t>(x) * channels_;
+  switch (channels_) {
+    case 1: return LoadTexels<1>(p, count, out);
+    case 2: return LoadTexels<2>(p, count, out);
+    case 3: return LoadTexels<3>(p, count, out);
+    default: return LoadTexels<4>(p, count, out);
+  }
+}
+
+void TexelBuffer::StoreRow(int x, int y, int count, const Vector4* values) {
+  float* p = Row(y) + static_cast<size_t>(x) * channels_;
+  switch (type_) {
+    case TexelType::Float: return StoreTexelsOf<TexelType::Float>(channels_, p, count, values);
+    case TexelType::Half: return StoreTexelsOf<TexelType::Half>(channels_, p, count, values);
+    case TexelType::UNorm8: return StoreTexelsOf<TexelType::UNorm8>(channels_, p, count, values);
+  }
 }
 
 namespace {
@@ -97,6 +228,13 @@ float Wrap(float t, TextureWrapMode mode) {
     case TextureWrapMode::Clamp: break;
   }
   return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+}
+
+// Rounds half up, without a library call (|v| < 1e7).
+int NearestInt(float v) {
+  const float h = v + 0.5f;
+  const int i = static_cast<int>(h);
+  return static_cast<float>(i) > h ? i - 1 : i;
 }
 
 int WrapIndex(int i, int n, TextureWrapMode mode) {
@@ -125,6 +263,14 @@ Vector4 TexelBuffer::Sample(float u, float v, TextureWrapMode wrap) const {
   }
   float fx = u * width_ - 0.5f;
   float fy = v * height_ - 0.5f;
+  // At a texel centre (to within rounding of the coordinates, as a GPU's
+  // sub-texel precision sees it) the sample is that texel.
+  constexpr float kCentre = 1.0f / 4096.0f;
+  if (std::fabs(fx) < 1e7f && std::fabs(fy) < 1e7f) {  // also false for NaN
+    const int ix = NearestInt(fx), iy = NearestInt(fy);
+    if (std::fabs(fx - static_cast<float>(ix)) <= kCentre && std::fabs(fy - static_cast<float>(iy)) <= kCentre)
+      return Load(WrapIndex(ix, width_, wrap), WrapIndex(iy, height_, wrap));
+  }
   float x0f = std::floor(fx), y0f = std::floor(fy);
   float tx = fx - x0f, ty = fy - y0f;
   int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
@@ -138,8 +284,10 @@ Vector4 TexelBuffer::Sample(float u, float v, TextureWrapMode wrap) const {
 }
 
 void TexelBuffer::Fill(const Vector4& v) {
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) Store(x, y, v);
+  if (data_.empty()) return;
+  Store(0, 0, v);
+  const size_t n = static_cast<size_t>(channels_);
+  for (size_t i = n; i < data_.size(); i += n) std::copy_n(data_.begin(), n, data_.begin() + static_cast<ptrdiff_t>(i));
 }
 
 void TexelBuffer::CopyFrom(const TexelBuffer& source) {
@@ -150,6 +298,9 @@ void TexelBuffer::CopyFrom(const TexelBuffer& source) {
   }
   int w = width_ < source.width_ ? width_ : source.width_;
   int h = height_ < source.height_ ? height_ : source.height_;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) Store(x, y, source.Load(x, y));
+  std::vector<Vector4> row(static_cast<size_t>(w > 0 ? w : 0));
+  for (int y = 0; y < h; ++y) {
+    source.LoadRow(0, y, w, row.data());
+    StoreRow(0, y, w, row.data());
+  }
 }

@@ -42,11 +42,23 @@ class TexelBuffer {
   // Rounds to the storage precision; channels the format lacks are dropped.
   void Store(int x, int y, const Vector4& v) {
     float* p = &data_[(static_cast<size_t>(y) * width_ + x) * channels_];
+    if (type_ == TexelType::Float && channels_ == 4) {
+      p[0] = v.x, p[1] = v.y, p[2] = v.z, p[3] = v.w;
+      return;
+    }
     p[0] = Quantize(v.x);
     if (channels_ > 1) p[1] = Quantize(v.y);
     if (channels_ > 2) p[2] = Quantize(v.z);
     if (channels_ > 3) p[3] = Quantize(v.w);
   }
+  // Whole rows at once: `count` texels from (x, y) along the row, which must
+  // lie inside the buffer. The layout is looked at once per call, not per
+  // texel, so these run at copy speed.
+  void LoadRow(int x, int y, int count, Vector4* out) const;
+  void StoreRow(int x, int y, int count, const Vector4* values);
+  // The floats of row y (channels() per texel), for row-wise kernels.
+  const float* Row(int y) const { return data_.data() + static_cast<size_t>(y) * width_ * channels_; }
+  float* Row(int y) { return data_.data() + static_cast<size_t>(y) * width_ * channels_; }
   // Bilinear sample at normalised coordinates (texel centres at (i + 0.5) / size).
   Vector4 Sample(float u, float v, TextureWrapMode wrap = TextureWrapMode::Clamp) const;
   Vector4 SamplePoint(float u, float v, TextureWrapMode wrap = TextureWrapMode::Clamp) const;
@@ -54,9 +66,21 @@ class TexelBuffer {
   void Fill(const Vector4& v);
   // Copies the overlapping part of `source`, converting channels and precision.
   void CopyFrom(const TexelBuffer& source);
+  // Copies the width x height block at (sx, sy) of `source` to (dx, dy),
+  // converting channels and precision. Source texels outside `source` read
+  // as its nearest edge texel (as Load does); texels that would land outside
+  // this buffer are dropped. Rows of the same layout are copied whole.
+  void CopyBlock(const TexelBuffer& source, int sx, int sy, int width, int height, int dx, int dy);
+  // Appends the texels of the block at (x, y), row by row, to `out`; the
+  // block must lie inside the buffer.
+  void AppendTexels(int x, int y, int width, int height, std::vector<Vector4>& out) const;
 
   float Quantize(float v) const { return QuantizeTo(v, type_); }
-  static float QuantizeTo(float v, TexelType type);
+  static float QuantizeTo(float v, TexelType type) {
+    if (type == TexelType::Float) return v;
+    return type == TexelType::UNorm8 ? QuantizeUNorm8(v) : RoundToHalf(v);
+  }
+  static float QuantizeUNorm8(float v);
   static float RoundToHalf(float v);
   // IEEE half-float bits of a value (rounded to even) and back.
   static uint16_t ToHalfBits(float v);

@@ -51,9 +51,7 @@ std::vector<Color32> Texture2D::GetPixels32() const {
 std::vector<Vector4> Texture2D::GetPixelData() const {
   const TexelBuffer& t = texels();
   std::vector<Vector4> out;
-  out.reserve(t.texelCount());
-  for (int y = 0; y < t.height(); ++y)
-    for (int x = 0; x < t.width(); ++x) out.push_back(t.Load(x, y));
+  t.AppendTexels(0, 0, t.width(), t.height(), out);
   return out;
 }
 
@@ -141,14 +139,16 @@ bool Texture2D::Reinitialize(int width, int height, TextureFormat format, bool m
 void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
   RectInt rect{Mathf::RoundToInt(source.x), Mathf::RoundToInt(source.y), Mathf::RoundToInt(source.width),
                Mathf::RoundToInt(source.height)};
+  if (rect.width <= 0 || rect.height <= 0) return;
+  // A render texture's texels are its newest (read back first when a GPU
+  // drew them), so they are copied row by row with no staging copy.
+  if (std::shared_ptr<RenderTexture> active = RenderTexture::active()) {
+    mutableTexels().CopyBlock(active->texels(), rect.x, rect.y, rect.width, rect.height, destX, destY);
+    return;
+  }
   TexelBuffer pixels;
   RenderSystem::Of().ReadActivePixels(rect, pixels);
-  TexelBuffer& t = mutableTexels();
-  for (int y = 0; y < pixels.height(); ++y)
-    for (int x = 0; x < pixels.width(); ++x) {
-      int tx = destX + x, ty = destY + y;
-      if (tx >= 0 && ty >= 0 && tx < t.width() && ty < t.height()) t.Store(tx, ty, pixels.Load(x, y));
-    }
+  mutableTexels().CopyBlock(pixels, 0, 0, pixels.width(), pixels.height(), destX, destY);
 }
 
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {

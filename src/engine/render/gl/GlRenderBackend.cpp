@@ -865,9 +865,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     if (rect.width <= 0 || rect.height <= 0) return;
     if (!targets.empty() && targets[0] && !targets[0]->isGpuNewer()) {
       // The CPU holds the newest texels (a kernel wrote them).
-      const TexelBuffer& t = targets[0]->texels();
-      for (int y = 0; y < rect.height; ++y)
-        for (int x = 0; x < rect.width; ++x) out.Store(x, y, t.Load(rect.x + x, rect.y + y));
+      out.CopyBlock(targets[0]->texels(), rect.x, rect.y, rect.width, rect.height, 0, 0);
       return;
     }
     std::vector<std::shared_ptr<RenderTexture>> first;
