@@ -255,32 +255,46 @@ Vector4 TexelBuffer::SamplePoint(float u, float v, TextureWrapMode wrap) const {
   return Load(x, y);
 }
 
+namespace {
+// One axis of a bilinear sample: the two texels and the weight of the
+// second. At a texel centre (to within rounding of the coordinate, as a
+// GPU's sub-texel precision sees it) the weight is exactly zero.
+struct Taps {
+  int first, second;
+  float weight;
+};
+
+Taps AxisTaps(float f, int n, TextureWrapMode wrap) {
+  constexpr float kCentre = 1.0f / 4096.0f;
+  if (std::fabs(f) < 1e7f) {  // also false for NaN
+    const int i = NearestInt(f);
+    if (std::fabs(f - static_cast<float>(i)) <= kCentre) {
+      const int w = WrapIndex(i, n, wrap);
+      return {w, w, 0.0f};
+    }
+  }
+  const float f0 = std::floor(f);
+  const int i0 = static_cast<int>(f0);
+  return {WrapIndex(i0, n, wrap), WrapIndex(i0 + 1, n, wrap), f - f0};
+}
+}  // namespace
+
 Vector4 TexelBuffer::Sample(float u, float v, TextureWrapMode wrap) const {
   if (data_.empty()) return {0, 0, 0, 0};
   if (wrap != TextureWrapMode::Repeat) {
     u = Wrap(u, wrap);
     v = Wrap(v, wrap);
   }
-  float fx = u * width_ - 0.5f;
-  float fy = v * height_ - 0.5f;
-  // At a texel centre (to within rounding of the coordinates, as a GPU's
-  // sub-texel precision sees it) the sample is that texel.
-  constexpr float kCentre = 1.0f / 4096.0f;
-  if (std::fabs(fx) < 1e7f && std::fabs(fy) < 1e7f) {  // also false for NaN
-    const int ix = NearestInt(fx), iy = NearestInt(fy);
-    if (std::fabs(fx - static_cast<float>(ix)) <= kCentre && std::fabs(fy - static_cast<float>(iy)) <= kCentre)
-      return Load(WrapIndex(ix, width_, wrap), WrapIndex(iy, height_, wrap));
-  }
-  float x0f = std::floor(fx), y0f = std::floor(fy);
-  float tx = fx - x0f, ty = fy - y0f;
-  int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
-  int x1 = WrapIndex(x0 + 1, width_, wrap), y1 = WrapIndex(y0 + 1, height_, wrap);
-  x0 = WrapIndex(x0, width_, wrap);
-  y0 = WrapIndex(y0, height_, wrap);
-  Vector4 a = Load(x0, y0), b = Load(x1, y0), c = Load(x0, y1), d = Load(x1, y1);
-  Vector4 bottom = a + (b - a) * tx;
-  Vector4 top = c + (d - c) * tx;
-  return bottom + (top - bottom) * ty;
+  const Taps x = AxisTaps(u * width_ - 0.5f, width_, wrap), y = AxisTaps(v * height_ - 0.5f, height_, wrap);
+  auto lerpX = [&](int row) {
+    const Vector4 a = Load(x.first, row);
+    if (x.weight == 0.0f) return a;
+    return a + (Load(x.second, row) - a) * x.weight;
+  };
+  const Vector4 bottom = lerpX(y.first);
+  if (y.weight == 0.0f) return bottom;
+  const Vector4 top = lerpX(y.second);
+  return bottom + (top - bottom) * y.weight;
 }
 
 void TexelBuffer::Fill(const Vector4& v) {
