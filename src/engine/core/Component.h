@@ -4,6 +4,7 @@
 // active), OnEnable, Start (once, before the first Update of the component),
 // then each frame FixedUpdate (per physics step), Update, LateUpdate and
 // OnRenderObject; OnDisable and OnDestroy at the end.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,6 +87,7 @@ class Component : public Object {
   friend class ComponentCallbacks;
   friend class Cloner;
 
+  // Bit 1 << i is the engine's walk list i.
   enum Callback : unsigned char {
     kUpdate = 1,
     kLateUpdate = 2,
@@ -102,7 +104,9 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyRequested_ = false;
   unsigned char callbacks_ = kAll;  // hooks this class overrides, learnt on first call
-  size_t liveIndex_ = static_cast<size_t>(-1);
+  static constexpr uint32_t kUnlisted = static_cast<uint32_t>(-1);
+  uint32_t liveIndex_ = kUnlisted;
+  uint32_t hookIndex_[4] = {kUnlisted, kUnlisted, kUnlisted, kUnlisted};  // place in each hook's walk list
   // How to copy this component (set for the class it was added as).
   std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;
 };

@@ -11,6 +11,10 @@
 #include "engine/scene/SceneManager.h"
 
 namespace {
+// The walk lists, in the order of the hooks' bits in Component::Callback.
+constexpr int kUpdateWalk = 0, kLateUpdateWalk = 1, kFixedUpdateWalk = 2, kRenderWalk = 3;
+constexpr size_t kPrefetchAhead = 8;
+
 Engine*& CurrentEngine() {
   static Engine* current = nullptr;
   return current;
@@ -91,28 +95,11 @@ void Engine::Step(float unscaledDelta) {
   RunStarts();
   RunFixedSteps();
 
-  const size_t count = live_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && c->enableCalled_ && !c->destroyRequested_ && (c->callbacks_ & Component::kUpdate))
-      Guarded(*c, "Update", [c] { c->Update(); });
-  }
+  WalkHook(kUpdateWalk, "Update", [](Component& c) { c.Update(); });
   routines_.ResumeFrame(time_.frameCount, time_.time, time_.unscaledTime);
-
-  const size_t lateCount = live_.size();
-  for (size_t i = 0; i < lateCount; ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && c->enableCalled_ && !c->destroyRequested_ && (c->callbacks_ & Component::kLateUpdate))
-      Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
-  }
-
+  WalkHook(kLateUpdateWalk, "LateUpdate", [](Component& c) { c.LateUpdate(); });
   ForEachSystem([&](EngineSystem& s) { s.Render(); });
-  const size_t renderCount = live_.size();
-  for (size_t i = 0; i < renderCount; ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && c->enableCalled_ && !c->destroyRequested_ && (c->callbacks_ & Component::kRender))
-      Guarded(*c, "OnRenderObject", [c] { c->OnRenderObject(); });
-  }
+  WalkHook(kRenderWalk, "OnRenderObject", [](Component& c) { c.OnRenderObject(); });
 
   routines_.ResumeEndOfFrame();
   ForEachSystem([&](EngineSystem& s) { s.EndFrame(); });
@@ -123,6 +110,33 @@ void Engine::Step(float unscaledDelta) {
   inFrame_ = false;
   scenes_->ProcessPending();
   Compact();
+}
+
+// Components added during the walk wait for the next frame, as do those
+// that start later this frame.
+template <class F>
+void Engine::WalkHook(int hook, const char* name, F call) {
+  std::vector<Component*>& list = hooks_[static_cast<size_t>(hook)];
+  const auto bit = static_cast<unsigned char>(1u << hook);
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    // Components lie far apart in memory (each beside its object), so fetch
+    // a few ahead: the engine's flags and the class's own fields beyond them.
+    if (i + kPrefetchAhead < count)
+      if (const Component* ahead = list[i + kPrefetchAhead]) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+      }
+    Component* c = list[i];
+    if (!c || !c->started_ || !c->enableCalled_ || c->destroyRequested_) continue;
+    Guarded(*c, name, [&] { call(*c); });
+    // The base hook ran: the class has nothing to do here, so leave the walk.
+    if (list[i] == c && !(c->callbacks_ & bit)) {
+      list[i] = nullptr;
+      c->hookIndex_[hook] = Component::kUnlisted;
+      liveDirty_ = true;
+    }
+  }
 }
 
 void Engine::StepFrames(int frames, float unscaledDelta) {
@@ -156,12 +170,7 @@ void Engine::RunFixedSteps() {
     fixedAccumulator_ -= step;
     time_.inFixedTimeStep = true;
     time_.fixedTime += step;
-    const size_t count = live_.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = live_[i];
-      if (c && c->started_ && c->enableCalled_ && !c->destroyRequested_ && (c->callbacks_ & Component::kFixedUpdate))
-        Guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
-    }
+    WalkHook(kFixedUpdateWalk, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
     ForEachSystem([&](EngineSystem& s) { s.FixedStep(static_cast<float>(step)); });
     routines_.ResumeFixed();
     time_.inFixedTimeStep = false;
@@ -309,7 +318,16 @@ void Engine::Forget(Component& c) {
     live_[c.liveIndex_] = nullptr;
     liveDirty_ = true;
   }
-  c.liveIndex_ = static_cast<size_t>(-1);
+  c.liveIndex_ = Component::kUnlisted;
+  for (int h = 0; h < kHookCount; ++h) {
+    std::vector<Component*>& list = hooks_[static_cast<size_t>(h)];
+    uint32_t& index = c.hookIndex_[h];
+    if (index < list.size() && list[index] == &c) {
+      list[index] = nullptr;
+      liveDirty_ = true;
+    }
+    index = Component::kUnlisted;
+  }
 }
 
 void Engine::DestroyComponentNow(Component& c) {
@@ -371,13 +389,24 @@ void Engine::ForEachSystem(const std::function<void(EngineSystem&)>& fn) {
 }
 
 void Engine::AddLive(Component& c) {
-  c.liveIndex_ = live_.size();
+  c.liveIndex_ = static_cast<uint32_t>(live_.size());
   live_.push_back(&c);
+  for (int h = 0; h < kHookCount; ++h) {
+    if (!(c.callbacks_ & (1u << h))) continue;
+    std::vector<Component*>& list = hooks_[static_cast<size_t>(h)];
+    c.hookIndex_[h] = static_cast<uint32_t>(list.size());
+    list.push_back(&c);
+  }
 }
 
 void Engine::Compact() {
   if (!liveDirty_) return;
   std::erase(live_, nullptr);
-  for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
+  for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = static_cast<uint32_t>(i);
+  for (int h = 0; h < kHookCount; ++h) {
+    std::vector<Component*>& list = hooks_[static_cast<size_t>(h)];
+    std::erase(list, nullptr);
+    for (size_t i = 0; i < list.size(); ++i) list[i]->hookIndex_[h] = static_cast<uint32_t>(i);
+  }
   liveDirty_ = false;
 }

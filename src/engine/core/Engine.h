@@ -13,6 +13,7 @@
 //   6. systems Render; OnRenderObject
 //   7. routines waiting for the end of the frame; systems EndFrame
 //   8. deferred destruction; pending scene loads
+#include <array>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -141,6 +142,8 @@ class Engine {
   void AddLive(Component& c);
   template <class F>
   static void Guarded(Component& c, const char* hook, F&& call);
+  template <class F>
+  void WalkHook(int hook, const char* name, F call);
   void ForEachSystem(const std::function<void(EngineSystem&)>& fn);
   void Compact();
 
@@ -159,6 +162,12 @@ class Engine {
   std::unique_ptr<SceneManagerState> scenes_;
   std::vector<SystemEntry> systems_;
   std::vector<Component*> live_;  // awake components in wake order; null when gone
+  // Per frame hook (Update, LateUpdate, FixedUpdate, OnRenderObject): the
+  // live components whose class overrides it, in wake order, so that a walk
+  // touches only components with work. A component leaves a list the first
+  // time the base hook runs for it; null when gone.
+  static constexpr int kHookCount = 4;
+  std::array<std::vector<Component*>, kHookCount> hooks_;
   std::vector<ObjectId> startQueue_;
   std::vector<ObjectId> destroyQueue_;
   std::vector<TimedDestroy> timedDestroys_;
