@@ -1,8 +1,9 @@
 #pragma once
 // Times an engine path and its plain C++ baseline in the same run, turn
 // about, and reports both and their ratio (engine / plain) as counters. The
-// benchmark's own time is the engine's. Each timed turn runs `batch` calls,
-// so that calls much shorter than the clock still measure well. The ratio is
+// benchmark's own time is the engine's for a turn of `batch` calls (so that
+// calls much shorter than the clock still measure well); the counters are
+// per call. The ratio is
 // of the medians of the turns (what a call typically costs on a shared
 // machine, where a descheduled thread can stretch any one turn); the means
 // are reported too.
@@ -37,7 +38,7 @@ void CompareWithPlain(benchmark::State& state, Engine&& engine, Plain&& plain, i
     plainTurns.push_back(p);
     engineSeconds += e;
     plainSeconds += p;
-    state.SetIterationTime(e);
+    state.SetIterationTime(e * batch);
   }
   const double engineMedian = CompareDetail::Median(engineTurns), plainMedian = CompareDetail::Median(plainTurns);
   state.counters["engine_us"] = engineMedian * 1e6;

@@ -3,9 +3,11 @@
 // published to 8 subscribers.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "Compare.h"
 #include "foundation/binding/Observables.h"
 #include "foundation/events/NotificationEvent.h"
 
@@ -51,5 +53,26 @@ void EventPublishTo8Subscribers(benchmark::State& state) {
   benchmark::DoNotOptimize(sinks[7]->total);
 }
 BENCHMARK(EventPublishTo8Subscribers);
+
+// The same publish against a plain vector of 8 callables bound to the same
+// sinks (held strongly: the plain loop has no notion of a gone subscriber).
+void EventPublishTo8SubscribersAgainstPlain(benchmark::State& state) {
+  BenchEvent event;
+  std::vector<std::shared_ptr<Sink>> sinks;
+  std::vector<std::function<void(int)>> plain;
+  for (int i = 0; i < 8; ++i) {
+    sinks.push_back(std::make_shared<Sink>());
+    event.Subscribe({sinks.back(), &Sink::On});
+    plain.emplace_back([s = sinks.back().get()](int v) { s->On(v); });
+  }
+  CompareWithPlain(
+      state, [&] { event.Publish(1); },
+      [&] {
+        for (const auto& f : plain) f(1);
+      },
+      1000);
+  benchmark::DoNotOptimize(sinks[7]->total);
+}
+BENCHMARK(EventPublishTo8SubscribersAgainstPlain)->UseManualTime();
 
 }  // namespace

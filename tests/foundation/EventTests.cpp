@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/core/GameObject.h"
 #include "foundation/events/ApplicationEvents.h"
 #include "foundation/events/NotificationEventHelpers.h"
@@ -271,4 +272,33 @@ TEST(NotificationEventHelpers, UntypedSubscribersReceiveThePayloadByPointer) {
   GlobalEventAggregator::GetEvent<GameOverEvent>().Publish(GameEndType::WinComplete);
   EXPECT_EQ(ends, (std::vector<GameEndType>{GameEndType::Win}));
   EXPECT_EQ(pings, 1);
+}
+
+TEST(NotificationEvent, PublishingToLiveSubscribersAllocatesNothing) {
+  Fixture f;
+  NumberEvent ev;
+  PingEvent ping;
+  for (auto& listener : {f.a, f.b, f.c}) {
+    ev.Subscribe({listener, &Listener::On}, ThreadOption::PublisherThread, false, [](int v) { return v > 0; });
+    ev.Subscribe({listener, &Listener::On});
+    ping.Subscribe({listener, &Listener::Ping});
+  }
+  f.log.reserve(64);
+  ev.Publish(1);  // the first publish after a change builds the list of subscribers
+  ping.Publish();
+  AllocationCounter counter;
+  ev.Publish(2);
+  ping.Publish();
+  EXPECT_EQ(counter.count(), 0);
+  EXPECT_EQ(f.log.size(), 18u);
+}
+
+TEST(NotificationEvent, SubscriberGoneBeforeItsTurnIsNotCalledAndIsDropped) {
+  Fixture f;
+  NumberEvent ev;
+  auto doomed = ev.Subscribe({f.a, &Listener::On});
+  ev.Subscribe([&](int) { f.a.reset(); });  // newest: called first
+  ev.Publish(1);
+  EXPECT_TRUE(f.log.empty());
+  EXPECT_FALSE(ev.Contains(*doomed));
 }

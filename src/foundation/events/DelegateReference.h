@@ -6,6 +6,7 @@
 // cannot be kept alive by anyone, so a destroyed one reads as gone in
 // either form: a destroyed target is never called.
 #include <memory>
+#include <optional>
 
 #include "foundation/events/Delegate.h"
 #include "foundation/util/ArgumentError.h"
@@ -17,6 +18,13 @@ class IDelegateReference {
  public:
   virtual ~IDelegateReference() = default;
   virtual Delegate<Signature> Target() const = 0;
+  // The live handler, without copying it where the reference can, or null
+  // once the target is gone; a copy goes into `copy`, which the caller
+  // keeps while it uses the handler.
+  virtual const Delegate<Signature>* Live(std::optional<Delegate<Signature>>& copy) const {
+    copy.emplace(Target());
+    return *copy ? &*copy : nullptr;
+  }
 };
 
 template <class Signature>
@@ -40,6 +48,15 @@ class DelegateReference final : public IDelegateReference<Signature> {
     Delegate<Signature> live = delegate_;
     live.owner_ = std::move(owner);  // stays reachable while the caller holds it
     return live;
+  }
+  // A weak target is checked, not pinned (pinning costs two atomic
+  // read-modify-writes per subscriber per publish): a publish calls its
+  // handlers on the thread that owns their targets, and a handler must not
+  // drop the last owner of its own target while it runs.
+  const Delegate<Signature>* Live(std::optional<Delegate<Signature>>&) const override {
+    if (!delegate_.ObjectAlive()) return nullptr;
+    if (weak_ && weakOwner_.expired()) return nullptr;
+    return &delegate_;
   }
 
  private:

@@ -1,5 +1,7 @@
 #include "foundation/events/EventBase.h"
 
+#include <algorithm>
+
 namespace Vantor::Core::Events {
 
 EventBase::EventBase() : alive_(std::make_shared<char>()) {}
@@ -16,6 +18,7 @@ std::shared_ptr<SubscriptionToken> EventBase::InternalSubscribe(
   eventSubscription->SetToken(token);
   std::lock_guard lock(lock_);
   subscriptions_.push_back(std::move(eventSubscription));
+  liveStale_ = true;
   return token;
 }
 
@@ -31,8 +34,44 @@ void EventBase::InternalPublish(const Notification::ArgumentList& arguments) {
       else
         subscriptions_.erase(subscriptions_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    liveStale_ = true;
   }
   for (const auto& strategy : snapshot) strategy(arguments);
+}
+
+std::shared_ptr<const EventBase::SubscriptionList> EventBase::LiveSubscriptions() {
+  std::lock_guard lock(lock_);
+  if (liveStale_ || !live_) {
+    live_ = std::make_shared<const SubscriptionList>(subscriptions_.rbegin(), subscriptions_.rend());
+    liveStale_ = false;
+  }
+  return live_;
+}
+
+void EventBase::PublishToLive(const void* payload, FunctionRef<void(const Notification::ExecutionStrategy&)> fallback) {
+  using Notification::Delivery;
+  const std::shared_ptr<const SubscriptionList> live = LiveSubscriptions();
+  std::vector<const Notification::IEventSubscription*> gone;  // allocates only when someone has gone
+  for (const auto& s : *live) {
+    switch (s->Deliver(payload)) {
+      case Delivery::Delivered: break;
+      case Delivery::Gone: gone.push_back(s.get()); break;
+      case Delivery::Unsupported:
+        if (Notification::ExecutionStrategy strategy = s->GetExecutionStrategy())
+          fallback(strategy);
+        else
+          gone.push_back(s.get());
+        break;
+    }
+  }
+  if (!gone.empty()) Drop(gone);
+}
+
+void EventBase::Drop(const std::vector<const Notification::IEventSubscription*>& gone) {
+  std::lock_guard lock(lock_);
+  std::erase_if(subscriptions_,
+                [&](const auto& s) { return std::find(gone.begin(), gone.end(), s.get()) != gone.end(); });
+  liveStale_ = true;
 }
 
 void EventBase::Unsubscribe(const SubscriptionToken& token) {
@@ -40,6 +79,7 @@ void EventBase::Unsubscribe(const SubscriptionToken& token) {
   for (auto it = subscriptions_.begin(); it != subscriptions_.end(); ++it)
     if ((*it)->Token().get() == &token) {
       subscriptions_.erase(it);
+      liveStale_ = true;
       return;
     }
 }

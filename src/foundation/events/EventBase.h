@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/reflect/TypeInfo.h"
+#include "engine/threading/FunctionRef.h"
 #include "foundation/events/EventSubscription.h"
 #include "foundation/events/SubscriptionToken.h"
 #include "foundation/events/ThreadOption.h"
@@ -44,14 +45,31 @@ class EventBase {
   // publish and reaches the caller.
   virtual void InternalPublish(const Notification::ArgumentList& arguments);
 
-  // Read and change only while holding SubscriptionsLock().
-  SubscriptionList& Subscriptions() { return subscriptions_; }
+  // Calls every live subscriber, newest first, without building anything
+  // per subscriber: payload points at the payload (null without one), and
+  // `fallback` runs the execution strategy of a subscription that cannot
+  // take it directly. Subscribers found gone are dropped afterwards.
+  void PublishToLive(const void* payload, FunctionRef<void(const Notification::ExecutionStrategy&)> fallback);
+
+  // Read and change only while holding SubscriptionsLock(). Changing access
+  // makes the next publish rebuild its list of subscribers.
+  SubscriptionList& Subscriptions() {
+    liveStale_ = true;
+    return subscriptions_;
+  }
   const SubscriptionList& Subscriptions() const { return subscriptions_; }
   std::recursive_mutex& SubscriptionsLock() const { return lock_; }
 
  private:
+  // The subscriptions newest first, as the last change left them; shared
+  // with the publishes in progress, so a change counts from the next one.
+  std::shared_ptr<const SubscriptionList> LiveSubscriptions();
+  void Drop(const std::vector<const Notification::IEventSubscription*>& gone);
+
   mutable std::recursive_mutex lock_;
   SubscriptionList subscriptions_;
+  std::shared_ptr<const SubscriptionList> live_;
+  bool liveStale_ = true;
   // Tokens reach the event through this, so disposing one after the event
   // has gone does nothing.
   std::shared_ptr<char> alive_;

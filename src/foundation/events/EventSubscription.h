@@ -4,8 +4,11 @@
 // is what a publish calls; there is none once the subscriber has gone, and
 // the publish then drops the subscription.
 #include <any>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <typeinfo>
@@ -22,6 +25,9 @@ namespace Vantor::Core::Events::Notification {
 using ArgumentList = std::vector<std::any>;
 using ExecutionStrategy = std::function<void(const ArgumentList&)>;
 
+// What a publish's direct delivery to one subscription did.
+enum class Delivery { Delivered, Gone, Unsupported };
+
 class IEventSubscription : public std::enable_shared_from_this<IEventSubscription> {
  public:
   virtual ~IEventSubscription() = default;
@@ -29,6 +35,14 @@ class IEventSubscription : public std::enable_shared_from_this<IEventSubscriptio
   virtual void SetToken(std::shared_ptr<SubscriptionToken> token) = 0;
   // Empty when the subscriber is gone.
   virtual ExecutionStrategy GetExecutionStrategy() const = 0;
+  // Calls the handler with the payload (null for an event without one) as
+  // the execution strategy would, but builds nothing on the way: what a
+  // publish uses. A subscription that cannot says Unsupported, and the
+  // publish then goes through its execution strategy.
+  virtual Delivery Deliver(const void* payload) const {
+    (void)payload;
+    return Delivery::Unsupported;
+  }
 };
 
 // Without a payload: EventSubscription<>; with one: EventSubscription<P>.
@@ -43,10 +57,12 @@ class EventSubscription : public IEventSubscription {
   using FilterReference = std::shared_ptr<const IDelegateReference<bool(TPayload...)>>;
 
   explicit EventSubscription(ActionReference actionReference) requires(sizeof...(TPayload) == 0)
-      : actionReference_(Checked(std::move(actionReference), "actionReference")) {}
+      : actionReference_(Checked(std::move(actionReference), "actionReference")),
+        ownAction_(dynamic_cast<const DelegateReference<void(TPayload...)>*>(actionReference_.get())) {}
   EventSubscription(ActionReference actionReference, FilterReference filterReference) requires(sizeof...(TPayload) == 1)
       : actionReference_(Checked(std::move(actionReference), "actionReference")),
-        filterReference_(Checked(std::move(filterReference), "filterReference")) {}
+        filterReference_(Checked(std::move(filterReference), "filterReference")),
+        ownAction_(dynamic_cast<const DelegateReference<void(TPayload...)>*>(actionReference_.get())) {}
 
   std::shared_ptr<SubscriptionToken> Token() const override { return token_; }
   void SetToken(std::shared_ptr<SubscriptionToken> token) override { token_ = std::move(token); }
@@ -71,6 +87,40 @@ class EventSubscription : public IEventSubscription {
     }
   }
 
+  Delivery Deliver(const void* payload) const override {
+    std::optional<Action> actionCopy;
+    const Action* action = ownAction_ ? ownAction_->Live(actionCopy) : actionReference_->Live(actionCopy);
+    if (!action) return Delivery::Gone;
+    if constexpr (sizeof...(TPayload) == 0) {
+      (void)payload;
+      if (InvokesInPlace())
+        (*action)();
+      else
+        InvokeAction(*action);
+    } else {
+      using P = std::tuple_element_t<0, std::tuple<TPayload...>>;
+      const P& argument = *static_cast<const P*>(payload);
+      if (filterReference_ != AcceptAll()) {
+        std::optional<Predicate> filterCopy;
+        const Predicate* filter = filterReference_->Live(filterCopy);
+        if (!filter) return Delivery::Gone;
+        if (!(*filter)(argument)) return Delivery::Delivered;
+      }
+      if (InvokesInPlace())
+        (*action)(argument);
+      else
+        InvokeAction(*action, argument);
+    }
+    return Delivery::Delivered;
+  }
+
+  // One filter that accepts every payload, shared and held strongly.
+  static const FilterReference& AcceptAll() requires(sizeof...(TPayload) == 1) {
+    static const FilterReference acceptAll =
+        std::make_shared<const DelegateReference<bool(TPayload...)>>(Predicate([](TPayload...) { return true; }), true);
+    return acceptAll;
+  }
+
   // Calls the handler at once, on this thread.
   virtual void InvokeAction(const Action& action, TPayload... argument) const {
     if (!action) throw ArgumentNullError("action");
@@ -92,6 +142,21 @@ class EventSubscription : public IEventSubscription {
 
   ActionReference actionReference_;
   FilterReference filterReference_;
+  // Whether InvokeAction is this class's own (a plain call), learnt on the
+  // first delivery so that later ones skip the virtual call.
+  bool InvokesInPlace() const {
+    int8_t known = inPlace_.load(std::memory_order_relaxed);
+    if (known < 0) {
+      known = typeid(*this) == typeid(EventSubscription) ? 1 : 0;
+      inPlace_.store(known, std::memory_order_relaxed);
+    }
+    return known == 1;
+  }
+
+  // The action reference when it is our own (final) kind, which a publish
+  // then asks directly, without a virtual call.
+  const DelegateReference<void(TPayload...)>* ownAction_ = nullptr;
+  mutable std::atomic<int8_t> inPlace_{-1};
   std::shared_ptr<SubscriptionToken> token_;
 };
 

@@ -64,11 +64,17 @@ class NotificationEvent : public EventBase {
         std::make_shared<Notification::EventSubscription<TPayload...>>(actionReference, filterReference));
   }
 
+  // Calls the live subscribers newest first; a handler's failure ends the
+  // publish and reaches the caller. Allocates nothing for the event's own
+  // kind of subscription.
   virtual void Publish(TPayload... payload) {
-    if constexpr (sizeof...(TPayload) == 0)
-      InternalPublish({});
-    else
-      InternalPublish(Notification::ArgumentList{std::any(payload)...});
+    if constexpr (sizeof...(TPayload) == 0) {
+      PublishToLive(nullptr, [](const Notification::ExecutionStrategy& strategy) { strategy({}); });
+    } else {
+      PublishToLive(&payload..., [&](const Notification::ExecutionStrategy& strategy) {
+        strategy(Notification::ArgumentList{std::any(payload)...});
+      });
+    }
   }
 
   // Removes the oldest live subscription of this handler (same target
@@ -121,11 +127,9 @@ class NotificationEvent : public EventBase {
     Action live = typed->LiveAction();
     return live && live == action;
   }
-  // One accept-all filter per payload type, held strongly.
+  // One accept-all filter per payload type, held strongly (and never called).
   static std::shared_ptr<const Notification::IDelegateReference<bool(TPayload...)>> AcceptAll() {
-    static const auto acceptAll = std::make_shared<const Notification::DelegateReference<bool(TPayload...)>>(
-        Predicate([](TPayload...) { return true; }), true);
-    return acceptAll;
+    return Notification::EventSubscription<TPayload...>::AcceptAll();
   }
 };
 
