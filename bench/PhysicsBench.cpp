@@ -1,8 +1,11 @@
 // Physics: a pile of bodies settling, and ray casts onto a terrain-sized
 // height field.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -14,7 +17,17 @@
 
 namespace {
 
-void BuildPile(int count) {
+// Counts the contacts its object gets.
+class ContactCounter : public Component {
+ public:
+  int contacts = 0;
+
+ protected:
+  void OnCollisionEnter(const Collision&) override { ++contacts; }
+  void OnCollisionStay(const Collision&) override { ++contacts; }
+};
+
+void BuildPile(int count, bool listening = false) {
   GameObject* floor = GameObject::Create("Floor");
   floor->transform().SetPosition({0, -0.5f, 0});
   floor->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
@@ -25,8 +38,79 @@ void BuildPile(int count) {
     g->transform().SetPosition({1.2f * x + 0.1f * (layer % 2), 0.5f + 1.1f * layer, 1.2f * z});
     g->AddComponent<BoxCollider>();
     g->AddComponent<Rigidbody>();
+    if (listening) g->AddComponent<ContactCounter>();
   }
 }
+
+// The same pile in a Bullet world of the engine's make, stepped directly.
+struct BulletPile {
+  explicit BulletPile(int count) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    floor.addChildShape(btTransform::getIdentity(), &floorBox);
+    Add(floor, 0.0f, btVector3(0, -0.5f, 0));
+    box.addChildShape(btTransform::getIdentity(), &unitBox);
+    for (int i = 0; i < count; ++i) {
+      int layer = i / 100, x = i % 10, z = (i / 10) % 10;
+      Add(box, 1.0f, btVector3(1.2f * x + 0.1f * (layer % 2), 0.5f + 1.1f * layer, 1.2f * z));
+    }
+  }
+  ~BulletPile() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+  }
+  void Add(btCollisionShape& shape, float mass, const btVector3& at) {
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0.0f) shape.calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+    info.m_startWorldTransform.setOrigin(at);
+    info.m_friction = 0.6f;
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setSleepingThresholds(0.1f, 0.1f);
+    world.addRigidBody(body.get());
+    bodies.push_back(std::move(body));
+  }
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  btBoxShape floorBox{btVector3(100, 0.5f, 100)}, unitBox{btVector3(0.5f, 0.5f, 0.5f)};
+  btCompoundShape floor{true, 0}, box{true, 0};
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+};
+
+// 1,000 boxes settling for 250 steps through the engine (range(0): 1 with a
+// component on each box that listens for contacts) and in Bullet directly.
+void BM_ThousandBodiesAgainstBullet(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const bool listening = state.range(0) != 0;
+  double engineSeconds = 0.0, bulletSeconds = 0.0;
+  for (auto _ : state) {
+    {
+      Engine engine;
+      BuildPile(1000, listening);
+      const auto t0 = Clock::now();
+      engine.StepFrames(250, 0.02f);
+      const double e = std::chrono::duration<double>(Clock::now() - t0).count();
+      engineSeconds += e;
+      state.SetIterationTime(e);
+    }
+    BulletPile pile(1000);
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 250; ++i) pile.world.stepSimulation(0.02f, 0, 0.02f);
+    bulletSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["engine_ms"] = engineSeconds / n * 1e3;
+  state.counters["plain_ms"] = bulletSeconds / n * 1e3;
+  state.counters["ratio"] = engineSeconds / bulletSeconds;
+  state.SetLabel(listening ? "a listener on every box" : "no listeners");
+}
+BENCHMARK(BM_ThousandBodiesAgainstBullet)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // 1,000 boxes dropped in ten layers, stepped for five seconds of game time.
 void BM_ThousandBodiesSettle(benchmark::State& state) {

@@ -31,6 +31,27 @@ void Component::LateUpdate() { callbacks_ &= static_cast<unsigned char>(~kLateUp
 void Component::FixedUpdate() { callbacks_ &= static_cast<unsigned char>(~kFixedUpdate); }
 void Component::OnRenderObject() { callbacks_ &= static_cast<unsigned char>(~kRender); }
 
+// Likewise for contacts: physics then skips the component, and a body none
+// of whose components listens gets no contacts prepared at all.
+void Component::OnCollisionEnter(const Collision&) {
+  contactHooks_ &= static_cast<unsigned char>(~ComponentCallbacks::kCollisionEnter);
+}
+void Component::OnCollisionStay(const Collision&) {
+  contactHooks_ &= static_cast<unsigned char>(~ComponentCallbacks::kCollisionStay);
+}
+void Component::OnCollisionExit(const Collision&) {
+  contactHooks_ &= static_cast<unsigned char>(~ComponentCallbacks::kCollisionExit);
+}
+void Component::OnTriggerEnter(Collider&) {
+  contactHooks_ &= static_cast<unsigned char>(~ComponentCallbacks::kTriggerEnter);
+}
+void Component::OnTriggerStay(Collider&) {
+  contactHooks_ &= static_cast<unsigned char>(~ComponentCallbacks::kTriggerStay);
+}
+void Component::OnTriggerExit(Collider&) {
+  contactHooks_ &= static_cast<unsigned char>(~ComponentCallbacks::kTriggerExit);
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
   Engine* e = Engine::Current();
   if (!e) return {};

@@ -74,12 +74,12 @@ class Component : public Object {
   virtual void OnDestroy() {}
   virtual void OnValidate() {}
 
-  virtual void OnCollisionEnter(const Collision&) {}
-  virtual void OnCollisionStay(const Collision&) {}
-  virtual void OnCollisionExit(const Collision&) {}
-  virtual void OnTriggerEnter(Collider&) {}
-  virtual void OnTriggerStay(Collider&) {}
-  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnCollisionEnter(const Collision&);
+  virtual void OnCollisionStay(const Collision&);
+  virtual void OnCollisionExit(const Collision&);
+  virtual void OnTriggerEnter(Collider&);
+  virtual void OnTriggerStay(Collider&);
+  virtual void OnTriggerExit(Collider&);
 
  private:
   friend class Engine;
@@ -103,7 +103,8 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyRequested_ = false;
-  unsigned char callbacks_ = kAll;  // hooks this class overrides, learnt on first call
+  unsigned char callbacks_ = kAll;     // hooks this class overrides, learnt on first call
+  unsigned char contactHooks_ = 0x3F;  // ContactHook bits, learnt the same way
   static constexpr uint32_t kUnlisted = static_cast<uint32_t>(-1);
   uint32_t liveIndex_ = kUnlisted;
   uint32_t hookIndex_[4] = {kUnlisted, kUnlisted, kUnlisted, kUnlisted};  // place in each hook's walk list
@@ -119,6 +120,19 @@ void ReportHookException(const Component& component, const char* hook);
 // a failing callback is logged like any other hook.
 class ComponentCallbacks {
  public:
+  // The contact and trigger hooks, as bits.
+  enum ContactHook : unsigned char {
+    kCollisionEnter = 1,
+    kCollisionStay = 2,
+    kCollisionExit = 4,
+    kTriggerEnter = 8,
+    kTriggerStay = 16,
+    kTriggerExit = 32,
+  };
+  // False once the component's class is known not to override the hook (its
+  // base hook has run once), so physics need not prepare a call.
+  static bool Listens(const Component& c, ContactHook hook) { return (c.contactHooks_ & hook) != 0; }
+
   static void CollisionEnter(Component& c, const Collision& x) {
     Call(c, "OnCollisionEnter", [&] { c.OnCollisionEnter(x); });
   }

@@ -39,6 +39,23 @@ Collider* Live(ObjectId id, uint64_t seq) {
   return c;
 }
 
+ComponentCallbacks::ContactHook HookOf(bool trigger, PhysicsWorld::Impl::ContactPhase phase) {
+  using Phase = PhysicsWorld::Impl::ContactPhase;
+  if (trigger)
+    return phase == Phase::Enter
+               ? ComponentCallbacks::kTriggerEnter
+               : (phase == Phase::Stay ? ComponentCallbacks::kTriggerStay : ComponentCallbacks::kTriggerExit);
+  return phase == Phase::Enter
+             ? ComponentCallbacks::kCollisionEnter
+             : (phase == Phase::Stay ? ComponentCallbacks::kCollisionStay : ComponentCallbacks::kCollisionExit);
+}
+
+bool AnyListens(const GameObject& g, ComponentCallbacks::ContactHook hook) {
+  for (const auto& c : g.components())
+    if (ComponentCallbacks::Listens(*c, hook)) return true;
+  return false;
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::DeliverContacts() {
@@ -128,11 +145,20 @@ void PhysicsWorld::Impl::DeliverSide(const ContactEvent& e, bool sideA) {
   Collider* other = Live(otherId, otherSeq);
   if (!self || !other) return;
 
-  receivers.clear();
-  for (const auto& c : self->gameObject()->components()) receivers.push_back(c->id());
+  // Only components that listen for this hook are called: a side none of
+  // whose components listens costs no more than this look.
+  const ComponentCallbacks::ContactHook hook = HookOf(e.trigger, e.phase);
   const ColliderState& selfState = *self->physicsState();
-  if (selfState.body && selfState.body->rigidbody->gameObject() != self->gameObject())
-    for (const auto& c : selfState.body->rigidbody->gameObject()->components()) receivers.push_back(c->id());
+  const GameObject* bodyObject = selfState.body ? selfState.body->rigidbody->gameObject() : nullptr;
+  if (bodyObject == self->gameObject()) bodyObject = nullptr;
+  if (!AnyListens(*self->gameObject(), hook) && !(bodyObject && AnyListens(*bodyObject, hook))) return;
+
+  receivers.clear();
+  for (const auto& c : self->gameObject()->components())
+    if (ComponentCallbacks::Listens(*c, hook)) receivers.push_back(c->id());
+  if (bodyObject)
+    for (const auto& c : bodyObject->components())
+      if (ComponentCallbacks::Listens(*c, hook)) receivers.push_back(c->id());
 
   if (!e.trigger) {
     Collision& x = collision;

@@ -219,3 +219,21 @@ TEST_F(ContactTest, StaticCollidersDoNotTriggerEachOther) {
   Steps(3);
   EXPECT_EQ(Take(), Lines{});
 }
+
+TEST_F(ContactTest, AListenerAddedDuringAContactHearsItStayAndEnd) {
+  // Nobody listens while the mover enters the zone; the pair is still kept,
+  // so a listener that comes later hears the contact go on, then end.
+  GameObject* zone = Box({0, 0, 0}, {2, 2, 2}, false, "zone");
+  zone->GetComponent<Collider>()->SetTrigger(true);
+  Rigidbody* mover = Mover({-5, 0, 0});
+  Steps(1);
+  mover->MovePosition({0, 0, 0});
+  Steps(2);
+  EXPECT_EQ(Take(), Lines{});
+  zone->AddComponent<Listener>("late");
+  Steps(1);
+  EXPECT_EQ(Take(), Lines{"late.TriggerStay(mover)"});
+  mover->MovePosition({9, 0, 0});
+  Steps(1);
+  EXPECT_EQ(Take(), Lines{"late.TriggerExit(mover)"});
+}
