@@ -322,3 +322,26 @@ TEST_F(LifecycleTest, AFailingHookIsLoggedAndTheFrameGoesOn) {
   EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "Update on Bad: broken"));
   EXPECT_NE(std::find(calls.begin(), calls.end(), "good.Update"), calls.end());
 }
+
+TEST_F(LifecycleTest, HooksSkipComponentsWithoutThemAndSurviveDestructionMidWalk) {
+  // "idle" overrides no per-frame hook; "a" destroys "b" (later in the walk)
+  // at once and adds "c", which first updates on the next frame.
+  GameObject::Create("Idle")->AddComponent<Component>();
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  auto* ra = a->AddComponent<Labelled>("a");
+  b->AddComponent<Labelled>("b");
+  Frame(0.0f);
+  calls.clear();
+  ra->onUpdate = [&](Recorder& self) {
+    self.onUpdate = nullptr;
+    Object::DestroyImmediate(b);
+    self.gameObject()->AddComponent<Labelled>("c");
+  };
+  Frame(0.0f);
+  Frame(0.0f);
+  const std::vector<std::string> expected = {"a.Update",     "b.OnDisable",  "b.OnDestroy", "c.Awake",  "c.OnEnable",
+                                             "a.LateUpdate", "a.Render",     "c.Start",     "a.Update", "c.Update",
+                                             "a.LateUpdate", "c.LateUpdate", "a.Render",    "c.Render"};
+  EXPECT_EQ(calls, expected);
+}
