@@ -31,6 +31,9 @@ class ThreadPool {
   // The process-wide pool.
   static ThreadPool& Shared();
 
+  // Kernels size their tiles by it.
+  unsigned WorkerCount() const { return static_cast<unsigned>(workers_.size()); }
+
   // Runs `task` on a worker; the future carries its exception, if any.
   std::future<void> Submit(std::function<void()> task);
 
