@@ -264,7 +264,7 @@ struct Taps {
   float weight;
 };
 
-Taps AxisTaps(float f, int n, TextureWrapMode wrap) {
+[[gnu::always_inline]] inline Taps AxisTaps(float f, int n, TextureWrapMode wrap) {
   constexpr float kCentre = 1.0f / 4096.0f;
   if (std::fabs(f) < 1e7f) {  // also false for NaN
     const int i = NearestInt(f);
