@@ -51,7 +51,54 @@ class Labelled : public Recorder {
   explicit Labelled(std::string l) { label = std::move(l); }
 };
 
+// A class that runs ahead of the default order.
+class Early : public Labelled {
+ public:
+  using Labelled::Labelled;
+
+ protected:
+  int ExecutionOrder() const override { return -100; }
+};
+
+class Late : public Labelled {
+ public:
+  using Labelled::Labelled;
+
+ protected:
+  int ExecutionOrder() const override { return 5; }
+};
+
 }  // namespace
+
+TEST_F(LifecycleTest, ExecutionOrderRunsLowerOrdersFirstAndIsStableWithinOne) {
+  GameObject* g = GameObject::Create("A");
+  g->AddComponent<Labelled>("a");
+  g->AddComponent<Late>("late");
+  g->AddComponent<Early>("e1");
+  g->AddComponent<Labelled>("b");
+  g->AddComponent<Early>("e2");
+  Frame(0.02f);
+  auto hook = [](const std::string& name) {
+    std::vector<std::string> out;
+    const std::string suffix = "." + name;
+    for (const std::string& c : calls)
+      if (c.size() > suffix.size() && c.compare(c.size() - suffix.size(), suffix.size(), suffix) == 0)
+        out.push_back(c.substr(0, c.size() - suffix.size()));
+    return out;
+  };
+  const std::vector<std::string> order = {"e1", "e2", "a", "b", "late"};
+  EXPECT_EQ(hook("Start"), order);
+  EXPECT_EQ(hook("FixedUpdate"), order);
+  EXPECT_EQ(hook("Update"), order);
+  EXPECT_EQ(hook("LateUpdate"), order);
+  EXPECT_EQ(hook("Render"), order);
+
+  // One woken later with a low order still runs ahead of the others.
+  g->AddComponent<Early>("e3");
+  calls.clear();
+  Frame(0.02f);
+  EXPECT_EQ(hook("Update"), (std::vector<std::string>{"e1", "e2", "e3", "a", "b", "late"}));
+}
 
 TEST_F(LifecycleTest, OneFrameRunsTheHooksInEngineOrder) {
   GameObject* g = GameObject::Create("A");

@@ -73,6 +73,10 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnValidate() {}
+  // Where the class runs among the others in Start and in each frame walk:
+  // lower orders first, 0 by default; components of one order run in the
+  // order they woke. Fixed per class (read once, when the component wakes).
+  virtual int ExecutionOrder() const { return 0; }
 
   virtual void OnCollisionEnter(const Collision&);
   virtual void OnCollisionStay(const Collision&);
@@ -105,6 +109,7 @@ class Component : public Object {
   bool destroyRequested_ = false;
   unsigned char callbacks_ = kAll;     // hooks this class overrides, learnt on first call
   unsigned char contactHooks_ = 0x3F;  // ContactHook bits, learnt the same way
+  int executionOrder_ = 0;             // ExecutionOrder(), cached when woken
   static constexpr uint32_t kUnlisted = static_cast<uint32_t>(-1);
   uint32_t liveIndex_ = kUnlisted;
   uint32_t hookIndex_[4] = {kUnlisted, kUnlisted, kUnlisted, kUnlisted};  // place in each hook's walk list

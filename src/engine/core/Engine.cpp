@@ -116,6 +116,7 @@ void Engine::Step(float unscaledDelta) {
 // that start later this frame.
 template <class F>
 void Engine::WalkHook(int hook, const char* name, F call) {
+  if (hooksUnsorted_) SortHooks();
   std::vector<Component*>& list = hooks_[static_cast<size_t>(hook)];
   const auto bit = static_cast<unsigned char>(1u << hook);
   const size_t count = list.size();
@@ -152,7 +153,14 @@ void Engine::RunStarts() {
   // Components enabled while these Starts run wait for the next frame.
   std::vector<ObjectId> queue;
   queue.swap(startQueue_);
-  for (ObjectId id : queue) {
+  // In execution order, stable in the order they were enabled; each one is
+  // looked up again, as an earlier Start may have destroyed it.
+  std::vector<std::pair<int, ObjectId>> starting;
+  starting.reserve(queue.size());
+  for (ObjectId id : queue)
+    if (auto* c = static_cast<Component*>(ObjectTable::Resolve(id))) starting.emplace_back(c->executionOrder_, id);
+  std::stable_sort(starting.begin(), starting.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [order, id] : starting) {
     auto* c = static_cast<Component*>(ObjectTable::Resolve(id));
     if (!c) continue;
     c->startQueued_ = false;
@@ -391,9 +399,13 @@ void Engine::ForEachSystem(const std::function<void(EngineSystem&)>& fn) {
 void Engine::AddLive(Component& c) {
   c.liveIndex_ = static_cast<uint32_t>(live_.size());
   live_.push_back(&c);
+  c.executionOrder_ = c.ExecutionOrder();
   for (int h = 0; h < kHookCount; ++h) {
     if (!(c.callbacks_ & (1u << h))) continue;
     std::vector<Component*>& list = hooks_[static_cast<size_t>(h)];
+    int& last = hookLastOrder_[static_cast<size_t>(h)];
+    if (!list.empty() && c.executionOrder_ < last) hooksUnsorted_ = true;
+    last = std::max(last, c.executionOrder_);
     c.hookIndex_[h] = static_cast<uint32_t>(list.size());
     list.push_back(&c);
   }
@@ -409,4 +421,15 @@ void Engine::Compact() {
     for (size_t i = 0; i < list.size(); ++i) list[i]->hookIndex_[h] = static_cast<uint32_t>(i);
   }
   liveDirty_ = false;
+}
+
+void Engine::SortHooks() {
+  for (int h = 0; h < kHookCount; ++h) {
+    std::vector<Component*>& list = hooks_[static_cast<size_t>(h)];
+    std::erase(list, nullptr);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Component* a, const Component* b) { return a->executionOrder_ < b->executionOrder_; });
+    for (size_t i = 0; i < list.size(); ++i) list[i]->hookIndex_[h] = static_cast<uint32_t>(i);
+  }
+  hooksUnsorted_ = false;
 }

@@ -146,6 +146,7 @@ class Engine {
   void WalkHook(int hook, const char* name, F call);
   void ForEachSystem(const std::function<void(EngineSystem&)>& fn);
   void Compact();
+  void SortHooks();
 
   struct SystemEntry {
     std::type_index type;
@@ -168,6 +169,11 @@ class Engine {
   // time the base hook runs for it; null when gone.
   static constexpr int kHookCount = 4;
   std::array<std::vector<Component*>, kHookCount> hooks_;
+  // The hook lists are kept in execution order (stable in wake order); a
+  // component woken with a lower order than the last one listed is appended
+  // and the lists are sorted before the next walk begins.
+  std::array<int, kHookCount> hookLastOrder_{};
+  bool hooksUnsorted_ = false;
   std::vector<ObjectId> startQueue_;
   std::vector<ObjectId> destroyQueue_;
   std::vector<TimedDestroy> timedDestroys_;

@@ -1,0 +1,20 @@
+// The water's components, findable by name for authored scenes.
+#include "engine/reflect/TypeBuilder.h"
+#include "water/hydrix/HydrixFloat.h"
+#include "water/hydrix/HydrixFluid.h"
+#include "water/hydrix/HydrixManager.h"
+#include "water/records/HydrixSample.h"
+#include "water/hydrix/HydrixSampleArea.h"
+#include "water/hydrix/HydrixSimulation.h"
+#include "water/hydrix/HydrixTrigger.h"
+
+REGISTER_TYPE(HYDRIX::HydrixSimulation)
+REGISTER_TYPE(HYDRIX::HydrixManager)
+REGISTER_TYPE(HYDRIX::HydrixSample)
+REGISTER_TYPE(HYDRIX::HydrixSampleArea)
+REGISTER_TYPE(HYDRIX::HydrixTrigger)
+REGISTER_TYPE(HYDRIX::HydrixTriggerArea)
+REGISTER_TYPE(HYDRIX::HydrixFloat)
+REGISTER_TYPE(HYDRIX::HydrixFluid)
+REGISTER_TYPE(HYDRIX::HydrixOnEnable)
+REGISTER_TYPE(HYDRIX::HydrixOnDisable)
