@@ -176,7 +176,15 @@ void Run(std::span<const KernelStep> steps, const KernelSchedule& schedule) {
   const unsigned participants = Participants(schedule);
   size_t maxTiles = 0;
   for (const PreparedStep& p : prepared) {
-    const int w = p.buffers[0]->width(), h = p.buffers[0]->height();
+    int w = p.buffers[0]->width(), h = p.buffers[0]->height();
+    // A pass that writes a small region (a read-back slot) is split by its
+    // region, so that it wakes no worker it cannot use.
+    if (p.step->pass->region) {
+      const KernelContext probe(*p.step->material, p.step->source, p.buffers, {}, {});
+      const RectInt r = p.step->pass->region(probe);
+      w = std::clamp(std::min(r.xMax(), w) - std::max(r.x, 0), 0, w);
+      h = std::clamp(std::min(r.yMax(), h) - std::max(r.y, 0), 0, h);
+    }
     maxTiles = std::max(maxTiles, TileCount(h, RowsPerTile(w, h, schedule, participants)));
   }
   ThreadPool::Shared().RunPhases(
