@@ -3,6 +3,7 @@
 // triggers, submersion and the buoyancy weights.
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "WaterFixture.h"
 #include "engine/io/Log.h"
@@ -184,6 +185,8 @@ TEST_F(WaterTest, TriggersFlipOncePerChange) {
 struct SubmersionCase {
   float y, radius, expected;
 };
+void PrintTo(const SubmersionCase& c, std::ostream* os) { *os << "y " << c.y << " radius " << c.radius; }
+
 class Submersion : public ::testing::TestWithParam<SubmersionCase> {};
 TEST_P(Submersion, AtHeight) {
   const SubmersionCase& c = GetParam();

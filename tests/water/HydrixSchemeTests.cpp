@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <ostream>
 
 #include "WaterFixture.h"
 #include "water/hydrix/HydrixScheme.h"
@@ -80,6 +81,10 @@ struct ExtremeCase {
   Vector3 size;
   float separation = 1.0f;  // 1.25 over (40, 21): lx 1.25, lz 21 / 17
 };
+void PrintTo(const ExtremeCase& c, std::ostream* os) {
+  *os << "depth " << c.depth << " ground " << c.ground << " speed " << c.speed << " viscosity " << c.viscosity
+      << (c.overflow ? " open" : " closed");
+}
 
 class ExtremeStarts : public WaterTest, public ::testing::WithParamInterface<ExtremeCase> {};
 

@@ -2,6 +2,7 @@
 // (update modes, foam steps, OnUpdated), ground casts in chunks, resets.
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "WaterFixture.h"
 #include "engine/physics/BoxCollider.h"
@@ -16,6 +17,9 @@ struct SizingCase {
   int countX;
   float spacing;
 };
+void PrintTo(const SizingCase& c, std::ostream* os) {
+  *os << "size " << c.size.x << " separation " << c.separation << " resolution " << c.resolution;
+}
 
 class Sizing : public WaterTest, public ::testing::WithParamInterface<SizingCase> {};
 
