@@ -18,9 +18,9 @@
 #include "engine/threading/ThreadPool.h"
 #include "water/hydrix/HydrixManager.h"
 #include "water/hydrix/HydrixReference.h"
-#include "water/hydrix/HydrixSample.h"
 #include "water/hydrix/HydrixSampleArea.h"
 #include "water/hydrix/HydrixSimulation.h"
+#include "water/records/HydrixSample.h"
 
 using namespace HYDRIX;
 
@@ -167,8 +167,8 @@ void BM_WaterProbeFrame(benchmark::State& st) {
   std::vector<HydrixSample*> probes;
   for (int i = 0; i < 1000; ++i) {
     HydrixSample* p = HydrixSample::Create(0, nullptr);
-    p->transform().SetPosition(Vector3(static_cast<float>((i * 37) % 256) + 0.3f, 0,
-                                       static_cast<float>((i * 91) % 256) + 0.6f));
+    p->transform().SetPosition(
+        Vector3(static_cast<float>((i * 37) % 256) + 0.3f, 0, static_cast<float>((i * 91) % 256) + 0.6f));
     probes.push_back(p);
   }
   for (int i = 0; i < 20; ++i) {
