@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
@@ -170,4 +171,18 @@ TEST_F(SceneTest, InstantiatingAComponentReturnsTheCopysComponent) {
   EXPECT_EQ(copy->id, "lone");
   EXPECT_EQ(copy->transform().parent(), &parent->transform());
   EXPECT_EQ(copy->transform().position(), Vector3(1, 2, 3));
+}
+
+TEST_F(SceneTest, ARootWhoseDestroyIsPendingIsTornDownWithItsScene) {
+  SceneManager::LoadScene("TestA");
+  auto* doomed = GameObject::Create("Doomed");
+  AddMarker(*doomed, "doomed");
+  auto* body = GameObject::Create("Body");
+  body->AddComponent<Rigidbody>();
+  Object::Destroy(doomed);
+  Object::Destroy(body);
+  // Unloading frees the scene's roots before the destroy queue runs.
+  SceneManager::LoadScene("TestB");
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"a", "doomed"}));
+  Frame(0.02f);
 }

@@ -24,6 +24,13 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
   return out;
 }
 
+std::vector<GameObject*> Scene::AllRoots() const {
+  std::vector<GameObject*> out;
+  out.reserve(roots_.size());
+  for (const auto& r : roots_) out.push_back(r.get());
+  return out;
+}
+
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
   auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == object; });
   if (it == roots_.end()) return nullptr;

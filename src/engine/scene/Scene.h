@@ -41,6 +41,8 @@ class Scene {
   friend class Cloner;
 
   std::unique_ptr<GameObject> TakeRoot(GameObject* object);
+  // Every root, including those whose destruction is pending.
+  std::vector<GameObject*> AllRoots() const;
   void AddRoot(std::unique_ptr<GameObject> object, int index = -1);
 
   std::string name_;

@@ -142,7 +142,9 @@ void SceneManagerState::Unload(Scene& scene) {
   auto it = std::find_if(loaded_.begin(), loaded_.end(), [&](const auto& p) { return p.get() == &scene; });
   if (it == loaded_.end()) return;
   scene.state_ = Scene::State::Unloading;
-  for (GameObject* root : scene.GetRootGameObjects()) e->TearDownHierarchy(*root);
+  // Roots whose destruction is still pending are torn down too: their scene
+  // frees them now, and physics and routines must hear of it first.
+  for (GameObject* root : scene.AllRoots()) e->TearDownHierarchy(*root);
   sceneUnloaded(scene);
   std::unique_ptr<Scene> owned = std::move(*it);
   loaded_.erase(std::find(loaded_.begin(), loaded_.end(), nullptr));
@@ -214,7 +216,7 @@ void SceneManagerState::TearDownAll() {
   std::vector<Scene*> all;
   for (auto& s : loaded_) all.push_back(s.get());
   for (Scene* s : all) Unload(*s);
-  for (GameObject* root : surviving_->GetRootGameObjects()) e->TearDownHierarchy(*root);
+  for (GameObject* root : surviving_->AllRoots()) e->TearDownHierarchy(*root);
   surviving_.reset();
   surviving_ = std::make_unique<Scene>("DontDestroyOnLoad", Scene::State::Loaded);
   templates_.reset();
