@@ -41,5 +41,6 @@ bool Application::OpenURL(std::string_view url) {
     Log::Warning("Not opening {0}: {1}", std::string(url), why);
     return false;
   }
+  if (PlatformSystem* p = PlatformSystem::Find(); p && p->urlOpener) return p->urlOpener(url);
   return UrlOpener::Open(url);
 }

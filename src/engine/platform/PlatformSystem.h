@@ -2,7 +2,9 @@
 // The platform part of the engine loop: the display (a window, or a
 // stand-in when headless) and, with a window, the window system's events,
 // read once at the start of each frame.
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -39,6 +41,9 @@ class PlatformSystem : public EngineSystem {
   int targetFrameRate = -1;
   int qualityLevel = 3;
   int vSyncCount = 1;
+  // Application::OpenURL hands an allowed address here instead of starting
+  // the desktop's opener, when set (tests capture what would be opened).
+  std::function<bool(std::string_view url)> urlOpener;
 
  private:
   std::shared_ptr<Display> display_;

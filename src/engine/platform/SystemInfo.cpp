@@ -3,6 +3,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -73,6 +75,40 @@ int SystemInfo::systemMemorySize() {
   long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || size <= 0) return 0;
   return static_cast<int>(static_cast<long long>(pages) * size / (1024 * 1024));
+}
+
+std::string SystemInfo::CultureNameFromLocale(std::string_view locale) {
+  auto isAlpha = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+  size_t end = locale.find_first_of(".@");
+  std::string_view body = locale.substr(0, end);
+  size_t sep = body.find('_');
+  std::string_view language = body.substr(0, sep);
+  if (language.size() < 2 || language.size() > 3) return {};
+  std::string out;
+  for (char c : language) {
+    if (!isAlpha(c)) return {};
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (sep == std::string_view::npos) return out;
+  std::string_view region = body.substr(sep + 1);
+  bool letters = region.size() == 2 && isAlpha(region[0]) && isAlpha(region[1]);
+  bool digits = region.size() == 3 && isDigit(region[0]) && isDigit(region[1]) && isDigit(region[2]);
+  if (!letters && !digits) return out;  // an odd region: the language alone
+  out += '-';
+  for (char c : region) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string SystemInfo::cultureName() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) continue;
+    std::string_view s(v);
+    if (s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0) return {};
+    return CultureNameFromLocale(s);
+  }
+  return {};
 }
 
 std::string SystemInfo::graphicsDeviceName() { return RenderSystem::Of().backend().deviceInfo().name; }

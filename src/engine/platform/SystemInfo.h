@@ -2,6 +2,7 @@
 // Facts about the device. This is a desktop Linux build: the device type is
 // Desktop, the operating system family Linux.
 #include <string>
+#include <string_view>
 
 #include "engine/reflect/EnumInfo.h"
 
@@ -20,6 +21,13 @@ class SystemInfo {
   static int processorCount();
   static std::string processorType();
   static int systemMemorySize();  // megabytes
+  // The current culture's name in the "en-US" form, from the process
+  // locale (LC_ALL, LC_MESSAGES, then LANG); empty for the C or POSIX
+  // locale, which is the invariant culture.
+  static std::string cultureName();
+  // The same from one locale name such as "de_CH.UTF-8@euro"; empty when it
+  // names no language.
+  static std::string CultureNameFromLocale(std::string_view locale);
 
   // Of the running engine's renderer.
   static std::string graphicsDeviceName();

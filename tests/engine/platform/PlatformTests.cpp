@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "engine/core/Application.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/QualitySettings.h"
@@ -83,6 +87,54 @@ TEST_F(PlatformTest, FrameRateAndQualityAreSettingsOfTheRun) {
 TEST_F(PlatformTest, RefusedLinksAreLoggedAndNotOpened) {
   EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
   EXPECT_TRUE(log->ContainsSubstring(LogLevel::Warning, "only http, https and mailto"));
+}
+
+TEST(CultureNameTest, LocaleNamesGiveTheLanguageAndRegionForm) {
+  struct Case {
+    const char* locale;
+    const char* culture;
+  };
+  for (Case c : {Case{"en_US.UTF-8", "en-US"}, Case{"de_CH.UTF-8@euro", "de-CH"}, Case{"fr", "fr"},
+                 Case{"sr_RS@latin", "sr-RS"}, Case{"es_419.UTF-8", "es-419"}, Case{"EN_gb", "en-GB"},
+                 Case{"ast_ES", "ast-ES"}, Case{"en_", "en"}, Case{"x", ""}, Case{"", ""}, Case{"1a_US", ""}}) {
+    EXPECT_EQ(SystemInfo::CultureNameFromLocale(c.locale), c.culture) << c.locale;
+  }
+}
+
+TEST(CultureNameTest, TheProcessLocaleNamesTheCurrentCulture) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char* n : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(n);
+    saved.push_back({n, v ? v : "", v != nullptr});
+    unsetenv(n);
+  }
+  setenv("LANG", "pt_BR.UTF-8", 1);
+  EXPECT_EQ(SystemInfo::cultureName(), "pt-BR");
+  setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_EQ(SystemInfo::cultureName(), "");  // the invariant culture
+  for (const Saved& s : saved) {
+    if (s.set)
+      setenv(s.name, s.value.c_str(), 1);
+    else
+      unsetenv(s.name);
+  }
+}
+
+TEST_F(PlatformTest, AnOpenerSetForTheRunReceivesAllowedAddressesOnly) {
+  std::vector<std::string> opened;
+  PlatformSystem::Of().urlOpener = [&](std::string_view url) {
+    opened.emplace_back(url);
+    return true;
+  };
+  EXPECT_TRUE(Application::OpenURL("mailto:help@example.org?subject=Hi"));
+  EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "mailto:help@example.org?subject=Hi");
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+// The records of later subsystems that the toolkit reads, findable by name
+// (registered by the lowest library that reads them, as the foundation
+// does for its own).
+#include "world/records/WaitForActivationQueue.h"
+
+REGISTER_TYPE(WaitForActivationQueue)
