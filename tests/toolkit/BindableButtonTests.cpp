@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "support/EngineFixture.h"
-#include "toolkit/tween/TweenGraphicColor.h"
+#include "toolkit/tween/UiTweens.h"
 #include "toolkit/ui/BindableButton.h"
 #include "toolkit/ui/BindableButtonView.h"
 #include "toolkit/ui/BindableTargets.h"

@@ -8,8 +8,8 @@
 #include "toolkit/activable/BindableTween.h"
 #include "toolkit/activable/IdleLoops.h"
 #include "toolkit/activable/TweenRandomizer.h"
-#include "toolkit/tween/TweenImageFill.h"
-#include "toolkit/tween/TweenTransform.h"
+#include "toolkit/tween/TransformTweens.h"
+#include "toolkit/tween/UiTweens.h"
 
 namespace {
 

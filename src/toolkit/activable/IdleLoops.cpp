@@ -4,8 +4,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
-#include "toolkit/tween/TweenImageFill.h"
-#include "toolkit/tween/TweenSliderValue.h"
+#include "toolkit/tween/UiTweens.h"
 
 using Direction = TweenBase::Direction;
 

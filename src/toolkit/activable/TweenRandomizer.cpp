@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "toolkit/tween/TweenTransform.h"
+#include "toolkit/tween/TransformTweens.h"
 
 void TweenRandomizer::Start() { StartRoutine(Cycle()); }
 
@@ -10,7 +10,7 @@ Routine TweenRandomizer::Cycle() {
   while (enabled()) {
     float angle = angleRange.Random();
     if (TweenTransform* t = tweenTransform.Get()) {
-      GameObject* moved = t->transform.Get();
+      GameObject* moved = t->transformTarget.Get();
       Vector3 from = moved ? moved->transform().localEulerAngles() : Vector3();
       t->Tween(from, angleAxis * angle, true, TweenBase::Direction::Forward);
     }

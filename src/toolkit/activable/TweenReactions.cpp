@@ -7,8 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
 #include "toolkit/activable/ActivableAnimation.h"
-#include "toolkit/tween/TweenGraphicAlpha.h"
-#include "toolkit/tween/TweenSliderValue.h"
+#include "toolkit/tween/UiTweens.h"
 #include "toolkit/ui/UIExtensions.h"
 
 // ---- TriggerEventOnTweenFinish ------------------------------------------------

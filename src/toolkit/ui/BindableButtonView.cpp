@@ -4,7 +4,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "foundation/util/Colors.h"
 #include "foundation/util/Extensions.h"
-#include "toolkit/tween/TweenGraphicColor.h"
+#include "toolkit/tween/UiTweens.h"
 #include "toolkit/ui/BindableButton.h"
 
 AuthoredDictionary<ButtonState, Color> BindableButtonView::DefaultColors() {

@@ -1,7 +1,7 @@
 #pragma once
 // Tweens a scene object's position, rotation (from Euler angles) or scale,
-// local or in world space. `transform` names the object moved; its own
-// object unless set.
+// local or in world space. (A first cut of what the restless rotation
+// needs; the full set of property tweens replaces it.)
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "toolkit/tween/TweenBaseOf.h"
@@ -12,7 +12,9 @@ class TweenTransform : public TweenBaseOf<Vector3> {
   REFLECT_NESTED_ENUM(PositionType, int, Lerp = 0, Bezier = 1)
   REFLECT_NESTED_ENUM(RotationType, int, Quaternion = 0, Vector = 1)
 
-  Handle<GameObject> transform;
+  // Authored as "transform": the object whose transform is moved (the own
+  // one when unset).
+  Handle<GameObject> transformTarget;
   Property property = Property::Position;
   PositionType positionType = PositionType::Lerp;
   Vector3 control;

@@ -1,15 +1,15 @@
-#include "toolkit/tween/TweenTransform.h"
+#include "toolkit/tween/TransformTweens.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
 #include "engine/reflect/TypeBuilder.h"
 
 void TweenTransform::Awake() {
-  if (!transform.IsAssigned()) transform = gameObject();
+  if (!transformTarget.IsAssigned()) transformTarget = gameObject();
 }
 
 void TweenTransform::Tween(float t) {
-  GameObject* g = transform.Get();
+  GameObject* g = transformTarget.Get();
   if (!g) return;
   Transform& tr = g->transform();
   t = Mathf::Clamp01(t);
@@ -40,7 +40,7 @@ void TweenTransform::Tween(float t) {
 
 void TweenTransform::DescribeType(Reflect::TypeBuilder<TweenTransform>& t) {
   t.Base<TweenBaseOf<Vector3>>();
-  t.Field("transform", &TweenTransform::transform);
+  t.Field("transform", &TweenTransform::transformTarget);
   t.Field("property", &TweenTransform::property);
   t.Field("positionType", &TweenTransform::positionType);
   t.Field("control", &TweenTransform::control);
