@@ -127,16 +127,7 @@ struct TexelIterator {
   using reference = Vector4;
 
   const float* p;
-  Vector4 operator*() const {
-    if constexpr (Channels == 1)
-      return {p[0], 0.0f, 0.0f, 1.0f};
-    else if constexpr (Channels == 2)
-      return {p[0], p[1], 0.0f, 1.0f};
-    else if constexpr (Channels == 3)
-      return {p[0], p[1], p[2], 1.0f};
-    else
-      return {p[0], p[1], p[2], p[3]};
-  }
+  Vector4 operator*() const { return TexelAt<Channels>(p); }
   TexelIterator& operator++() {
     p += Channels;
     return *this;

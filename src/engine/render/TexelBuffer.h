@@ -14,6 +14,20 @@ enum class TexelType : uint8_t { UNorm8 = 0, Half = 1, Float = 2 };
 enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2 };
 enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 
+// A texel of `Channels` floats as a Vector4: missing channels read as 0,
+// alpha as 1.
+template <int Channels>
+inline Vector4 TexelAt(const float* p) {
+  if constexpr (Channels == 1)
+    return {p[0], 0.0f, 0.0f, 1.0f};
+  else if constexpr (Channels == 2)
+    return {p[0], p[1], 0.0f, 1.0f};
+  else if constexpr (Channels == 3)
+    return {p[0], p[1], p[2], 1.0f};
+  else
+    return {p[0], p[1], p[2], p[3]};
+}
+
 class TexelBuffer {
  public:
   TexelBuffer() = default;

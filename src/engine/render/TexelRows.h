@@ -43,14 +43,7 @@ class TexelRow {
   // Texel x, 0 <= x < width(); missing channels read as 0, alpha as 1.
   Vector4 operator[](int x) const {
     const float* p = data_ + static_cast<ptrdiff_t>(x) * Channels;
-    if constexpr (Channels == 1)
-      return {p[0], 0.0f, 0.0f, 1.0f};
-    else if constexpr (Channels == 2)
-      return {p[0], p[1], 0.0f, 1.0f};
-    else if constexpr (Channels == 3)
-      return {p[0], p[1], p[2], 1.0f};
-    else
-      return {p[0], p[1], p[2], p[3]};
+    return TexelAt<Channels>(p);
   }
   // The first channel alone (depths, heights).
   float R(int x) const { return data_[static_cast<ptrdiff_t>(x) * Channels]; }

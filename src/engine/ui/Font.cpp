@@ -134,3 +134,16 @@ Font::Glyph Font::GetGlyph(char32_t cp, int pixelSize) {
   glyphs_.emplace(key, g);
   return g;
 }
+
+Font::GlyphPlacement Font::PlaceGlyph(const Glyph& glyph, Vector2 pen, float size, int pixelSize) const {
+  const float k = size / static_cast<float>(pixelSize);
+  GlyphPlacement out;
+  out.quad = Rect::MinMaxRect(pen.x + static_cast<float>(glyph.x0) * k, pen.y - static_cast<float>(glyph.y1) * k,
+                              pen.x + static_cast<float>(glyph.x1) * k, pen.y - static_cast<float>(glyph.y0) * k);
+  const auto& atlas = atlasTexture();
+  if (!atlas) return out;
+  const float w = static_cast<float>(atlas->width()), h = static_cast<float>(atlas->height());
+  out.uv = Rect(static_cast<float>(glyph.atlasRect.x) / w, static_cast<float>(glyph.atlasRect.y) / h,
+                static_cast<float>(glyph.atlasRect.width) / w, static_cast<float>(glyph.atlasRect.height) / h);
+  return out;
+}

@@ -51,6 +51,14 @@ class Font {
   const std::shared_ptr<Texture2D>& atlasTexture() const { return atlas_.texture(); }
   int atlasGeneration() const { return atlas_.generation(); }
 
+  // Where a glyph rasterised at `pixelSize` per em lands when laid out at
+  // `size` units with its pen at `pen` (y up), and its texels in the atlas.
+  struct GlyphPlacement {
+    Rect quad;
+    Rect uv;
+  };
+  GlyphPlacement PlaceGlyph(const Glyph& glyph, Vector2 pen, float size, int pixelSize) const;
+
  private:
   struct Impl;
   Font(std::string name, std::vector<unsigned char> data);

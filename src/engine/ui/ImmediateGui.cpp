@@ -77,13 +77,7 @@ void ImmediateGui::AddGlyphs(const Rect& box, std::string_view text, const GuiSt
     int pixels = std::max(1, static_cast<int>(std::lround(g.size)));
     Font::Glyph glyph = font_->GetGlyph(g.codepoint, pixels);
     if (!glyph.hasBitmap || !atlas) continue;
-    float k = g.size / static_cast<float>(pixels);
-    Rect quad =
-        Rect::MinMaxRect(g.pen.x + static_cast<float>(glyph.x0) * k, g.pen.y - static_cast<float>(glyph.y1) * k,
-                         g.pen.x + static_cast<float>(glyph.x1) * k, g.pen.y - static_cast<float>(glyph.y0) * k);
-    float w = static_cast<float>(atlas->width()), h = static_cast<float>(atlas->height());
-    Rect uv(static_cast<float>(glyph.atlasRect.x) / w, static_cast<float>(glyph.atlasRect.y) / h,
-            static_cast<float>(glyph.atlasRect.width) / w, static_cast<float>(glyph.atlasRect.height) / h);
-    list_->AddQuad(quad, g.color, atlas, uv, TextureMode2D::AlphaMask);
+    const Font::GlyphPlacement place = font_->PlaceGlyph(glyph, g.pen, g.size, pixels);
+    list_->AddQuad(place.quad, g.color, atlas, place.uv, TextureMode2D::AlphaMask);
   }
 }

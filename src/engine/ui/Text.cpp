@@ -79,20 +79,13 @@ void Text::PopulateMesh(UiMesh& mesh) {
   if (!f || text.empty()) return;
   const TextLayoutResult& layout = Layout();
   float scale = RasterScale();
-  const auto& atlas = f->atlasTexture();
   for (const TextGlyph& g : layout.glyphs) {
     int pixels = std::max(1, static_cast<int>(std::lround(g.size * scale)));
     Font::Glyph glyph = f->GetGlyph(g.codepoint, pixels);
     if (!glyph.hasBitmap) continue;
     // The bitmap was drawn at `pixels` per em; place it at the laid-out size.
-    float k = g.size / static_cast<float>(pixels);
-    Rect quad =
-        Rect::MinMaxRect(g.pen.x + static_cast<float>(glyph.x0) * k, g.pen.y - static_cast<float>(glyph.y1) * k,
-                         g.pen.x + static_cast<float>(glyph.x1) * k, g.pen.y - static_cast<float>(glyph.y0) * k);
-    float w = static_cast<float>(atlas->width()), h = static_cast<float>(atlas->height());
-    Rect uv(static_cast<float>(glyph.atlasRect.x) / w, static_cast<float>(glyph.atlasRect.y) / h,
-            static_cast<float>(glyph.atlasRect.width) / w, static_cast<float>(glyph.atlasRect.height) / h);
-    mesh.AddQuad(quad, uv, g.color);
+    const Font::GlyphPlacement place = f->PlaceGlyph(glyph, g.pen, g.size, pixels);
+    mesh.AddQuad(place.quad, place.uv, g.color);
   }
 }
 
