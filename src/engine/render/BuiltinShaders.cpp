@@ -57,6 +57,17 @@ void RegisterBuiltins() {
   ShaderLibrary::Register(
       Define("Projector/Light", 3000, alpha, {{"_Color", kWhite}, {"_ShadowTex", std::shared_ptr<Texture>()}}));
 
+  // Camera effects: blended over what the camera drew, never writing depth.
+  RenderState overScene = alpha;
+  overScene.zTest = CompareFunction::LessEqual;
+  ShaderLibrary::Register(
+      Define("Hidden/HeightFog", 3000, overScene,
+             {{"_FogColor", kWhite}, {"_Density", 0.05f}, {"_FogHeight", 0.0f}, {"_Falloff", 10.0f}}));
+  RenderState overView = alpha;
+  overView.zTest = CompareFunction::Always;
+  overView.cull = CullMode::Off;
+  ShaderLibrary::Register(Define("Hidden/CRT", 3000, overView, {{"_Fade", 0.0f}, {"_Scanlines", 0.25f}}));
+
   ShaderDefinition blit;
   blit.name = "Hidden/BlitCopy";
   RenderState copy;

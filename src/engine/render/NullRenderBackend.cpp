@@ -70,6 +70,8 @@ void NullRenderBackend::RenderCamera(const CameraRender& render, TargetList targ
       current_.overlayBatches += static_cast<int>(o.list->batches().size());
       current_.overlayVertices += static_cast<int>(o.list->vertices().size());
     }
+  for (const ScreenEffectData& e : render.effects)
+    current_.passes.push_back({e.material->shader()->name(), 0, c.target, false});
 }
 
 void NullRenderBackend::Clear(TargetList targets, bool, bool color, const Color& colour, float) {

@@ -87,6 +87,14 @@ struct WorldOverlay {
   int sortingOrder = 0;
 };
 
+// A full-screen effect of the camera (CameraEffects.h), drawn after the
+// scene: over the opaque geometry (each surface once more, blended) or as
+// one blended quad over the camera's view.
+struct ScreenEffectData {
+  std::shared_ptr<const Material> material;  // its shader names the effect
+  bool overGeometry = false;
+};
+
 struct CameraRender {
   std::string cameraName;
   CameraView view;
@@ -103,6 +111,7 @@ struct CameraRender {
   float fogEnd = 300.0f;
   std::vector<ProjectorData> projectors;
   std::vector<WorldOverlay> overlays;
+  std::vector<ScreenEffectData> effects;  // in the order of the camera's components
   float time = 0.0f;
 
   // Storage for meshes and instance lists built for this render.

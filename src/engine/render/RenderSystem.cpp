@@ -10,6 +10,7 @@
 #include "engine/render/AsyncGPUReadback.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraEffects.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Kernel.h"
@@ -368,6 +369,11 @@ void RenderSystem::Collect(Camera& camera, CameraRender& render) {
     if (view.cullingMask.Contains(o.layer)) render.overlays.push_back({o.list.get(), o.localToWorld, o.sortingOrder});
   std::stable_sort(render.overlays.begin(), render.overlays.end(),
                    [](const WorldOverlay& a, const WorldOverlay& b) { return a.sortingOrder < b.sortingOrder; });
+  for (const auto& c : camera.gameObject()->components())
+    if (auto* e = dynamic_cast<const CameraEffect*>(c.get()); e && e->isActiveAndEnabled()) {
+      ScreenEffectData d = e->Effect();
+      if (d.material) render.effects.push_back(std::move(d));
+    }
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {

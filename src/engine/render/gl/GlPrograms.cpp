@@ -273,6 +273,61 @@ void main() { o_Color = texture(_MainTex, v_UV); }
 #endif
 )GLSL";
 
+// Height fog over the opaque surfaces: the colour mixed in by the light
+// lost along the line of sight (as HeightFog::Amount computes it).
+const char* kHeightFog = R"GLSL(
+#ifdef VERTEX
+out vec3 v_WorldPos;
+void main() {
+  vec4 wp = ObjectToWorld() * vec4(a_Position, 1.0);
+  v_WorldPos = wp.xyz;
+  gl_Position = u_MatrixVP * wp;
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _FogColor;
+uniform float _Density;
+uniform float _FogHeight;
+uniform float _Falloff;
+in vec3 v_WorldPos;
+out vec4 o_Color;
+float Thickness(float y) {
+  if (!(_Falloff > 0.0)) return y <= _FogHeight ? _Density : 0.0;
+  return _Density * clamp((_FogHeight - y) / _Falloff, 0.0, 1.0);
+}
+void main() {
+  float d = length(v_WorldPos - u_CameraPosition);
+  float optical = 0.5 * (Thickness(u_CameraPosition.y) + Thickness(v_WorldPos.y)) * d;
+  o_Color = vec4(_FogColor.rgb, clamp(1.0 - exp(-max(optical, 0.0)), 0.0, 1.0));
+}
+#endif
+)GLSL";
+
+// The old television: scan lines, dark corners and the fade to black (as
+// CrtEffect::Darkness computes it).
+const char* kCrt = R"GLSL(
+#ifdef VERTEX
+out vec2 v_UV;
+void main() {
+  v_UV = a_TexCoord0.xy;
+  gl_Position = u_MatrixVP * (u_ObjectToWorld * vec4(a_Position, 1.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform float _Fade;
+uniform float _Scanlines;
+in vec2 v_UV;
+out vec4 o_Color;
+void main() {
+  float line = 0.5 + 0.5 * sin(gl_FragCoord.y * 3.14159265);
+  float corner = smoothstep(0.0, 1.0, clamp((length(v_UV - 0.5) * 1.4 - 0.4) / 0.5, 0.0, 1.0));
+  float dark = clamp(_Scanlines * (1.0 - line) + corner * _Scanlines, 0.0, 1.0);
+  float f = clamp(_Fade, 0.0, 1.0);
+  o_Color = vec4(0.0, 0.0, 0.0, clamp(f + (1.0 - f) * dark, 0.0, 1.0));
+}
+#endif
+)GLSL";
+
 }  // namespace
 
 namespace GlPrograms {
@@ -297,6 +352,8 @@ std::string_view Builtin(std::string_view name) {
       {"Projector/Multiply", std::string("#define PROJECTOR_MULTIPLY\n") + kProjector},
       {"Projector/Light", kProjector},
       {"Hidden/BlitCopy", kBlit},
+      {"Hidden/HeightFog", kHeightFog},
+      {"Hidden/CRT", kCrt},
   };
   auto it = programs.find(name);
   return it == programs.end() ? std::string_view() : std::string_view(it->second);

@@ -714,10 +714,43 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       }
     }
     for (const DrawItem& item : r.transparent) Draw(item, f);
+    for (const ScreenEffectData& e : r.effects) DrawEffect(e, r, f);
     for (const WorldOverlay& o : r.overlays)
       if (o.list) DrawList(*o.list, r.view.projection * r.view.view, o.localToWorld, true, w, h);
     glViewport(0, 0, w, h);
     if (!targets.empty()) Drawn(targets);
+  }
+
+  // One pass of a camera effect into the bound target: every opaque surface
+  // once more through the effect's shader (depth-equal, blended), or one
+  // quad over the camera's view.
+  void DrawEffect(const ScreenEffectData& e, const CameraRender& r, const Frame& f) {
+    if (e.overGeometry) {
+      for (const DrawItem& item : r.opaque) {
+        if (item.instances && !item.instances->empty()) continue;
+        Draw(item, f, e.material.get());
+      }
+      return;
+    }
+    GlProgram* p = ProgramFor(*e.material->shader(), e.material->shaderKeywords(), 0, false);
+    if (!p) return;
+    const RectInt& vp = r.view.pixelRect;
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    RenderState state;
+    if (const ShaderPass* sp = e.material->shader()->pass(0)) state = sp->state;
+    glUseProgram(p->id);
+    ApplyState(state, false);
+    Frame quad{Matrix4x4::identity(),
+               Matrix4x4::Ortho(0, 1, 0, 1, -1, 1),
+               Vector3::zero(),
+               f.width,
+               f.height,
+               nullptr,
+               Color::black(),
+               f.time};
+    SetEngineUniforms(*p, quad, Matrix4x4::identity());
+    SetMaterialUniforms(*p, *e.material, nullptr, nullptr, nullptr);
+    DrawParts(MeshFor(Primitives::FullScreenQuad()), -1, 0);
   }
 
   void Clear(TargetList targets, bool depth, bool color, const Color& c, float depthValue) override {
