@@ -188,6 +188,8 @@ class TweenFog : public TweenFloat {
  public:
   Handle<HeightFog> fog;
   Handle<GameObject> anchor;
+
+  using TweenFloat::Tween;
   static void DescribeType(Reflect::TypeBuilder<TweenFog>& t);
 
  protected:

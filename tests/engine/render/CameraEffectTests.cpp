@@ -25,7 +25,7 @@ TEST(HeightFogMaths, ThicknessFallsOffLinearlyAboveTheFullDepth) {
   for (Case c : {Case{-5, 0.2f}, Case{6, 0.2f}, Case{8, 0.1f}, Case{10, 0.0f}, Case{50, 0.0f}})
     EXPECT_NEAR(fog.Thickness(c.y), c.thickness, 1e-6f) << c.y;
   EXPECT_NEAR(fog.Amount({0, 0, 0}, {0, 0, 10}), 1.0f - std::exp(-2.0f), 1e-5f);  // 10 units at full density
-  EXPECT_EQ(fog.Amount({0, 20, 0}, {0, 20, 100}), 0.0f);                        // above the fog
+  EXPECT_EQ(fog.Amount({0, 20, 0}, {0, 20, 100}), 0.0f);                          // above the fog
   fog.density = 0.0f;
   EXPECT_EQ(fog.Amount({0, 0, 0}, {0, 0, 100}), 0.0f);
 }
@@ -36,7 +36,7 @@ TEST(CrtMaths, FadeOneIsBlackAndZeroKeepsTheMiddleOfABrightRow) {
   EXPECT_EQ(crt.Darkness(0.5f, 0.5f, 0.5f), 1.0f);
   crt.fade = 0.0f;
   EXPECT_NEAR(crt.Darkness(0.5f, 0.5f, 0.5f), 0.0f, 1e-6f);  // sin(π/2): a bright row, no corner
-  EXPECT_GT(crt.Darkness(0.0f, 0.0f, 0.5f), 0.0f);             // the corners darken
+  EXPECT_GT(crt.Darkness(0.0f, 0.0f, 0.5f), 0.0f);           // the corners darken
 }
 
 class CameraEffectTest : public EngineTest {
