@@ -25,6 +25,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Projector.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -325,6 +326,65 @@ TEST_F(PropertyTweenTest, InterfaceTweensWriteOnlyTheirProperty) {
   alpha->Tween(1.0f, 0.0f);
   SampleAt(*alpha, 0.5f);
   EXPECT_EQ(image->color, Color(0.1f, 0.2f, 0.3f, 0.5f));
+}
+
+TEST_F(PropertyTweenTest, LayoutGroupAndGlassTweensMoveTheirRectangleAndFade) {
+  GameObject* g = GameObject::Create("Panel");
+  auto* rt = g->AddComponent<RectTransform>();
+  rt->SetSizeDelta({100, 50});
+  rt->SetAnchoredPosition({10, 20});
+  auto* size = g->AddComponent<TweenRectTransformSize>();
+  EXPECT_EQ(size->rectTransform.Get(), rt);  // its own, taken at creation
+  size->TweenTo({200, 50});
+  SampleAt(*size, 0.5f);
+  EXPECT_EQ(rt->sizeDelta(), Vector2(150, 50));
+  auto* dims = g->AddComponent<TweenDimensions>();
+  dims->Tween({0, 0}, {40, 80});
+  SampleAt(*dims, 0.25f);
+  EXPECT_EQ(rt->sizeDelta(), Vector2(10, 20));
+  auto* pos = g->AddComponent<TweenAnchoredPosition>();
+  pos->rectTransform = rt;
+  pos->TweenTo({30, 20});
+  EXPECT_EQ(pos->from, Vector2(10, 20));
+  SampleAt(*pos, 0.5f);
+  EXPECT_EQ(rt->anchoredPosition(), Vector2(20, 20));
+  auto* anchors = g->AddComponent<TweenAnchors>();
+  anchors->Tween({0, 0}, {1, 1}, {0.5f, 0}, {1, 0.5f});
+  SampleAt(*anchors, 0.5f);
+  EXPECT_EQ(rt->anchorMin(), Vector2(0.25f, 0));
+  EXPECT_EQ(rt->anchorMax(), Vector2(1, 0.75f));
+
+  auto* group = g->AddComponent<CanvasGroup>();
+  auto* fade = g->AddComponent<TweenCanvasGroupAlpha>();
+  fade->Tween(0.0f, 1.0f);
+  SampleAt(*fade, 0.25f);
+  EXPECT_EQ(group->alpha, 0.25f);
+
+  auto shared = std::make_shared<Material>("UI/Default");
+  auto* image = g->AddComponent<Image>();
+  image->material = shared;
+  auto* color = g->AddComponent<TweenGraphicColor>();
+  color->Tween(Color(0, 0, 0, 0), Color(1, 1, 1, 1));
+  SampleAt(*color, 0.5f);
+  EXPECT_EQ(image->color, Color(0.5f, 0.5f, 0.5f, 0.5f));
+
+  // The glass on a desktop keeps its blur; its material is its own.
+  GameObject* pane = GameObject::Create("Glass");
+  pane->SetActive(false);
+  auto* paneImage = pane->AddComponent<Image>();
+  paneImage->material = shared;
+  auto* paneGroup = pane->AddComponent<CanvasGroup>();
+  auto* glass = pane->AddComponent<TweenGlass>();
+  glass->graphic = paneImage;
+  glass->canvasGroup = paneGroup;
+  pane->SetActive(true);
+  EXPECT_EQ(glass->toBlur, 10.0f);
+  EXPECT_NE(paneImage->material.get(), shared.get());
+  glass->Play();
+  SampleAt(*glass, 0.5f);
+  EXPECT_EQ(paneGroup->alpha, 0.5f);
+  EXPECT_EQ(paneImage->material->GetFloat("_Radius"), 5.0f);
+  EXPECT_EQ(shared->GetFloat("_Radius"), 0.0f);
 }
 
 TEST_F(PropertyTweenTest, AuthoringChecksFillTargetsAndSayWhatTheyDid) {

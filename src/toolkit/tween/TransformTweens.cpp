@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/io/Log.h"
+#include "engine/math/Mathf.h"
 #include "foundation/util/Helpers.h"
 #include "toolkit/tween/TweenLerp.h"
 
@@ -86,9 +87,16 @@ void TweenTransform::Tween(const ::Quaternion& tweenFrom, const ::Quaternion& tw
 }
 
 void TweenTransform::Tween(float t) {
-  GameObject* g = transformTarget.Get();
+  // Most tweens move their own object, which lives as long as they do: no
+  // lookup of the handle then.
+  GameObject* g = transformTarget.id() == gameObject()->id() ? gameObject() : transformTarget.Get();
   if (!g) return;
-  const Kind kind = static_cast<Kind>(property);
+  t = Mathf::Clamp01(t);
+  Transform& tr = g->transform();
+  if (property == Property::Position && positionType == PositionType::Lerp && !worldSpace) {
+    tr.SetLocalPosition(from + (to - from) * t);  // the common case, without the general path
+    return;
+  }
   Vector3 v;
   if (property == Property::Position && positionType == PositionType::Bezier) {
     v = Helpers::Bezier(from, control, to, t, true);
@@ -98,7 +106,7 @@ void TweenTransform::Tween(float t) {
   } else {
     v = TweenLerp::Of(from, to, t);
   }
-  Write(g->transform(), kind, worldSpace, v);
+  Write(tr, static_cast<Kind>(property), worldSpace, v);
 }
 
 void TweenTransform::DescribeType(Reflect::TypeBuilder<TweenTransform>& t) {
