@@ -87,9 +87,9 @@ struct WorldOverlay {
   int sortingOrder = 0;
 };
 
-// A full-screen effect of the camera (CameraEffects.h), drawn after the
-// scene: over the opaque geometry (each surface once more, blended) or as
-// one blended quad over the camera's view.
+// A full-screen effect of the camera (CameraEffects.h): over the opaque
+// geometry (each surface once more, blended, before the transparent items)
+// or as one blended quad over the camera's view after everything else.
 struct ScreenEffectData {
   std::shared_ptr<const Material> material;  // its shader names the effect
   bool overGeometry = false;

@@ -713,8 +713,12 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
         glDisable(GL_POLYGON_OFFSET_FILL);
       }
     }
+    // Fog lies on the opaque surfaces, under what is see-through in front of them.
+    for (const ScreenEffectData& e : r.effects)
+      if (e.overGeometry) DrawEffect(e, r, f);
     for (const DrawItem& item : r.transparent) Draw(item, f);
-    for (const ScreenEffectData& e : r.effects) DrawEffect(e, r, f);
+    for (const ScreenEffectData& e : r.effects)
+      if (!e.overGeometry) DrawEffect(e, r, f);
     for (const WorldOverlay& o : r.overlays)
       if (o.list) DrawList(*o.list, r.view.projection * r.view.view, o.localToWorld, true, w, h);
     glViewport(0, 0, w, h);
@@ -726,10 +730,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
   // quad over the camera's view.
   void DrawEffect(const ScreenEffectData& e, const CameraRender& r, const Frame& f) {
     if (e.overGeometry) {
-      for (const DrawItem& item : r.opaque) {
-        if (item.instances && !item.instances->empty()) continue;
-        Draw(item, f, e.material.get());
-      }
+      for (const DrawItem& item : r.opaque) Draw(item, f, e.material.get());  // instanced trees too
       return;
     }
     GlProgram* p = ProgramFor(*e.material->shader(), e.material->shaderKeywords(), 0, false);
