@@ -749,3 +749,37 @@ TEST_F(PropertyTweenTest, TheCameraZoomsOntoThePivotAndBackToItsPose) {
   ExpectNear(cam->transform().localPosition(), {0, 5, -10}, 1e-5f, "back");
   EXPECT_NEAR(Quaternion::Angle(cam->transform().localRotation(), Quaternion::Euler({30, 0, 0})), 0.0f, 1e-2f);
 }
+
+// ---- bad input ---------------------------------------------------------------------
+
+template <class... T>
+struct TweenList {};
+
+using AllPropertyTweens =
+    TweenList<TweenGraphicAlpha, TweenGraphicColor, TweenGraphicMaterialProperty, TweenCanvasGroupAlpha, TweenImageFill,
+              TweenSliderValue, TweenAnchoredPosition, TweenAnchors, TweenDimensions, TweenRectTransformSize,
+              TweenSelectableColor, TweenShadow, TweenGlass, TweenTextValue, PopulationLabel, TweenBindableFloat,
+              TweenTransform, TweenTargetTransform, TweenPositionBezier, TweenRigidbody, TweenVehiclePosition, TweenUVs,
+              TweenMaterialProperty, TweenMaterialBumpAmount, TweenProjector, TweenProjectorAspectRatio,
+              TweenProjectorMaterialProperty, TweenLightIntensity, TweenAudioVolume, TweenAudioPitch, TweenAudioMixer,
+              TweenFieldOfView, TweenOrthographicCameraSize, TweenConstraintWeight, TweenFog, TweenCRT, TweenTimeScale,
+              TweenOrbitSpeed, TweenRotorSpeed, TweenShake, TweenHydrixModifierStrength, TweenCameraZoom>;
+
+template <class... T>
+int PlayEachOnABareObject(TweenList<T...>) {
+  int played = 0;
+  auto one = [&](auto* tween) {
+    tween->duration = 0.1f;
+    tween->Play();
+    ++played;
+  };
+  (one(GameObject::Create("Bare")->AddComponent<T>()), ...);
+  return played;
+}
+
+TEST_F(PropertyTweenTest, EveryTweenWithoutATargetPlaysToItsEndAndWritesNothing) {
+  EXPECT_EQ(PlayEachOnABareObject(AllPropertyTweens{}), 42);
+  Frames(12);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+  EXPECT_EQ(Time::timeScale(), 0.0f);  // the time-scale tween needs no target: 0 to 0 by default
+}
