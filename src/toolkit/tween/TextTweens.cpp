@@ -68,29 +68,27 @@ void PopulationLabel::Override(std::string_view content) {
   if (Text* text = label.Get()) text->text = content.empty() ? overrideText : std::string(content);
 }
 
-std::string PopulationLabel::TextFor(float v) const {
+bool PopulationLabel::TextFor(float v, std::string& text) const {
   std::string number;
-  if (!TryFormat(*this, "PopulationLabel", numberFormat, number, v)) return {};
+  if (!TryFormat(*this, "PopulationLabel", numberFormat, number, v)) return false;
   if (replaceLeadingZeroes) {
     const size_t n = number.size();
     const size_t first = number.find_first_not_of('0');
     const std::string digits = first == std::string::npos ? std::string() : number.substr(first);
     std::string hidden;
     if (!TryFormat(*this, "PopulationLabel", std::string(hideFormat), hidden, std::string(n - digits.size(), '0')))
-      return {};
+      return false;
     number = hidden + digits;
   }
-  std::string content;
-  if (!TryFormat(*this, "PopulationLabel", contentFormat, content, number)) return {};
-  return content;
+  return TryFormat(*this, "PopulationLabel", contentFormat, text, number);
 }
 
 void PopulationLabel::Tween(float t) {
   Text* text = label.Get();
   if (!text) return;
   const float v = static_cast<float>(from + static_cast<double>(Mathf::Clamp01(t)) * (static_cast<double>(to) - from));
-  std::string shown = TextFor(v);
-  if (!shown.empty()) text->text = std::move(shown);
+  std::string shown;
+  if (TextFor(v, shown)) text->text = std::move(shown);
 }
 
 void PopulationLabel::DescribeType(Reflect::TypeBuilder<PopulationLabel>& t) {

@@ -45,8 +45,9 @@ class PopulationLabel : public TweenBaseOf<int> {
   using TweenBaseOf<int>::Tween;
   // Shows `content`, or `overrideText` when it is empty.
   void Override(std::string_view content = {});
-  // The label's text for a value.
-  std::string TextFor(float v) const;
+  // The label's text for a value; false (logged) when an authored format
+  // cannot be used.
+  bool TextFor(float v, std::string& text) const;
 
   static void DescribeType(Reflect::TypeBuilder<PopulationLabel>& t);
 
