@@ -748,6 +748,14 @@ TEST_F(PropertyTweenTest, TheCameraZoomsOntoThePivotAndBackToItsPose) {
   Frame(1.1f);
   ExpectNear(cam->transform().localPosition(), {0, 5, -10}, 1e-5f, "back");
   EXPECT_NEAR(Quaternion::Angle(cam->transform().localRotation(), Quaternion::Euler({30, 0, 0})), 0.0f, 1e-2f);
+
+  // Played on the frame it is made, before its start: the pose is still the camera's.
+  auto* early = rigObject->AddComponent<TweenCameraZoom>();
+  early->orbitCamera = rig;
+  early->duration = 0.0f;
+  early->Play(true, TweenBase::Direction::Reverse);
+  Frame(0.0f);
+  ExpectNear(cam->transform().localPosition(), {0, 5, -10}, 1e-5f, "an early reverse play stays");
 }
 
 // ---- bad input ---------------------------------------------------------------------

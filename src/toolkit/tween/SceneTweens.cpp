@@ -298,12 +298,18 @@ void TweenHydrixModifierStrength::DescribeType(Reflect::TypeBuilder<TweenHydrixM
 
 // ---- TweenCameraZoom -----------------------------------------------------------
 
-void TweenCameraZoom::Start() {
+void TweenCameraZoom::Capture() {
+  if (captured_) return;
   if (const OrbitCamera* rig = orbitCamera.Get())
     if (const Camera* c = rig->camera.Get()) {
       fromPosition_ = c->transform().localPosition();
       fromRotation_ = c->transform().localRotation();
+      captured_ = true;
     }
+}
+
+void TweenCameraZoom::Start() {
+  Capture();
   TweenBase::Start();
 }
 
@@ -311,6 +317,7 @@ void TweenCameraZoom::Tween(float t) {
   const OrbitCamera* rig = orbitCamera.Get();
   Camera* c = rig ? rig->camera.Get() : nullptr;
   if (!c) return;
+  Capture();
   c->transform().SetLocalPositionAndRotation(TweenLerp::Of(fromPosition_, Vector3::zero(), t),
                                              ::Quaternion::Slerp(fromRotation_, ::Quaternion::identity(), t));
 }

@@ -268,6 +268,11 @@ class TweenCameraZoom : public TweenBase {
   void Tween(float t) override;
 
  private:
+  // The pose is taken once: at start, or before the first write when the
+  // zoom is played before its start.
+  void Capture();
+
   Vector3 fromPosition_;
   ::Quaternion fromRotation_;
+  bool captured_ = false;
 };
