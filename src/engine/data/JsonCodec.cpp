@@ -4,8 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/io/Log.h"
 #include "engine/reflect/EnumText.h"
+#include "engine/scene/Templates.h"
 #include "engine/text/Escape.h"
 
 std::string JsonPlace::ToString() const {
@@ -134,6 +137,50 @@ void ReadProperty(const Reflect::FieldInfo& f, void* owner, bool fromCurrent, co
     ctx.pendingProperties.push_back({&f, owner, std::move(temp), where.ToString()});
 }
 
+// {"template": "Name"} or {"template": "Name", "component": "Type"}: the
+// template itself (or its first component of that class), found now. An
+// unknown or broken template is logged with the file and the field, and
+// the reference stays empty: play goes on without the effect.
+void ReadTemplateReference(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx,
+                           const JsonPlace& where) {
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "template" && it.key() != "component")
+      ctx.Fail(where.Key(it.key()), "unknown key of a template reference");
+  if (!j["template"].is_string()) ctx.Fail(where.Key("template"), "expected a template name");
+  std::string component;
+  if (j.contains("component")) {
+    if (!j["component"].is_string()) ctx.Fail(where.Key("component"), "component must be a class name");
+    component = j["component"].get<std::string>();
+  }
+  const std::string name = j["template"].get<std::string>();
+  type.handleSet(value, nullptr);
+  const std::string place = ctx.file + ": " + where.ToString();
+  GameObject* original = nullptr;
+  if (!Templates::Has(name)) {
+    Log::Error("{0}: no template named '{1}'; the reference stays empty", place, EscapeForMessage(name));
+    return;
+  }
+  try {
+    original = &Templates::Require(name);
+  } catch (const std::exception& e) {
+    Log::Error("{0}: template '{1}' could not be made: {2}", place, EscapeForMessage(name), e.what());
+    return;
+  }
+  if (component.empty() && type.handleSet(value, original)) return;
+  const TypeInfo* wanted = component.empty() ? nullptr : Reflect::Registry::FindByName(component);
+  if (!component.empty() && !wanted)
+    ctx.Fail(where.Key("component"), "unknown component type '" + EscapeForMessage(component) + "'");
+  for (const auto& c : original->components()) {
+    if (wanted) {
+      const TypeInfo* ct = Reflect::Registry::FindFor(*c);
+      if (!ct || !ct->IsA(*wanted)) continue;
+    }
+    if (type.handleSet(value, c.get())) return;
+  }
+  Log::Error("{0}: template '{1}' has no component of the referenced kind; the reference stays empty", place,
+             EscapeForMessage(name));
+}
+
 void ReadRecord(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx, const JsonPlace& where) {
   if (type.wrapper) {
     const Reflect::FieldInfo* only = nullptr;
@@ -222,6 +269,10 @@ void Read(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx
     case TypeKind::Handle: {
       if (j.is_null()) {
         type.handleSet(value, nullptr);
+        return;
+      }
+      if (j.is_object() && j.contains("template")) {
+        ReadTemplateReference(type, value, j, ctx, where);
         return;
       }
       JsonReadContext::Reference ref{&type, value, {}, {}, where.ToString()};

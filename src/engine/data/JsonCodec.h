@@ -4,7 +4,8 @@
 // order, as in [1, 2, 3] for a vector), enumerations are member names (flags
 // may be "A|B") or numbers that name members, lists are arrays, references
 // are {"ref": "path/of/object", "component": "Type"}, resolved once
-// everything is built. Numbers must fit their field: a whole number its
+// everything is built, or {"template": "Name"} (optionally with
+// "component"), a template found at once through the templates. Numbers must fit their field: a whole number its
 // integer type, a float the range of float.
 #include <cstddef>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/particles/ParticleSystem.h"
 #include "support/EngineFixture.h"
@@ -158,6 +159,41 @@ TEST_F(ParticleTest, AStopActionRunsWhenTheSystemHasPlayedOut) {
   Handle<GameObject> object(p->gameObject());
   Frames(20);
   EXPECT_FALSE(object.IsAlive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParticleTest, TheMeshShapeEmitsOnTheMeshSurfaceAlongItsFaces) {
+  // One triangle in the plane z = 2 (facing -z, clockwise seen from there),
+  // scaled by 2 along x.
+  auto mesh = std::make_shared<Mesh>();
+  const Vector3 corners[] = {{0, 0, 2}, {0, 1, 2}, {1, 0, 2}};
+  mesh->SetVertices(corners);
+  const int tris[] = {0, 1, 2};
+  mesh->SetTriangles(std::span<const int>(tris));
+  ParticleSystem* p = Make("Crumbs");
+  p->shape.shapeType = ParticleSystemShapeType::Mesh;
+  p->shape.mesh = mesh;
+  p->shape.scale = {2, 1, 1};
+  p->main.startSpeed = 1.0f;
+  p->main.startLifetime = 10.0f;
+  p->Emit(200);
+  ASSERT_EQ(p->particleCount(), 200);
+  Vector3 normal = Vector3::Cross(corners[1] - corners[0], corners[2] - corners[0]).normalized();
+  for (const Particle& q : p->particles()) {
+    EXPECT_NEAR(q.position.z, 2.0f, 1e-4f);
+    EXPECT_GE(q.position.x, -1e-4f);
+    EXPECT_GE(q.position.y, -1e-4f);
+    EXPECT_LE(q.position.x / 2.0f + q.position.y, 1.0f + 1e-4f);  // inside the scaled triangle
+    EXPECT_NEAR(Vector3::Dot(q.velocity, normal), 1.0f, 1e-4f);
+  }
+  // Without a mesh the particles start at the shape's origin.
+  ParticleSystem* bare = Make("Bare");
+  bare->shape.shapeType = ParticleSystemShapeType::Mesh;
+  bare->Emit(3);
+  for (const Particle& q : bare->particles()) EXPECT_EQ(q.position, Vector3::zero());
 }
 
 }  // namespace

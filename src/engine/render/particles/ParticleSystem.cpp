@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Geometry.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 
 namespace {
@@ -154,6 +155,41 @@ float ParticleSystem::FrameDelta() const {
   return dt * main.simulationSpeed;
 }
 
+void ParticleSystem::MeshPoint(Vector3& pos, Vector3& dir) {
+  const Mesh* mesh = shape.mesh.get();
+  if (!mesh) return;
+  if (mesh->uniqueId() != meshAreasId_ || mesh->version() != meshAreasVersion_) {
+    meshAreasId_ = mesh->uniqueId();
+    meshAreasVersion_ = mesh->version();
+    meshAreas_.clear();
+    meshCorners_.clear();
+    const std::vector<uint32_t> tris = mesh->triangles();
+    const std::vector<Vector3>& v = mesh->vertices();
+    float sum = 0.0f;
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+      const Vector3 a = v[tris[i]], b = v[tris[i + 1]], c = v[tris[i + 2]];
+      sum += 0.5f * Vector3::Cross(b - a, c - a).magnitude();
+      meshAreas_.push_back(sum);
+      meshCorners_.insert(meshCorners_.end(), {a, b, c});
+    }
+  }
+  if (meshAreas_.empty() || meshAreas_.back() <= 0.0f) return;
+  const float pick = rng_.Next() * meshAreas_.back();
+  size_t t = static_cast<size_t>(std::lower_bound(meshAreas_.begin(), meshAreas_.end(), pick) - meshAreas_.begin());
+  t = std::min(t, meshAreas_.size() - 1);
+  const Vector3 a = meshCorners_[t * 3], b = meshCorners_[t * 3 + 1], c = meshCorners_[t * 3 + 2];
+  // Uniform over the triangle: fold the unit square onto it.
+  float u = rng_.Next(), w = rng_.Next();
+  if (u + w > 1.0f) {
+    u = 1.0f - u;
+    w = 1.0f - w;
+  }
+  pos = a + (b - a) * u + (c - a) * w;
+  // Seen from the front the corners run clockwise: the normal is (b - a) x (c - a).
+  Vector3 n = Vector3::Cross(b - a, c - a);
+  if (n.sqrMagnitude() > 0.0f) dir = n.normalized();
+}
+
 void ParticleSystem::EmitOne(const Vector3& originOffset) {
   if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
   const float systemT = main.duration > 0.0f ? Mathf::Clamp01(time_ / main.duration) : 0.0f;
@@ -198,6 +234,7 @@ void ParticleSystem::EmitOne(const Vector3& originOffset) {
         dir = Vector3(0, 1, 0);
         break;
       case ParticleSystemShapeType::Rectangle: pos = Vector3(rng_.Next() - 0.5f, rng_.Next() - 0.5f, 0.0f); break;
+      case ParticleSystemShapeType::Mesh: MeshPoint(pos, dir); break;
     }
     if (shape.randomDirectionAmount > 0.0f) {
       Vector3 rnd(rng_.Next() * 2 - 1, rng_.Next() * 2 - 1, rng_.Next() * 2 - 1);

@@ -22,6 +22,7 @@
 #include "engine/render/particles/ParticleCurves.h"
 
 class GameObject;
+class Mesh;
 
 enum class ParticleSystemSimulationSpace { Local = 0, World = 1 };
 enum class ParticleSystemStopBehavior { StopEmittingAndClear = 0, StopEmitting = 1 };
@@ -31,6 +32,7 @@ enum class ParticleSystemShapeType {
   Hemisphere = 2,
   Cone = 4,
   Box = 5,
+  Mesh = 6,  // the surface of `shape.mesh`: area-weighted over its triangles
   Circle = 10,
   Edge = 12,
   Rectangle = 18
@@ -118,6 +120,9 @@ class ParticleSystem : public Component {
     Vector3 rotation;  // Euler degrees
     Vector3 scale = Vector3::one();
     float randomDirectionAmount = 0.0f;
+    // The Mesh shape's surface, in the shape's space (scaled by `scale`);
+    // without a mesh or triangles particles start at the shape's origin.
+    std::shared_ptr<const Mesh> mesh;
   };
   struct VelocityOverLifetimeModule {
     bool enabled = false;
@@ -220,6 +225,8 @@ class ParticleSystem : public Component {
   };
 
   void EmitOne(const Vector3& originOffset);
+  // A point on the shape's mesh and the normal of its triangle.
+  void MeshPoint(Vector3& pos, Vector3& dir);
   void Advance(float dt);
   void Collide(Particle& p, const Vector3& from);
   void DeliverCollisions();
@@ -238,4 +245,9 @@ class ParticleSystem : public Component {
   std::vector<Particle> particles_;
   std::vector<ParticleCollisionEvent> collisions_;
   Rng rng_;
+  // Running triangle areas of the shape's mesh and the triangles' corners,
+  // remade when the mesh changes.
+  std::vector<float> meshAreas_;
+  std::vector<Vector3> meshCorners_;
+  uint64_t meshAreasId_ = 0, meshAreasVersion_ = 0;
 };
