@@ -77,9 +77,10 @@ GameObject* EffectManager::RequestEffect(EffectType effectType, const Vector3& r
       GameObject* instance = stack.back().Get();
       stack.pop_back();
       if (!instance || instance->isDestroyRequested()) continue;  // destroyed while at rest
-      instance->transform().SetPositionAndRotation(position, rotation);
-      instance->transform().SetLocalScale(original->transform().localScale());
       instance->transform().SetParent(parent, true);
+      instance->transform().SetPositionAndRotation(position, rotation);
+      // The template's own scale, as a new instance has it under the same parent.
+      instance->transform().SetLocalScale(original->transform().localScale());
       instance->SetActive(original->activeSelf());
       return instance;
     }
@@ -234,7 +235,7 @@ Routine EffectManager::ShowPopupsSequence() {
       popup->Play(TweenBase::Direction::Forward);
     }
     if (waiting == 0) {
-      co_await WaitUntil([&queue] { return !queue.empty(); });
+      co_await WaitUntil([this, &queue] { return !queue.empty() || !enabled(); });
     } else {
       const float wait = queuedPopupDelay - queuedPopupDelayModifier * static_cast<float>(waiting);
       if (wait > 0.0f)
