@@ -151,7 +151,8 @@ float OverlayProjector::InsetBlit(const std::shared_ptr<RenderTexture>& texture,
   std::shared_ptr<RenderTexture> temp = RenderTexture::GetTemporary(texture->descriptor());
   {
     RenderTextureExtensions::RenderScope scope = RenderTextureExtensions::PixelScope(temp, -1.0f, 1.0f, true);
-    Material copy("Hidden/BlitCopy");
+    // A drawn textured quad: the copy shader's pass is a whole-target kernel.
+    Material copy("Unlit/Texture");
     copy.SetMainTexture(texture);
     if (copy.SetPass(0)) {
       const float x0 = static_cast<float>(frame), y0 = static_cast<float>(frame);
