@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/reflect/TypeName.h"
 #include "foundation/binding/RunTimeState.h"
 
 class SimplePoolManager : public Component {
@@ -28,7 +29,7 @@ class SimplePoolManager : public Component {
     if (!g) return nullptr;
     if (T* t = g->GetComponent<T>()) return t;
     Log::Error("Component type {0} was not found on {1}; a new one is attached",
-               Reflect::detail::DemangledName(typeid(T)), g->name());
+               Reflect::DemangledName(typeid(T)), g->name());
     return g->AddComponent<T>();
   }
   void Release(GameObject* instance);
