@@ -5,6 +5,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Slider.h"
 #include "toolkit/activable/ActivableAnimation.h"
 #include "toolkit/tween/UiTweens.h"
