@@ -22,7 +22,7 @@
 #include "toolkit/effects/OneOffSoundEffect.h"
 #include "toolkit/effects/ParticleSystemManager.h"
 #include "toolkit/effects/WorldspacePopup.h"
-#include "water/records/HydrixModifierSettings.h"
+#include "water/records/HydrixModifier.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class TreeClearer : public Obstacle, public FactoryStartup {};
 
 class Arcade : public Component, public ArcadePopupScale {};
 
-class Modifier : public Component, public HYDRIX::HydrixModifierSettings {};
+using Modifier = HYDRIX::HydrixModifier;
 
 // A release source for pooled templates.
 class Poolable : public Component, public IPoolable {
