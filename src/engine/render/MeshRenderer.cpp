@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/render/BuiltinShaders.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderQueue.h"
@@ -65,3 +67,34 @@ void MeshRenderer::Collect(RenderCollector& collector) {
     collector.Add(std::move(item));
   }
 }
+
+PrimitiveType MeshFilter::primitive() const {
+  for (PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder,
+                             PrimitiveType::Cube, PrimitiveType::Plane, PrimitiveType::Quad})
+    if (mesh_ == Primitives::GetMesh(type)) return type;
+  return PrimitiveType::Cube;
+}
+
+void MeshFilter::DescribeType(Reflect::TypeBuilder<MeshFilter>& t) {
+  t.Base<Component>();
+  t.Property("primitive", &MeshFilter::primitive, &MeshFilter::SetPrimitive);
+}
+
+Color MeshRenderer::color() const {
+  auto m = sharedMaterial();
+  return m ? m->color() : Color(1, 1, 1, 1);
+}
+
+void MeshRenderer::SetColor(const Color& color) {
+  auto own = std::make_shared<Material>(*DefaultMaterial());
+  own->SetColor(color);
+  SetSharedMaterial(std::move(own));
+}
+
+void MeshRenderer::DescribeType(Reflect::TypeBuilder<MeshRenderer>& t) {
+  t.Base<Component>();
+  t.Property("color", &MeshRenderer::color, &MeshRenderer::SetColor);
+}
+
+REGISTER_TYPE(MeshFilter)
+REGISTER_TYPE(MeshRenderer)

@@ -5,9 +5,15 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 
 class Mesh;
+struct Color;
+namespace Reflect {
+template <class T>
+class TypeBuilder;
+}
 
 class MeshFilter : public Component {
  public:
@@ -23,6 +29,13 @@ class MeshFilter : public Component {
   MeshFilter() = default;
   MeshFilter(const MeshFilter& other) : Component(other), mesh_(other.mesh_) {}
 
+  // Authored as a built-in shape ("primitive": "Cube"); a mesh that is none
+  // of them reads as a cube.
+  PrimitiveType primitive() const;
+  void SetPrimitive(PrimitiveType type) { SetSharedMesh(Primitives::GetMesh(type)); }
+
+  static void DescribeType(Reflect::TypeBuilder<MeshFilter>& t);
+
  private:
   std::shared_ptr<Mesh> mesh_;
   bool instanced_ = false;
@@ -30,6 +43,13 @@ class MeshFilter : public Component {
 
 class MeshRenderer : public Renderer {
  public:
+  // Authored as a colour ("color": [r, g, b, a]): the renderer gets its own
+  // copy of the default material in that colour.
+  Color color() const;
+  void SetColor(const Color& color);
+
+  static void DescribeType(Reflect::TypeBuilder<MeshRenderer>& t);
+
   Bounds bounds() const override;
   void Collect(RenderCollector& collector) override;
 };

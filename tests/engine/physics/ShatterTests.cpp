@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Random.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/MeshShatter.h"
+#include "engine/reflect/TypeInfo.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+
+struct Listener : Component, IPostSplitListener {
+  std::vector<GameObject*> heard;
+  void PostSplit(const std::vector<GameObject*>& pieces) override { heard = pieces; }
+};
+
+MeshPiece CubePiece() { return MeshPiece::FromMesh(*Primitives::GetMesh(PrimitiveType::Cube)); }
+
+}  // namespace
+
+TEST(MeshSplitting, AnAxisPlaneHalvesACubeIntoTwoClosedHalves) {
+  MeshPiece front, back;
+  MeshSplitting::Split(CubePiece(), Vector3(0.1f, 0, 0), Vector3::right(), front, back);
+  EXPECT_NEAR(CubePiece().Volume(), 1.0f, 1e-5f);
+  EXPECT_NEAR(front.Volume(), 0.4f, 1e-4f);
+  EXPECT_NEAR(back.Volume(), 0.6f, 1e-4f);
+  for (const Vector3& p : front.positions) EXPECT_GE(p.x, 0.1f - 1e-5f);
+  for (const Vector3& p : back.positions) EXPECT_LE(p.x, 0.1f + 1e-5f);
+}
+
+TEST(MeshSplitting, ObliquePlanesKeepTheVolumeAndClosePieces) {
+  RandomGenerator random(7);
+  std::vector<MeshPiece> pieces{CubePiece()};
+  for (int cut = 0; cut < 3; ++cut) {
+    const Vector3 n = random.OnUnitSphere();
+    std::vector<MeshPiece> next;
+    for (const MeshPiece& p : pieces) {
+      MeshPiece f, b;
+      MeshSplitting::Split(p, Vector3(0.05f, -0.1f, 0.2f), n, f, b);
+      for (MeshPiece* q : {&f, &b})
+        if (!q->empty()) next.push_back(*q);
+    }
+    pieces = next;
+  }
+  float total = 0.0f;
+  for (const MeshPiece& p : pieces) {
+    EXPECT_GT(p.Volume(), 0.0f) << "every piece is closed and faces out";
+    total += p.Volume();
+  }
+  EXPECT_NEAR(total, 1.0f, 1e-3f);
+  EXPECT_GE(pieces.size(), 4u);
+}
+
+TEST(MeshSplitting, APlaneThatMissesLeavesOnePiece) {
+  MeshPiece front, back;
+  MeshSplitting::Split(CubePiece(), Vector3(3, 0, 0), Vector3::right(), front, back);
+  EXPECT_TRUE(front.empty());
+  EXPECT_NEAR(back.Volume(), 1.0f, 1e-5f);
+}
+
+class ShatterTest : public PhysicsTest {
+ protected:
+  GameObject* Breakable(int cuts, int limit) {
+    GameObject* g = Primitives::Create(PrimitiveType::Cube, "Block");
+    g->transform().SetPosition({0, 2, 0});
+    g->transform().SetLocalScale({2, 4, 2});
+    g->AddComponent<BoxCollider>();
+    g->AddComponent<Rigidbody>()->SetMass(8.0f);
+    auto* s = g->AddComponent<MeshShatter>();
+    s->cuts = cuts;
+    s->generationLimit = limit;
+    return g;
+  }
+};
+
+TEST_F(ShatterTest, PiecesReplaceTheObjectShareItsMassAndHearOfTheSplit) {
+  Random::InitState(3);
+  GameObject* block = Breakable(3, 2);
+  auto* listener = block->AddComponent<Listener>();
+  auto* shatter = block->GetComponent<MeshShatter>();
+  shatter->sendPostSplitMessage = true;
+  std::vector<GameObject*> raised;
+  shatter->OnPostSplit.Add([&](const std::vector<GameObject*>& p) { raised = p; });
+  Handle<GameObject> original(block);
+
+  ASSERT_TRUE(shatter->Shatter({0.2f, 2.5f, 0.1f}));
+  ASSERT_GE(raised.size(), 4u);
+  EXPECT_EQ(listener->heard, raised);
+  float mass = 0.0f, volume = 0.0f;
+  for (GameObject* piece : raised) {
+    EXPECT_EQ(piece->GetComponent<MeshShatter>()->generation, 2);
+    EXPECT_TRUE(piece->GetComponent<MeshShatter>()->IsLastGeneration());
+    auto* collider = piece->GetComponent<MeshCollider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_TRUE(collider->convex());
+    EXPECT_FALSE(piece->GetComponent<BoxCollider>()->enabled());
+    mass += piece->GetComponent<Rigidbody>()->mass();
+    volume += MeshPiece::FromMesh(*piece->GetComponent<MeshFilter>()->sharedMesh()).Volume();
+  }
+  EXPECT_NEAR(mass, 8.0f, 1e-3f);
+  EXPECT_NEAR(volume, 1.0f, 1e-3f) << "pieces keep the object's local space";
+  Frame();
+  EXPECT_FALSE(original.IsAlive());
+
+  // The last generation does not break again.
+  EXPECT_FALSE(raised[0]->GetComponent<MeshShatter>()->Shatter(raised[0]->transform().position()));
+  Steps(20);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(ShatterTest, OneCutGivesTwoPiecesAndTheSameSeedBreaksAlike) {
+  auto run = [&] {
+    Random::InitState(11);
+    GameObject* block = Breakable(1, 3);
+    std::vector<GameObject*> pieces;
+    block->GetComponent<MeshShatter>()->OnPostSplit.Add([&](const std::vector<GameObject*>& p) { pieces = p; });
+    block->GetComponent<MeshShatter>()->Shatter({0, 2, 0});
+    std::vector<Vector3> first;
+    for (GameObject* p : pieces) first.push_back(p->GetComponent<MeshFilter>()->sharedMesh()->vertices().front());
+    EXPECT_EQ(pieces.size(), 2u);
+    // Generation 2 of 3 may break once more.
+    EXPECT_TRUE(pieces[0]->GetComponent<MeshShatter>()->Shatter(pieces[0]->transform().position()));
+    return first;
+  };
+  const auto a = run();
+  const auto b = run();
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]);
+}
+
+TEST_F(ShatterTest, WithoutAMeshNothingBreaks) {
+  GameObject* g = Box({0, 0, 0});
+  auto* s = g->AddComponent<MeshShatter>();
+  EXPECT_FALSE(s->Shatter({0, 0, 0}));
+  Frame();
+  EXPECT_NE(FindFirstObjectOfType<MeshShatter>(), nullptr);
+}
+
+TEST_F(ShatterTest, AuthoredPrimitiveAndColour) {
+  GameObject* g = GameObject::Create("Authored");
+  auto* f = g->AddComponent<MeshFilter>();
+  f->SetPrimitive(PrimitiveType::Cube);
+  EXPECT_EQ(f->primitive(), PrimitiveType::Cube);
+  auto* r = g->AddComponent<MeshRenderer>();
+  r->SetColor(Color(0.5f, 0.25f, 1, 1));
+  EXPECT_EQ(r->color(), Color(0.5f, 0.25f, 1, 1));
+  EXPECT_EQ(Reflect::Registry::FindByName("MeshFilter") != nullptr, true);
+}
