@@ -5,12 +5,12 @@
 #include "world/records/BuildingInstance.h"
 #include "world/records/CityGenerationData.h"
 #include "world/records/MapTile.h"
-#include "world/records/SimpleBuildingBehaviour.h"
+#include "world/records/BuildingFootprint.h"
 
 REGISTER_TYPE(City::MapTile)
 REGISTER_TYPE(City::BuildingConstructionState)
 REGISTER_TYPE(City::SimpleBuildingInstance)
 REGISTER_TYPE(City::BuildingInstance)
 REGISTER_TYPE(City::ScheduledBuilding)
-REGISTER_TYPE(City::SimpleBuildingBehaviour)
+REGISTER_TYPE(City::BuildingFootprint)
 REGISTER_TYPE(CityGenerationData)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/rules/WorldExtensions.h"
+#include "world/buildings/SimpleBuildingBehaviour.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -12,18 +12,18 @@
 #include "foundation/events/EventAttributes.h"
 #include "water/records/HydrixSample.h"
 #include "world/records/MapTile.h"
-#include "world/records/SimpleBuildingBehaviour.h"
+#include "world/records/BuildingFootprint.h"
 
 namespace Helpers {
 
 // The footprint of the object's building in tiles; (1, 1) without one.
 inline Vector2Int GetBuildingDimensions(const GameObject& gameObject) {
-  const auto* building = gameObject.GetComponent<City::SimpleBuildingBehaviour>();
+  const auto* building = gameObject.GetComponent<City::BuildingFootprint>();
   return building ? Vector2Int(building->width, building->length) : Vector2Int(1, 1);
 }
 
 // Whether the building's own class, not a base class, carries the marker.
-inline bool IsNonStationary(const City::SimpleBuildingBehaviour& building) {
+inline bool IsNonStationary(const City::BuildingFootprint& building) {
   const Reflect::TypeInfo* type = Reflect::Registry::FindByType(typeid(building));
   if (!type) return false;
   for (const auto& attribute : type->attributes)
@@ -40,7 +40,7 @@ namespace GameExtensions {
 // starts afresh.
 class BuildingTiles {
  public:
-  explicit BuildingTiles(const City::SimpleBuildingBehaviour& building) : building_(&building) {}
+  explicit BuildingTiles(const City::BuildingFootprint& building) : building_(&building) {}
 
   class iterator {
    public:
@@ -50,7 +50,7 @@ class BuildingTiles {
     using pointer = void;
     using reference = City::MapTile;
     iterator() = default;
-    explicit iterator(const City::SimpleBuildingBehaviour* b)
+    explicit iterator(const City::BuildingFootprint* b)
         : building_(b), x0_(b->instanceData.x), y0_(b->instanceData.y), x_(x0_), y_(y0_) {
       Settle();
     }
@@ -83,7 +83,7 @@ class BuildingTiles {
         }
       }
     }
-    const City::SimpleBuildingBehaviour* building_ = nullptr;
+    const City::BuildingFootprint* building_ = nullptr;
     int x0_ = 0, y0_ = 0, x_ = 0, y_ = 0;
   };
 
@@ -91,10 +91,10 @@ class BuildingTiles {
   iterator end() const { return {}; }
 
  private:
-  const City::SimpleBuildingBehaviour* building_;
+  const City::BuildingFootprint* building_;
 };
 
-inline BuildingTiles GetTiles(const City::SimpleBuildingBehaviour& building) { return BuildingTiles(building); }
+inline BuildingTiles GetTiles(const City::BuildingFootprint& building) { return BuildingTiles(building); }
 
 // The probe's position on the water surface under it (at least one frame old).
 inline Vector3 GetSurfacePosition(const HYDRIX::HydrixSample& hydrixSample) {

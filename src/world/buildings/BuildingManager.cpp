@@ -1,0 +1,508 @@
+#include "world/buildings/BuildingManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "disasters/records/FireService.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/io/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Templates.h"
+#include "foundation/events/DependencyLocator.h"
+#include "foundation/persistence/SaveState.h"
+#include "foundation/rules/Helpers.h"
+#include "foundation/rules/WorldExtensions.h"
+#include "world/buildings/BuildingEffects.h"
+#include "world/buildings/BuildingPainter.h"
+#include "world/buildings/LaterServices.h"
+#include "world/buildings/SimpleBuildingBehaviour.h"
+#include "world/terrain/WorldBehaviour.h"
+
+namespace City {
+
+// --- Key map ---
+
+SimpleBuildingBehaviour* BuildingManager::KeyMap::Find(int key) const {
+  auto it = index.find(key);
+  return it == index.end() ? nullptr : order[it->second].second.Get();
+}
+
+void BuildingManager::KeyMap::Put(int key, SimpleBuildingBehaviour* building) {
+  if (auto it = index.find(key); it != index.end()) {
+    order[it->second].second = building;
+    return;
+  }
+  index.emplace(key, order.size());
+  order.emplace_back(key, building);
+}
+
+bool BuildingManager::KeyMap::Remove(int key, const SimpleBuildingBehaviour* onlyThis) {
+  auto it = index.find(key);
+  if (it == index.end()) return false;
+  const size_t at = it->second;
+  if (onlyThis && order[at].second.Get() != onlyThis) return false;
+  order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
+  index.erase(it);
+  for (auto& [k, i] : index)
+    if (i > at) --i;
+  return true;
+}
+
+// --- Services ---
+
+IFireService* BuildingManager::FireService() const {
+  if (IFireService* f = disasterManager.Get()) return f;
+  return DependencyLocator::Locate<IFireService>().Get();
+}
+
+BuildingEffects* BuildingManager::Effects() const {
+  if (BuildingEffects* e = effectManager.Get()) return e;
+  return DependencyLocator::Locate<BuildingEffects>().Get();
+}
+
+ICraneService* BuildingManager::Cranes() const {
+  if (ICraneService* c = propManager.Get()) return c;
+  return DependencyLocator::Locate<ICraneService>().Get();
+}
+
+// --- Views ---
+
+std::vector<SimpleBuildingBehaviour*> BuildingManager::Buildings() const {
+  std::vector<SimpleBuildingBehaviour*> out;
+  for (const auto& [key, b] : buildings_->order)
+    if (SimpleBuildingBehaviour* p = b.Get()) out.push_back(p);
+  return out;
+}
+
+std::vector<SimpleBuildingBehaviour*> BuildingManager::AllBuildings() const {
+  std::vector<SimpleBuildingBehaviour*> out = Buildings();
+  for (const auto& b : *sceneBuildings_)
+    if (SimpleBuildingBehaviour* p = b.Get()) out.push_back(p);
+  return out;
+}
+
+// --- Lifecycle ---
+
+void BuildingManager::Awake() { StartMaintenance(); }
+
+void BuildingManager::StartMaintenance() { StartRoutine(PerformBuildingOperationsSequence()); }
+
+int BuildingManager::GridSize() const {
+  const WorldBehaviour* w = world.Get();
+  return w ? w->worldData.heightMapSize : 0;
+}
+
+int BuildingManager::TileKey(int x, int y) const { return x + y * (GridSize() - 1); }
+
+Vector2Int BuildingManager::Footprint(const SimpleBuildingType& type, Direction direction) {
+  const int w = type.buildArea.width, l = type.buildArea.length;
+  return Helpers::IsTurned(direction) ? Vector2Int(l, w) : Vector2Int(w, l);
+}
+
+// --- Placement ---
+
+SimpleBuildingBehaviour* BuildingManager::ConstructBuildingInTile(int x, int y, int buildingIndex, Direction direction,
+                                                                  int height,
+                                                                  BuildingConstructionState constructionState,
+                                                                  bool bulldozeArea, bool treeEffects) {
+  if (buildingIndex < 0 || buildingIndex >= static_cast<int>(buildingTypes.size())) {
+    Log::Error("{0}: no building type {1}", name(), buildingIndex);
+    return nullptr;
+  }
+  BuildingInstance record(direction, buildingIndex);
+  record.constructionState = constructionState;
+  record.height = height;
+  const SimpleBuildingType& type = buildingTypes[static_cast<size_t>(buildingIndex)];
+  const Vector2Int size = Footprint(type, direction);
+  WorldBehaviour* w = world.Get();
+  // A refused placement has bulldozed and shown its popup all the same.
+  if (bulldozeArea && w) {
+    if (treeEffects) ImplodeTrees(x, y, x + size.x - 1, y + size.y - 1);
+    w->BulldozeAreaImmediate(x, y, x + size.x - 1, y + size.y - 1, true);
+  }
+  if (constructionState == BuildingConstructionState::UnderConstruction && w)
+    if (BuildingEffects* e = Effects())
+      e->RequestEffect(BuildingEffectType::PopupImage,
+                       w->GetAverageWorldPositionFromTiles(x, y, x + size.x - 1, y + size.y - 1));
+  if (!IsBuildingPositionAllowed(x, y, direction, type, bulldozeArea)) return nullptr;
+  return InstantiateBuilding(x, y, record);
+}
+
+SimpleBuildingBehaviour* BuildingManager::InstantiateBuilding(int x, int y, BuildingInstance record) {
+  WorldBehaviour* w = world.Get();
+  const int index = record.buildingTypeIndex;
+  if (index < 0 || index >= static_cast<int>(buildingTypes.size()) ||
+      !buildingTypes[static_cast<size_t>(index)].IsUsable() || !w) {
+    Log::Error("{0}: cannot make a building of type {1}", name(), index);
+    return nullptr;
+  }
+  const SimpleBuildingType& type = buildingTypes[static_cast<size_t>(index)];
+  const Vector2Int size = Footprint(type, record.direction);
+  const int wdt = size.x, len = size.y;
+  record.x = x;
+  record.y = y;
+
+  const GameObject& source = *type.templateObject.Get();
+  const Vector3 p = (w->GetWorldPositionFromTile(x, y) + w->GetWorldPositionFromTile(x + wdt - 1, y + len - 1)) * 0.5f;
+  GameObject* object = Instantiate(source, p + source.transform().localPosition(), Quaternion::identity());
+  object->SetName(type.name);
+  Transform& t = object->transform();
+  if (record.height > 0) {
+    Vector3 s = t.localScale();
+    s.y = static_cast<float>(record.height);
+    t.SetLocalScale(s);
+    t.SetPosition(t.position() + Vector3::up() * (static_cast<float>(record.height) * 0.5f));
+  }
+  if (auto* c = object->GetComponent<Collider>()) c->SetEnabled(true);
+  t.SetLocalScale(Vector3::Scale(t.localScale(), type.scale));
+  Vector3 euler = t.eulerAngles();
+  euler.y = Helpers::GetRotationAngle(record.direction);
+  t.SetEulerAngles(euler);
+  if (type.doLeanWithTerrain) {
+    if (w->IsTileLeaningDownX(x, y)) t.Rotate(Vector3::right(), 45.0f);
+    if (w->IsTileLeaningUpX(x, y)) t.Rotate(Vector3::right(), -45.0f);
+    if (w->IsTileLeaningDownY(x, y)) t.Rotate(Vector3::right(), -45.0f);
+    if (w->IsTileLeaningUpY(x, y)) t.Rotate(Vector3::right(), 45.0f);
+  }
+  if (BuildingPainter* painter_ = painter.Get())
+    if (auto* r = object->GetComponent<Renderer>()) painter_->Paint(*r, record);
+  if (addRigidbodies) {
+    auto* body = object->GetComponent<Rigidbody>();
+    if (!body) body = object->AddComponent<Rigidbody>();
+    // A building without floors counts one, so that it has a mass.
+    body->SetMass(static_cast<float>(wdt * len * std::max(record.height, 1)));
+  }
+
+  auto* building = object->GetComponent<SimpleBuildingBehaviour>();
+  if (!building) {
+    Log::Error("{0}: template {1} has no SimpleBuildingBehaviour", name(), type.templateName);
+    Object::Destroy(object);
+    return nullptr;
+  }
+  building->instanceData = record;
+  building->width = wdt;
+  building->length = len;
+  building->height = record.height;
+  building->Setup(this);
+  for (int i = x; i < x + wdt; ++i)
+    for (int j = y; j < y + len; ++j) {
+      (*buildingTiles_)[TileKey(i, j)] = building;
+      w->ModifyTerrainPatch(i, j, 0, 0, 1);
+    }
+  OnBuildingsChanged.Invoke();
+  return building;
+}
+
+bool BuildingManager::IsBuildingPositionAllowed(int x, int y, int width, int length,
+                                                std::vector<std::vector<bool>>& tilesResults, Direction direction,
+                                                bool ignoreTrees, const TileTypeArea* area) const {
+  const bool turned = Helpers::IsTurned(direction);
+  const int w = turned ? length : width, l = turned ? width : length;
+  tilesResults.assign(static_cast<size_t>(std::max(w, 0)), std::vector<bool>(static_cast<size_t>(std::max(l, 0))));
+  const WorldBehaviour* wb = world.Get();
+  const int n = GridSize();
+  bool all = true;
+  for (int tx = x; tx < x + w; ++tx)
+    for (int ty = y; ty < y + l; ++ty) {
+      bool ok = 2 <= tx && 2 <= ty && tx < n - 3 && ty < n - 3 && wb;
+      ok = ok && !DoesTileHaveBuilding(tx, ty);
+      if (ok) {
+        const MapTile::MapTileType actual = wb->GetTileType(tx, ty);
+        ok = area ? MapTile::IsTileOk(area->GetTileType(x, y, tx, ty, direction), actual)
+                  : actual == MapTile::MapTileType::Flat;
+      }
+      ok = ok && (ignoreTrees || !wb->DoesTileHaveForest(tx, ty));
+      tilesResults[static_cast<size_t>(tx - x)][static_cast<size_t>(ty - y)] = ok;
+      all = all && ok;
+    }
+  return all;
+}
+
+bool BuildingManager::IsBuildingPositionAllowed(int x, int y, Direction direction, const SimpleBuildingType& type,
+                                                std::vector<std::vector<bool>>& tilesResults, bool ignoreTrees) const {
+  return IsBuildingPositionAllowed(x, y, type.buildArea.width, type.buildArea.length, tilesResults, direction,
+                                   ignoreTrees, &type.buildArea);
+}
+
+bool BuildingManager::IsBuildingPositionAllowed(int x, int y, Direction direction, const SimpleBuildingType& type,
+                                                bool ignoreTrees) const {
+  std::vector<std::vector<bool>> results;
+  return IsBuildingPositionAllowed(x, y, direction, type, results, ignoreTrees);
+}
+
+void BuildingManager::RegisterBuilding(SimpleBuildingBehaviour& building) {
+  if (GameObject* parent = instanceParent.Get()) building.transform().SetParent(&parent->transform(), true);
+  if (!building.isSceneBuilding) {
+    buildings_->Put(building.PositionKey(), &building);
+    return;
+  }
+  auto& list = *sceneBuildings_;
+  if (std::find(list.begin(), list.end(), Handle<SimpleBuildingBehaviour>(&building)) == list.end())
+    list.emplace_back(&building);
+  if (Helpers::IsNonStationary(building)) return;
+  for (MapTile t : GameExtensions::GetTiles(building)) (*buildingTiles_)[TileKey(t.x, t.y)] = &building;
+}
+
+void BuildingManager::RemoveBuilding(SimpleBuildingBehaviour& building, bool destroy) {
+  if (!building.isSceneBuilding) buildings_->Remove(building.PositionKey(), &building);
+  if (building.isSceneBuilding) {
+    auto& list = *sceneBuildings_;
+    list.erase(std::remove(list.begin(), list.end(), Handle<SimpleBuildingBehaviour>(&building)), list.end());
+  }
+  // Only entries that are this building's: a non-stationary building never
+  // entered its footprint, and the tiles may belong to another.
+  auto& tiles = *buildingTiles_;
+  for (MapTile t : GameExtensions::GetTiles(building)) {
+    auto it = tiles.find(TileKey(t.x, t.y));
+    if (it != tiles.end() && it->second.Get() == &building) tiles.erase(it);
+  }
+  if (destroy) Object::Destroy(building.gameObject());
+  OnBuildingRemoved.Invoke(&building);
+  OnBuildingsChanged.Invoke();
+}
+
+void BuildingManager::ImplodeTrees(int xStart, int yStart, int xStop, int yStop) {
+  const WorldBehaviour* w = world.Get();
+  if (!w) return;
+  int t = 0;
+  for (int x = std::min(xStart, xStop); x <= std::max(xStart, xStop); ++x)
+    for (int y = std::min(yStart, yStop); y <= std::max(yStart, yStop); ++y)
+      if (w->GetWoodValue(x, y) > 0.0f)
+        StartRoutine(ImplodeTreesSequence(MapTile(x, y), static_cast<float>(++t) * 0.05f));
+}
+
+Routine BuildingManager::ImplodeTreesSequence(MapTile tile, float delay) {
+  co_await WaitForSeconds(delay);
+  if (const WorldBehaviour* w = world.Get())
+    if (BuildingEffects* e = Effects())
+      e->RequestEffect(BuildingEffectType::LeafBurst, w->GetWorldPositionFromTile(tile));
+}
+
+// --- Queries ---
+
+bool BuildingManager::DoesTileHaveBuilding(int x, int y) const {
+  auto it = buildingTiles_->find(TileKey(x, y));
+  return it != buildingTiles_->end() && it->second.IsAlive();
+}
+
+bool BuildingManager::TryGetBuildingInTile(int key, SimpleBuildingBehaviour*& building) const {
+  auto it = buildingTiles_->find(key);
+  building = it == buildingTiles_->end() ? nullptr : it->second.Get();
+  return building != nullptr;
+}
+
+SimpleBuildingBehaviour* BuildingManager::GetBuildingInTile(int x, int y) const {
+  SimpleBuildingBehaviour* b = nullptr;
+  TryGetBuildingInTile(TileKey(x, y), b);
+  return b;
+}
+
+SimpleBuildingBehaviour* BuildingManager::GetBuildingByPositionKey(int key) const {
+  SimpleBuildingBehaviour* b = nullptr;
+  if (!TryGetBuildingInTile(key, b))
+    Log::Warning("Tried to find a building at key " + std::to_string(key) + " but failed. Check if this is correct.");
+  return b;
+}
+
+bool BuildingManager::IsAreaEmpty(MapTile tile, Vector2Int dimensions) const {
+  for (int x = tile.x; x < tile.x + dimensions.x; ++x)
+    for (int y = tile.y; y < tile.y + dimensions.y; ++y)
+      if (DoesTileHaveBuilding(x, y)) return false;
+  return true;
+}
+
+bool BuildingManager::IsAreaFreeOfObstructions(MapTile tile, Vector2Int dimensions, float height) const {
+  const WorldBehaviour* w = world.Get();
+  const float tw = w ? static_cast<float>(w->worldData.tileWidth) : 2.0f;
+  const Vector3 p = GetBuildingPositionFromTile(tile, dimensions);
+  const Vector3 centre(p.x, p.y + height / 2.0f, p.z);
+  const Vector3 half(static_cast<float>(dimensions.x) * tw / 2.0f, height / 2.0f,
+                     static_cast<float>(dimensions.y) * tw / 2.0f);
+  return Physics::OverlapBox(centre, half, Quaternion::identity(), layerMask).empty();
+}
+
+Vector3 BuildingManager::GetBuildingPositionFromTile(MapTile tile, Vector2Int dimensions) const {
+  return GetBuildingPositionFromTile(tile, dimensions.x, dimensions.y);
+}
+
+Vector3 BuildingManager::GetBuildingPositionFromTile(MapTile tile, int width, int length) const {
+  const WorldBehaviour* w = world.Get();
+  if (!w) return Vector3::zero();
+  const Vector3 a = w->GetWorldPositionFromTile(tile.x, tile.y);
+  const Vector3 b = w->GetWorldPositionFromTile(tile.x + width - 1, tile.y + length - 1);
+  const float h = w->GetWorldPositionFromTile(tile.x + width / 2, tile.y + length / 2).y;
+  return Vector3((a.x + b.x) * 0.5f, h, (a.z + b.z) * 0.5f);
+}
+
+// --- Persistence ---
+
+using BuildingArray = std::vector<BuildingInstance>;
+
+void BuildingManager::Save(int city, int level) const { SaveState::Save(GetBuildingInstances(), city, level); }
+
+std::vector<BuildingInstance> BuildingManager::GetBuildingInstances() const {
+  std::vector<BuildingInstance> out;
+  for (const auto& [key, b] : buildings_->order)
+    if (const SimpleBuildingBehaviour* p = b.Get()) out.push_back(p->instanceData);
+  return out;
+}
+
+void BuildingManager::Load(int city, int level) {
+  BuildingArray records;
+  if (!SaveState::TryLoad(records, city, level)) {
+    Log::Error("Failed to load building instances");
+    return;
+  }
+  Load(records, SaveState::GetKey(city, SaveState::Description<BuildingArray>(), level));
+}
+
+std::string BuildingManager::RecordProblem(const BuildingInstance& r) const {
+  const int count = static_cast<int>(buildingTypes.size());
+  if (r.buildingTypeIndex < 0 || r.buildingTypeIndex >= count)
+    return "buildingTypeIndex " + std::to_string(r.buildingTypeIndex) + " is not one of the " + std::to_string(count) +
+           " building types";
+  const SimpleBuildingType& type = buildingTypes[static_cast<size_t>(r.buildingTypeIndex)];
+  if (!type.IsUsable()) return "building type " + type.name + " could not be read";
+  if (static_cast<int>(r.direction) < 0 || static_cast<int>(r.direction) > 3)
+    return "direction " + std::to_string(static_cast<int>(r.direction)) + " is not a direction";
+  const Vector2Int size = Footprint(type, r.direction);
+  const int t = GridSize() - 1;
+  if (r.x < 0 || r.y < 0 || r.x + size.x > t || r.y + size.y > t)
+    return "tiles (" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") to (" + std::to_string(r.x + size.x - 1) +
+           ", " + std::to_string(r.y + size.y - 1) + ") leave the map of " + std::to_string(t) + " x " +
+           std::to_string(t) + " tiles";
+  for (int x = r.x; x < r.x + size.x; ++x)
+    for (int y = r.y; y < r.y + size.y; ++y)
+      if (DoesTileHaveBuilding(x, y))
+        return "tile (" + std::to_string(x) + ", " + std::to_string(y) + ") already holds a building";
+  return {};
+}
+
+void BuildingManager::Load(const std::vector<BuildingInstance>& records, std::string_view source) {
+  WorldBehaviour* w = world.Get();
+  if (!w) {
+    Log::Error("{0}: {1} has no world to place its buildings on", source, name());
+    return;
+  }
+  for (size_t i = 0; i < records.size(); ++i) {
+    const BuildingInstance& r = records[i];
+    if (std::string why = RecordProblem(r); !why.empty()) {
+      Log::Error("{0}: buildingInstances[{1}]: {2}; skipped", source, i, why);
+      continue;
+    }
+    const Vector2Int size = Footprint(buildingTypes[static_cast<size_t>(r.buildingTypeIndex)], r.direction);
+    w->BulldozeAreaImmediate(r.x, r.y, r.x + size.x - 1, r.y + size.y - 1, true);
+    InstantiateBuilding(r.x, r.y, r);
+  }
+}
+
+bool BuildingManager::HasSaveData(int city, int level) {
+  return SaveState::HasKey<BuildingArray>(city, std::clamp(level, 0, 5));
+}
+
+void BuildingManager::Delete(int city, int level) { SaveState::Delete<BuildingArray>(city, level); }
+
+void BuildingManager::Restart() {
+  StopAllRoutines();
+  for (SimpleBuildingBehaviour* b : Buildings()) Object::Destroy(b->gameObject());
+  buildingTiles_->clear();
+  buildings_->Clear();
+  const std::vector<Handle<SimpleBuildingBehaviour>> scene = *sceneBuildings_;
+  for (const auto& b : scene)
+    if (SimpleBuildingBehaviour* p = b.Get()) p->Setup(this);
+  StartMaintenance();
+}
+
+void BuildingManager::DestroySceneBuildings() {
+  const std::vector<Handle<SimpleBuildingBehaviour>> scene = *sceneBuildings_;
+  for (auto it = scene.rbegin(); it != scene.rend(); ++it)
+    if (SimpleBuildingBehaviour* p = it->Get()) RemoveBuilding(*p, true);
+}
+
+// --- Maintenance ---
+
+Routine BuildingManager::PerformBuildingOperationsSequence() {
+  co_await WaitForEndOfFrame();
+  std::vector<Handle<SimpleBuildingBehaviour>> removal;
+  for (;;) {
+    if (!doCalculations) co_return;
+    bool craneAdded = false;
+    const auto visit = buildings_->order;  // the visit may not change the map, but copies keep it honest
+    for (const auto& [key, handle] : visit) {
+      SimpleBuildingBehaviour* b = handle.Get();
+      if (!b) continue;
+      if (destroyBuildingsThatMove && !(b->initialPosition == Vector3::zero())) {
+        const Vector3 here = b->transform().position();
+        const float d = Vector3(here.x - b->initialPosition.x, 0.0f, here.z - b->initialPosition.z).magnitude();
+        const float dot = std::fabs(Quaternion::Dot(b->transform().rotation(), b->initialRotation));
+        const float a = dot > 0.999999f ? 0.0f : 2.0f * std::acos(std::min(dot, 1.0f)) * 57.29578f;
+        if (d > movementLimit || a > rotationLimit) b->integrity = 0.0f;
+      }
+      if (b->integrity <= 0.0f) removal.emplace_back(b);
+      if (recoverDamage && b->integrity > 0.0f && b->integrity < b->maxIntegrity &&
+          Time::time() - b->LastDamageTime() > recoverDamageWaitTime) {
+        IFireService* fire = FireService();
+        if (!(fire && fire->IsOnFire(*b))) {
+          b->TakeDamage(-std::min(recoverDamageAmount, b->maxIntegrity - b->integrity), DamageType::None);
+          ICraneService* cranes = Cranes();
+          if (!craneAdded && cranes && cranes->CraneCount() < maxCraneCount && b->IsComplete() &&
+              b->integrity < 0.75f * b->maxIntegrity && Random::value() < craneChance &&
+              cranes->HasSeparation(*b, craneSeparation))
+            craneAdded = cranes->AddCrane(*b);
+        }
+      }
+    }
+    for (auto it = removal.rbegin(); it != removal.rend(); ++it)
+      if (SimpleBuildingBehaviour* b = it->Get()) b->Destroy(Vector3::zero());
+    removal.clear();
+    co_await WaitForSeconds(iterationTime);
+  }
+}
+
+// --- Authoring ---
+
+std::vector<std::string> BuildingManager::BuildingTypeNames() const {
+  std::vector<std::string> out;
+  for (const SimpleBuildingType& t : buildingTypes) out.push_back(t.name);
+  return out;
+}
+
+void BuildingManager::SetBuildingTypeNames(const std::vector<std::string>& names) {
+  buildingTypes.clear();
+  for (const std::string& n : names) buildingTypes.push_back(SimpleBuildingType::Load(n));
+  for (const std::string& problem : BuildingTypeListProblems(buildingTypes)) Log::Error("{0}", problem);
+}
+
+void BuildingManager::DescribeType(Reflect::TypeBuilder<BuildingManager>& t) {
+  t.Base<Component>();
+  t.FullName("City.BuildingManager");
+  t.Field("world", &BuildingManager::world);
+  t.Field("effectManager", &BuildingManager::effectManager);
+  t.Field("painter", &BuildingManager::painter);
+  t.Field("instanceParent", &BuildingManager::instanceParent);
+  t.Property("buildingTypes", &BuildingManager::BuildingTypeNames, &BuildingManager::SetBuildingTypeNames);
+  t.Field("addRigidbodies", &BuildingManager::addRigidbodies);
+  t.Field("doCalculations", &BuildingManager::doCalculations);
+  t.Field("iterationTime", &BuildingManager::iterationTime);
+  t.Field("destroyBuildingsThatMove", &BuildingManager::destroyBuildingsThatMove);
+  t.Field("movementLimit", &BuildingManager::movementLimit);
+  t.Field("rotationLimit", &BuildingManager::rotationLimit);
+  t.Field("recoverDamage", &BuildingManager::recoverDamage);
+  t.Field("recoverDamageWaitTime", &BuildingManager::recoverDamageWaitTime);
+  t.Field("recoverDamageAmount", &BuildingManager::recoverDamageAmount);
+  t.Field("craneChance", &BuildingManager::craneChance);
+  t.Field("maxCraneCount", &BuildingManager::maxCraneCount);
+  t.Field("craneSeparation", &BuildingManager::craneSeparation);
+  t.Field("layerMask", &BuildingManager::layerMask);
+  t.EventMember("OnBuildingsChanged", &BuildingManager::OnBuildingsChanged);
+}
+
+}  // namespace City
+
+REGISTER_TYPE(City::BuildingManager)

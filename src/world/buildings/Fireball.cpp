@@ -1,0 +1,71 @@
+#include "world/buildings/Fireball.h"
+
+#include "disasters/records/FireService.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collision.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Templates.h"
+#include "foundation/events/DependencyLocator.h"
+#include "foundation/rules/Constants.h"
+#include "foundation/rules/WorldExtensions.h"
+#include "water/records/HydrixSample.h"
+#include "world/buildings/BuildingEffects.h"
+#include "world/terrain/WorldBehaviour.h"
+
+namespace City {
+
+void Fireball::Awake() { StartRoutine(LifeSequence()); }
+
+Routine Fireball::LifeSequence() {
+  co_await WaitForSeconds(delay);
+  DestroySelf();
+}
+
+void Fireball::OnCollisionEnter(const Collision& collision) {
+  if (ended_ || !collision.gameObject) return;
+  const int layer = collision.gameObject->layer();
+  using L = Constants::Layers;
+  if (layer != static_cast<int>(L::Terrain) && layer != static_cast<int>(L::Building) &&
+      layer != static_cast<int>(L::Construction))
+    return;
+  const WorldBehaviour* world = DependencyLocator::Locate<WorldBehaviour>().Get();
+  const HYDRIX::HydrixSample* probe = hydrixSample.Get();
+  if (probe && probe->FluidDepth() > Constants::HydrixErrorMargin) {
+    const Vector3 surface = GameExtensions::GetSurfacePosition(*probe);
+    if (const GameObject* s = splashTemplate.Get())
+      Instantiate(*s, surface, s->transform().rotation(), transform().parent());
+    if (BuildingEffects* e = DependencyLocator::Locate<BuildingEffects>().Get())
+      e->RequestEffect(BuildingEffectType::Fizzle, surface);
+  } else if (IFireService* fire = disasterManager.Get(); fire && world) {
+    fire->RequestFire(world->GetTileFromWorldPosition(transform().position()), fuel);
+  }
+  DestroySelf();
+}
+
+void Fireball::DestroySelf() {
+  if (ended_) return;
+  ended_ = true;
+  // The flame fades out by itself once it is let go.
+  if (GameObject* flame = particleSystemManager.Get()) flame->transform().SetParent(transform().parent(), true);
+  Object::Destroy(gameObject());
+}
+
+void Fireball::DescribeType(Reflect::TypeBuilder<Fireball>& t) {
+  t.Base<Component>();
+  t.FullName("City.Fireball");
+  t.Property(
+      "splashTemplate",
+      [](const Fireball& f) {
+        const GameObject* g = f.splashTemplate.Get();
+        return g ? g->name() : std::string();
+      },
+      [](Fireball& f, const std::string& n) { f.splashTemplate = n.empty() ? nullptr : Templates::Get(n); });
+  t.Field("hydrixSample", &Fireball::hydrixSample);
+  t.Field("particleSystemManager", &Fireball::particleSystemManager);
+  t.Field("delay", &Fireball::delay);
+  t.Field("fuel", &Fireball::fuel);
+}
+
+}  // namespace City
+
+REGISTER_TYPE(City::Fireball)
