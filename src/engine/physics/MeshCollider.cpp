@@ -2,6 +2,7 @@
 
 #include "engine/physics/ShapeGeometry.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/render/Mesh.h"
 
 namespace {
 
@@ -108,9 +109,18 @@ bool MeshCollider::CastRay(const Frame& frame, const Ray& ray, float maxDistance
   return found;
 }
 
+void MeshCollider::SetPrimitive(PrimitiveType type) {
+  const Mesh& mesh = *Primitives::GetMesh(type);
+  std::vector<int> triangles;
+  for (uint32_t i : mesh.triangles()) triangles.push_back(static_cast<int>(i));
+  SetMesh(mesh.vertices(), std::move(triangles));
+  primitive_ = type;
+}
+
 void MeshCollider::DescribeType(Reflect::TypeBuilder<MeshCollider>& t) {
   t.Base<Collider>();
   t.Property("convex", &MeshCollider::convex, &MeshCollider::SetConvex);
+  t.Property("primitive", &MeshCollider::primitive, &MeshCollider::SetPrimitive);
 }
 
 REGISTER_TYPE(MeshCollider)

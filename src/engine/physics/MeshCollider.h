@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/render/Primitives.h"
 
 struct PhysicsMesh {
   std::vector<Vector3> vertices;
@@ -26,6 +27,9 @@ class MeshCollider final : public Collider {
   void SetMesh(std::shared_ptr<const PhysicsMesh> mesh);
   void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles);
   bool convex() const { return convex_; }
+  // Authored as a built-in shape ("primitive": "Cube"): its triangles.
+  PrimitiveType primitive() const { return primitive_; }
+  void SetPrimitive(PrimitiveType type);
   void SetConvex(bool convex);
 
   Bounds ComputeBounds(const Frame& frame) const override;
@@ -40,4 +44,5 @@ class MeshCollider final : public Collider {
 
   std::shared_ptr<const PhysicsMesh> mesh_;
   bool convex_ = false;
+  PrimitiveType primitive_ = PrimitiveType::Cube;
 };

@@ -464,7 +464,10 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& s) {
       break;
     }
   }
-  if (s.shape) s.shape->setUserPointer(&s);
+  // A collider with nothing to collide with (a mesh collider without a
+  // mesh) takes part as an empty shape, so that bodies never hold a null one.
+  if (!s.shape) s.shape = std::make_unique<btEmptyShape>();
+  s.shape->setUserPointer(&s);
 }
 
 void PhysicsWorld::Impl::UpdateHeights(ColliderState& s) {

@@ -152,3 +152,15 @@ TEST_F(ShatterTest, AuthoredPrimitiveAndColour) {
   EXPECT_EQ(r->color(), Color(0.5f, 0.25f, 1, 1));
   EXPECT_EQ(Reflect::Registry::FindByName("MeshFilter") != nullptr, true);
 }
+
+TEST_F(ShatterTest, AMeshColliderWithoutAMeshOnABodyTakesNoPartAndCrashesNothing) {
+  GameObject* g = Box({0, 3, 0}, Vector3::one(), true, "Body");
+  GameObject* child = GameObject::CreateChild("Empty", *g);
+  child->AddComponent<MeshCollider>()->SetConvex(true);
+  Floor();
+  Steps(30);
+  EXPECT_LT(g->transform().position().y, 3.0f);
+  child->GetComponent<MeshCollider>()->SetPrimitive(PrimitiveType::Cube);
+  Steps(30);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
