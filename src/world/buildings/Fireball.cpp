@@ -3,6 +3,7 @@
 #include "disasters/records/FireService.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collision.h"
+#include "engine/reflect/TypeInfo.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Templates.h"
 #include "foundation/events/DependencyLocator.h"
@@ -13,6 +14,15 @@
 #include "world/terrain/WorldBehaviour.h"
 
 namespace City {
+
+namespace {
+// The probe, when the component is one.
+const HYDRIX::HydrixSample* AsProbe(const Component* c) {
+  if (!c) return nullptr;
+  const Reflect::TypeInfo* type = Reflect::Registry::FindFor(*c);
+  return type && type->fullName == "HYDRIX.HydrixSample" ? static_cast<const HYDRIX::HydrixSample*>(c) : nullptr;
+}
+}  // namespace
 
 void Fireball::Awake() { StartRoutine(LifeSequence()); }
 
@@ -29,7 +39,7 @@ void Fireball::OnCollisionEnter(const Collision& collision) {
       layer != static_cast<int>(L::Construction))
     return;
   const WorldBehaviour* world = DependencyLocator::Locate<WorldBehaviour>().Get();
-  const HYDRIX::HydrixSample* probe = hydrixSample.Get();
+  const HYDRIX::HydrixSample* probe = AsProbe(hydrixSample.Get());
   if (probe && probe->FluidDepth() > Constants::HydrixErrorMargin) {
     const Vector3 surface = GameExtensions::GetSurfacePosition(*probe);
     if (const GameObject* s = splashTemplate.Get())

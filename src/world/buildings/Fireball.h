@@ -7,16 +7,15 @@
 
 class IFireService;
 class Routine;
-namespace HYDRIX {
-class HydrixSample;
-}
 
 namespace City {
 
 class Fireball : public Component {
  public:
   Handle<GameObject> splashTemplate;  // authored by template name
-  Handle<HYDRIX::HydrixSample> hydrixSample;
+  // The water probe travelling with it (a HYDRIX.HydrixSample, which the
+  // water library defines; it is known here by its registered name).
+  Handle<Component> hydrixSample;
   Handle<GameObject> particleSystemManager;  // its flame, let go when it ends
   float delay = 5.0f;
   Handle<IFireService> disasterManager;
