@@ -26,7 +26,7 @@
 #include "world/buildings/DestroyedBuildingView.h"
 #include "world/buildings/ExplosionManager.h"
 #include "world/buildings/InheritCrumbleEffect.h"
-#include "world/buildings/WaitForActivation.h"
+#include "toolkit/app/WaitConditions.h"
 #include "world/terrain/WorldBehaviour.h"
 
 namespace City {
@@ -204,8 +204,8 @@ Routine SimpleBuildingBehaviour::DestroyedBuildingSequence(Vector3 position) {
     }
   if (shockable && effects) effects->Discharge(here, category, true);
   if (!forceShatter) {
-    auto token = WaitForActivation::Make(Service<WaitForActivationQueue>());
-    co_await *token;
+    ::WaitForActivation turn(Service<::WaitForActivationQueue>());
+    co_await turn;
   }
 
   if (effects)

@@ -19,7 +19,7 @@
 #include "world/buildings/ExplosionManager.h"
 #include "world/buildings/LaterServices.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
-#include "world/buildings/WaitForActivation.h"
+#include "world/records/WaitForActivationQueue.h"
 
 struct FakeFire : Component, IFireService {
   bool suppress = false;
@@ -67,7 +67,7 @@ class BuildingTest : public WorldTest {
     effects = services->AddComponent<City::BuildingEffects>();
     fire = services->AddComponent<FakeFire>();
     cranes = services->AddComponent<FakeCranes>();
-    queue = services->AddComponent<City::WaitForActivationQueue>();
+    queue = services->AddComponent<::WaitForActivationQueue>();
     explosions = services->AddComponent<City::ExplosionManager>();
     explosions->explosionRadiusRange = Range(2.0f, 10.0f);
     explosions->explosionDamageRange = Range(10.0f, 50.0f);
@@ -128,7 +128,7 @@ class BuildingTest : public WorldTest {
   City::BuildingEffects* effects = nullptr;
   FakeFire* fire = nullptr;
   FakeCranes* cranes = nullptr;
-  City::WaitForActivationQueue* queue = nullptr;
+  ::WaitForActivationQueue* queue = nullptr;
   City::ExplosionManager* explosions = nullptr;
   GameObject* parent = nullptr;
   City::BuildingManager* manager = nullptr;
