@@ -16,11 +16,30 @@
 namespace City {
 
 namespace {
-// The probe, when the component is one.
-const HYDRIX::HydrixSample* AsProbe(const Component* c) {
-  if (!c) return nullptr;
+// What the probe read, when the component is one. The water library, which
+// the world does not link, owns the probe's type information, so it is read
+// without the sanitizer's dynamic type check (the type is checked by name).
+struct ProbeReading {
+  bool valid = false;
+  float fluidDepth = 0.0f;
+  Vector3 surface;
+};
+
+#if defined(__clang__) || defined(__GNUC__)
+__attribute__((no_sanitize("vptr")))
+#endif
+ProbeReading
+ReadProbe(const Component* c) {
+  ProbeReading out;
+  if (!c) return out;
   const Reflect::TypeInfo* type = Reflect::Registry::FindFor(*c);
-  return type && type->fullName == "HYDRIX.HydrixSample" ? static_cast<const HYDRIX::HydrixSample*>(c) : nullptr;
+  if (!type || type->fullName != "HYDRIX.HydrixSample") return out;
+  const auto* probe = static_cast<const HYDRIX::HydrixSample*>(c);
+  out.valid = true;
+  out.fluidDepth = probe->fluidDepth;
+  out.surface = c->transform().position();
+  out.surface.y = probe->groundHeight + probe->fluidDepth;
+  return out;
 }
 }  // namespace
 
@@ -39,9 +58,9 @@ void Fireball::OnCollisionEnter(const Collision& collision) {
       layer != static_cast<int>(L::Construction))
     return;
   const WorldBehaviour* world = DependencyLocator::Locate<WorldBehaviour>().Get();
-  const HYDRIX::HydrixSample* probe = AsProbe(hydrixSample.Get());
-  if (probe && probe->FluidDepth() > Constants::HydrixErrorMargin) {
-    const Vector3 surface = GameExtensions::GetSurfacePosition(*probe);
+  const ProbeReading probe = ReadProbe(hydrixSample.Get());
+  if (probe.valid && probe.fluidDepth > Constants::HydrixErrorMargin) {
+    const Vector3 surface = probe.surface;
     if (const GameObject* s = splashTemplate.Get())
       Instantiate(*s, surface, s->transform().rotation(), transform().parent());
     if (BuildingEffects* e = DependencyLocator::Locate<BuildingEffects>().Get())
