@@ -90,13 +90,14 @@ TEST_F(Damage, SceneBuildingsDieInTakeDamageCityBuildingsAtTheNextPass) {
   EXPECT_FALSE(manager->DoesTileHaveBuilding(20, 20));
 
   SimpleBuildingBehaviour* b = Build(10, 10);
+  Handle<SimpleBuildingBehaviour> still(b);  // a destroyed building may already be freed
   Run(1.1f);
   b->TakeDamage(60, DamageType::Wind);
   EXPECT_FALSE(b->IsDestroyed());
   b->TakeDamage(-30, DamageType::None);
   EXPECT_LE(b->integrity, 0.0f) << "a dead building takes no healing";
   Run(1.1f);
-  EXPECT_TRUE(b->IsDestroyed());
+  EXPECT_TRUE(!still.Get() || still.Get()->IsDestroyed());
   EXPECT_EQ(manager->BuildingCount(), 0);
 }
 
@@ -244,9 +245,11 @@ TEST_F(Damage, MovedOrTurnedBuildingsDieAtTheNextPass) {
     if (c.fromOrigin) b->initialPosition = Vector3::zero();
     b->transform().SetPosition(b->transform().position() + c.move);
     b->transform().Rotate(Vector3::up(), c.turn);
+    Handle<SimpleBuildingBehaviour> still(b);  // a destroyed building may already be freed
     Run(1.05f);
-    EXPECT_EQ(b->IsDestroyed(), c.dies) << c.move.x << " " << c.turn;
-    if (!b->IsDestroyed()) manager->RemoveBuilding(*b, true);
+    const bool destroyed = !still.Get() || still.Get()->IsDestroyed();
+    EXPECT_EQ(destroyed, c.dies) << c.move.x << " " << c.turn;
+    if (!destroyed) manager->RemoveBuilding(*b, true);
     Run(0.5f);
   }
 }
