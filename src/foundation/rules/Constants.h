@@ -26,6 +26,9 @@ struct Constants {
   static constexpr float RootTwo = static_cast<float>(1.41421356237309504880);
   static constexpr float RootOneHalf = static_cast<float>(0.70710678118654752440);
 
+  // The safe-area kind that stands for none chosen yet.
+  static constexpr SafeAreaType InvalidSafeAreaType = static_cast<SafeAreaType>(-1);
+
   // Seconds.
   static constexpr float ClickTime = 0.5f;
   static constexpr float HoldIterationTime = 0.2f;

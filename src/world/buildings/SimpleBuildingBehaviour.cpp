@@ -19,14 +19,14 @@
 #include "foundation/persistence/Counter.h"
 #include "foundation/rules/Constants.h"
 #include "foundation/util/Colors.h"
+#include "toolkit/app/WaitConditions.h"
+#include "toolkit/behaviours/ChangeLayerOnDelay.h"
 #include "world/buildings/BuildingConstructionView.h"
 #include "world/buildings/BuildingEffects.h"
 #include "world/buildings/BuildingManager.h"
-#include "world/buildings/ChangeLayerOnDelay.h"
 #include "world/buildings/DestroyedBuildingView.h"
 #include "world/buildings/ExplosionManager.h"
 #include "world/buildings/InheritCrumbleEffect.h"
-#include "toolkit/app/WaitConditions.h"
 #include "world/terrain/WorldBehaviour.h"
 
 namespace City {
