@@ -65,6 +65,7 @@ void PinView::UpdateVisibility(bool show) {
 }
 
 void PinView::Show(bool show, OverlayType overlay) {
+  DefaultSprite();  // before anything replaces the authored picture
   if (Image* o = overlayImage.Get()) {
     const SpriteRef& sprite = overlay == OverlayType::Disabled   ? DefaultSprite()
                               : overlay == OverlayType::Infinite ? alternateSprite
@@ -77,6 +78,7 @@ void PinView::Show(bool show, OverlayType overlay) {
 }
 
 void PinView::SetFill(float value, bool showOverlay) {
+  DefaultSprite();
   if (value > minValue)
     UpdateVisibility(true);
   else if (value <= 0.0f)
@@ -163,11 +165,11 @@ void WorldspaceArrow::Play(DamageType damageType, TweenBase::Direction playDirec
   if (damageType != kAnyDamage) {
     SpriteRef sprite;
     if (picture && effectManager.IsAlive() && effectManager->TryGetSprite(damageType, sprite)) picture->sprite = sprite;
-    if (tween && authoredSize_) {
-      float factor = kSizeFactor;
-      if (damageType == DamageType::Ground) factor *= kGroundFactor;
-      tween->to = *authoredSize_ * factor;
-    }
+  }
+  if (tween && authoredSize_) {
+    float factor = 1.0f;
+    if (damageType != kAnyDamage) factor = damageType == DamageType::Ground ? kSizeFactor * kGroundFactor : kSizeFactor;
+    tween->to = *authoredSize_ * factor;
   }
   gameObject()->SetActive(true);
   direction = playDirection;

@@ -1,0 +1,259 @@
+// World-space markers: the charge pin, the introduction pin, the target
+// arrow and its badge, the target highlight.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Templates.h"
+#include "engine/ui/EventData.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "foundation/events/ApplicationEvents.h"
+#include "foundation/events/EventAggregator.h"
+#include "play/records/ObstacleIntroduction.h"
+#include "play/records/TargetProgressTracker.h"
+#include "support/EngineFixture.h"
+#include "toolkit/effects/EffectManager.h"
+#include "toolkit/effects/HighlightManager.h"
+#include "toolkit/effects/ParticleSystemManager.h"
+#include "toolkit/effects/WorldspacePopup.h"
+#include "toolkit/tween/UiTweens.h"
+#include "toolkit/ui/WorldMarkers.h"
+#include "world/records/BuildingFootprint.h"
+
+namespace {
+
+using Direction = TweenBase::Direction;
+
+class MarkerTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Frame(0.0f);
+    service = GameObject::Create("Effects")->AddComponent<EffectManager>();
+  }
+  void Run(float seconds, float dt = 0.01f) { engine->StepSeconds(seconds, dt); }
+  GameObject& Template(EffectType type, const std::string& name) {
+    GameObject& t = Templates::CreateEmpty("MarkerTest/" + name);
+    service->effectTemplates.TryAdd(type, &t);
+    return t;
+  }
+  // A popup without a size tween: shown at once, held, then gone.
+  void PopupTemplate(EffectType type, const std::string& name) {
+    GameObject& t = Template(type, name);
+    auto* popup = t.AddComponent<WorldspacePopup>();
+    popup->image = GameObject::CreateChild("Image", t)->AddComponent<Image>();
+  }
+  TweenRectTransformSize* SizeTween(GameObject& g, Vector2 to, float duration = 0.2f) {
+    auto* rect = g.GetComponent<RectTransform>() ? g.GetComponent<RectTransform>() : g.AddComponent<RectTransform>();
+    auto* tween = g.AddComponent<TweenRectTransformSize>();
+    tween->rectTransform = rect;
+    tween->from = Vector2(0.0f, 0.0f);
+    tween->to = to;
+    tween->duration = duration;
+    tween->ignoreTimeScale = false;
+    return tween;
+  }
+  static size_t Count(const std::string& name) {
+    size_t n = 0;
+    for (WorldspacePopup* p : FindObjectsOfType<WorldspacePopup>())
+      if (p->gameObject()->name().find(name) != std::string::npos) ++n;
+    return n;
+  }
+  EffectManager* service = nullptr;
+};
+
+class PinTest : public MarkerTest {
+ protected:
+  void SetUp() override {
+    MarkerTest::SetUp();
+    GameObject* g = GameObject::Create("Pin");
+    g->SetActive(false);
+    pin = g->AddComponent<PinView>();
+    GameObject* canvas = GameObject::CreateChild("Canvas", *g);
+    canvas->SetActive(false);
+    pin->canvas = canvas;
+    pin->graphicTween = SizeTween(*canvas, {50, 50});
+    pin->fillImage = GameObject::CreateChild("Fill", *canvas)->AddComponent<Image>();
+    pin->overlayImage = GameObject::CreateChild("Overlay", *canvas)->AddComponent<Image>();
+    g->SetActive(true);
+  }
+  PinView* pin = nullptr;
+};
+
+TEST_F(PinTest, TheFillShowsAndHidesThePinAroundItsThreshold) {
+  pin->overlayImage->SetEnabled(false);
+  struct Case {
+    float fill;
+    bool visible;
+  };
+  for (const Case c : {Case{0.1f, false}, Case{0.2f, true}, Case{0.1f, true}, Case{0.0f, false}, Case{0.15f, false},
+                       Case{0.16f, true}}) {
+    pin->SetFill(c.fill, false);
+    Run(0.3f);
+    EXPECT_EQ(pin->Visible(), c.visible) << c.fill;
+    EXPECT_FLOAT_EQ(pin->fillImage->fillAmount, c.fill);
+  }
+  EXPECT_FALSE(pin->overlayImage->enabled()) << "an unchanged flag leaves the overlay";
+  pin->SetFill(0.5f, true);
+  EXPECT_TRUE(pin->overlayImage->enabled());
+}
+
+TEST_F(PinTest, AShowWhileShrinkingIsIgnored) {
+  pin->SetFill(1.0f, false);
+  Run(0.3f);
+  pin->SetFill(0.0f, false);
+  Run(0.05f);
+  EXPECT_EQ(pin->direction, Direction::Reverse);
+  pin->SetFill(1.0f, false);  // ignored: the canvas is still up
+  EXPECT_EQ(pin->direction, Direction::Reverse);
+  Run(0.3f);
+  EXPECT_FALSE(pin->Visible()) << "the shrink ends hidden";
+  pin->SetFill(1.0f, false);
+  EXPECT_TRUE(pin->Visible());
+  EXPECT_EQ(pin->direction, Direction::Forward);
+}
+
+TEST_F(PinTest, OverlayKindsPickTheirPictures) {
+  auto authored = std::make_shared<Sprite>();
+  auto infinite = std::make_shared<Sprite>();
+  pin->overlayImage->sprite = authored;
+  pin->alternateSprite = infinite;
+  pin->Show(true, PinView::OverlayType::Infinite);
+  EXPECT_EQ(pin->overlayImage->sprite.get(), infinite.get());
+  EXPECT_FLOAT_EQ(pin->fillImage->fillAmount, 0.0f);
+  pin->Show(true, PinView::OverlayType::Disabled);
+  EXPECT_EQ(pin->overlayImage->sprite.get(), authored.get()) << "the authored picture, taken on first use";
+  EXPECT_FLOAT_EQ(pin->fillImage->fillAmount, 1.0f);
+  pin->Show(false, PinView::OverlayType::None);
+  EXPECT_FALSE(pin->overlayImage->enabled());
+}
+
+TEST_F(MarkerTest, AnIntroductionPinPopsUpTwoIntervalsEarly) {
+  PopupTemplate(EffectType::PopupPin, "Pin");
+  auto* intro = GameObject::Create("Introduction")->AddComponent<ObstacleIntroduction>();
+  auto make = [&](bool wait) {
+    GameObject* g = GameObject::Create(wait ? "Late" : "Early");
+    g->SetActive(false);
+    auto* spawn = g->AddComponent<SpawnPin>();
+    spawn->effectManager = service;
+    spawn->obstacleIntroduction = intro;
+    spawn->waitForObstacles = wait;
+    g->SetActive(true);
+  };
+  make(false);
+  make(true);
+  Frame(0.0f);
+  Run(0.45f);
+  EXPECT_EQ(Count("Pin"), 0u);
+  Run(0.1f);
+  EXPECT_EQ(Count("Pin"), 1u) << "at startDelay - 2 nextDelay = 0.5 s";
+  intro->OnFinished.Invoke();
+  Run(0.2f);
+  EXPECT_EQ(Count("Pin"), 1u);
+  Run(0.1f);
+  EXPECT_EQ(Count("Pin"), 2u) << "the waiting one, nextDelay after the finish";
+}
+
+class ArrowTest : public MarkerTest {
+ protected:
+  void SetUp() override {
+    MarkerTest::SetUp();
+    PopupTemplate(EffectType::PopupImage, "Badge");
+    tracker = GameObject::Create("Targets")->AddComponent<TargetProgressTracker>();
+    building = GameObject::Create("Tower")->AddComponent<City::BuildingFootprint>();
+    GameObject* g = GameObject::Create("Arrow");
+    g->SetActive(false);
+    g->transform().SetPosition({10.0f, 30.0f, 0.0f});
+    arrow = g->AddComponent<WorldspaceArrow>();
+    arrow->targetProgressTracker = tracker;
+    arrow->effectManager = service;
+    arrow->graphicTween = SizeTween(*GameObject::CreateChild("Graphic", *g), {100, 80});
+    GameObject* picture = GameObject::CreateChild("Image", *g);
+    picture->transform().SetLocalScale({2.0f, 2.0f, 2.0f});
+    arrow->image = picture->AddComponent<Image>();
+    arrow->target = building;
+    pass = std::make_shared<Sprite>();
+    arrow->passSprite = pass;
+    arrow->failSprite = std::make_shared<Sprite>();
+  }
+  TargetProgressTracker* tracker = nullptr;
+  City::BuildingFootprint* building = nullptr;
+  WorldspaceArrow* arrow = nullptr;
+  std::shared_ptr<Sprite> pass;
+};
+
+TEST_F(ArrowTest, ArrowsEndAtTheirDamageTypesSize) {
+  struct Case {
+    DamageType type;
+    Vector2 size;
+  };
+  for (const Case c : {Case{DamageType::Fire, {75, 60}}, Case{DamageType::Ground, {62.5f, 50}},
+                       Case{static_cast<DamageType>(31), {100, 80}}, Case{DamageType::Ground, {62.5f, 50}}}) {
+    arrow->Play(c.type, Direction::Forward);
+    EXPECT_NEAR(arrow->graphicTween->to.x, c.size.x, 1e-3f);
+    EXPECT_NEAR(arrow->graphicTween->to.y, c.size.y, 1e-3f);
+  }
+  EXPECT_TRUE(arrow->gameObject()->activeSelf());
+}
+
+TEST_F(ArrowTest, AnEndedTargetLeavesABadgeAndTheArrowGoes) {
+  Handle<GameObject> g(arrow->gameObject());
+  arrow->Play(DamageType::Fire, Direction::Forward);
+  tracker->OnTargetDestroyed.Invoke(*building, Result::Pass);  // during the grow
+  Run(0.1f);
+  EXPECT_EQ(Count("Badge"), 0u) << "the grow ends first";
+  Run(0.5f);
+  EXPECT_FALSE(g.IsAlive());
+  ASSERT_EQ(Count("Badge"), 1u);
+  WorldspacePopup* badge = FindObjectsOfType<WorldspacePopup>().back();
+  EXPECT_EQ(badge->image->sprite.get(), pass.get());
+  EXPECT_FLOAT_EQ(badge->holdTime, 2.0f);
+  EXPECT_NEAR(badge->transform().position().y, 32.5f, 1e-4f);
+  EXPECT_NEAR(badge->image->transform().localScale().x, 3.0f, 1e-5f);
+}
+
+TEST_F(ArrowTest, WithoutAResultTheArrowStays) {
+  arrow->Play(DamageType::Water, Direction::Forward);
+  City::BuildingFootprint* other = GameObject::Create("Other")->AddComponent<City::BuildingFootprint>();
+  tracker->OnTargetDestroyed.Invoke(*other, Result::Fail);  // not its target
+  Run(2.0f);
+  EXPECT_TRUE(arrow->gameObject()->activeSelf());
+  EXPECT_EQ(arrow->result, Result::Wait);
+  EXPECT_EQ(arrow->direction, Direction::Reverse);
+  EXPECT_EQ(Count("Badge"), 0u);
+}
+
+TEST_F(MarkerTest, HoldingATargetShowsOneHighlightUntilTheGameIsComplete) {
+  Template(EffectType::GodRays, "Rays").AddComponent<ParticleSystemManager>();
+  Template(EffectType::Highlight, "Footprint").AddComponent<HighlightManager>();
+  auto* building = GameObject::Create("Tower")->AddComponent<City::BuildingFootprint>();
+  building->width = 2;
+  building->length = 3;
+  auto* highlighter = GameObject::Create("Entry")->AddComponent<TargetHighlighter>();
+  highlighter->Initialize(building);
+  Frame();
+  PointerEventData press;
+  auto highlights = [] { return FindObjectsOfType<HighlightManager>().size(); };
+  highlighter->OnPointerDown(press);
+  highlighter->OnPointerDown(press);
+  EXPECT_EQ(highlights(), 1u);
+  EXPECT_EQ(FindObjectsOfType<ParticleSystemManager>().size(), 1u);
+  ASSERT_TRUE(highlighter->highlight.IsAlive());
+  HighlightManager* shown = highlighter->highlight.Get();
+  highlighter->OnPointerUp(press);
+  EXPECT_TRUE(shown->isDismissed);
+  EXPECT_FALSE(highlighter->highlight.IsAlive());
+  GlobalEventAggregator::GetEvent<GameOverEvent>().Publish(GameEndType::Win);
+  highlighter->OnPointerDown(press);
+  EXPECT_TRUE(highlighter->highlight.IsAlive()) << "a win alone changes nothing";
+  GlobalEventAggregator::GetEvent<GameOverEvent>().Publish(GameEndType::WinComplete);
+  EXPECT_TRUE(highlighter->gameEnded);
+  EXPECT_FALSE(highlighter->highlight.IsAlive());
+  highlighter->OnPointerDown(press);
+  EXPECT_FALSE(highlighter->highlight.IsAlive());
+}
+
+}  // namespace
