@@ -203,3 +203,112 @@ TEST_F(ToggleGroupTest, BulkSettersReachEveryRegisteredToggle) {
 }
 
 }  // namespace
+
+#include "engine/ui/EventData.h"
+#include "toolkit/ui/ToggleWidgets.h"
+
+namespace {
+
+class SmallWidgetTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Frame(0.0f);
+  }
+};
+
+TEST_F(SmallWidgetTest, FlagsDriveObjectsAndComponentsWithInvert) {
+  GameObject* target = GameObject::Create("Panel");
+  auto* node = GameObject::Create("Switch")->AddComponent<ToggleNode>();
+  node->SetEnabled(false);
+  node->target = target;
+  node->invert = true;
+  node->SetEnabled(true);  // the binding base pushes isEnabled (false): shown
+  EXPECT_TRUE(target->activeSelf());
+  node->isEnabled.SetValue(true);
+  EXPECT_FALSE(target->activeSelf());
+
+  auto* label = GameObject::Create("Label")->AddComponent<Text>();
+  auto* behaviour = GameObject::Create("Switch")->AddComponent<ToggleBehaviour>();
+  behaviour->target = label;
+  behaviour->isEnabled.SetValue(true);
+  EXPECT_TRUE(label->enabled());
+  behaviour->isEnabled.SetValue(false);
+  EXPECT_FALSE(label->enabled());
+}
+
+TEST_F(SmallWidgetTest, TheFlagNotificationShowsOnceOnEnabling) {
+  GameObject* g = GameObject::Create("Notice");
+  g->SetActive(false);
+  auto* label = g->AddComponent<Text>();
+  auto* notice = g->AddComponent<ToggleNotification>();
+  notice->label = label;
+  notice->textTrue = "Notification/SoundOn";
+  notice->textFalse = "Notification/SoundOff";
+  g->SetActive(true);
+  EXPECT_EQ(label->text, "SOUND\u00A0OFF") << "the push on enabling shows it";
+  notice->value.SetValue(true);
+  EXPECT_EQ(label->text, "SOUND\u00A0ON");
+}
+
+TEST_F(SmallWidgetTest, TheCameraNotificationIsSilentInTheFirstFrame) {
+  GameObject* g = GameObject::Create("Camera Mode");
+  auto* label = g->AddComponent<Text>();
+  auto* notice = g->AddComponent<ToggleCameraControlNotification>();
+  notice->label = label;
+  notice->automaticCamera = "Camera/Automatic";
+  notice->manualCamera = "Camera/Manual";
+  Frame();  // Start runs here; the end of this frame sets it up
+  EXPECT_TRUE(notice->initialized);
+  GameObject* h = GameObject::Create("Second");
+  auto* early = h->AddComponent<ToggleCameraControlNotification>();
+  early->label = h->AddComponent<Text>();
+  early->OnToggleChanged(true);
+  EXPECT_TRUE(early->label->text.empty());
+  notice->OnToggleChanged(true);
+  EXPECT_EQ(label->text, "AUTOMATIC CAMERA");
+  notice->OnToggleChanged(false);
+  EXPECT_EQ(label->text, "MANUAL CAMERA");
+  notice->SetEnabled(false);
+  EXPECT_TRUE(label->text.empty());
+}
+
+TEST_F(SmallWidgetTest, APressProxyRaisesOnlyShortFreeReleases) {
+  auto* proxy = GameObject::Create("Backdrop")->AddComponent<PressProxy>();
+  int clicks = 0;
+  proxy->onClicked.AddListener([&clicks] { ++clicks; });
+  PointerEventData e;
+  proxy->OnPointerDown(e);
+  engine->StepSeconds(0.3f);
+  proxy->OnPointerUp(e);
+  EXPECT_EQ(clicks, 1);
+  proxy->OnPointerDown(e);
+  engine->StepSeconds(0.6f);
+  proxy->OnPointerUp(e);
+  EXPECT_EQ(clicks, 1) << "held 0.5 s or longer";
+  proxy->OnPointerDown(e);
+  e.pointerPress = proxy->gameObject();
+  proxy->OnPointerUp(e);
+  EXPECT_EQ(clicks, 1) << "a control took the press";
+}
+
+TEST_F(SmallWidgetTest, AlternatingTextsBeginWithTheSecond) {
+  GameObject* g = GameObject::Create("Blink");
+  auto* label = g->AddComponent<Text>();
+  auto* blink = g->AddComponent<ToggleText>();
+  blink->textA = "A";
+  blink->textB = "B";
+  Frame();
+  EXPECT_EQ(label->text, "B");
+  engine->StepSeconds(1.05f);
+  EXPECT_EQ(label->text, "A");
+  engine->StepSeconds(1.0f);
+  EXPECT_EQ(label->text, "B");
+  blink->SetEnabled(false);
+  engine->StepSeconds(1.0f);
+  blink->SetEnabled(true);
+  engine->StepSeconds(3.0f);
+  EXPECT_EQ(label->text, "B") << "once it has seen itself disabled it stays";
+}
+
+}  // namespace
