@@ -6,20 +6,27 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
 #include "foundation/events/ApplicationEvents.h"
 #include "foundation/events/EventAggregator.h"
 #include "play/records/ObstacleIntroduction.h"
 #include "play/records/TargetProgressTracker.h"
 #include "support/EngineFixture.h"
+#include "toolkit/activable/ActivableAnimation.h"
 #include "toolkit/effects/EffectManager.h"
 #include "toolkit/effects/HighlightManager.h"
+#include "toolkit/effects/OneOffSoundEffect.h"
 #include "toolkit/effects/ParticleSystemManager.h"
 #include "toolkit/effects/WorldspacePopup.h"
 #include "toolkit/tween/UiTweens.h"
+#include "toolkit/ui/Popups.h"
+#include "toolkit/ui/Tooltip.h"
 #include "toolkit/ui/WorldMarkers.h"
 #include "world/records/BuildingFootprint.h"
 
@@ -254,6 +261,65 @@ TEST_F(MarkerTest, HoldingATargetShowsOneHighlightUntilTheGameIsComplete) {
   EXPECT_FALSE(highlighter->highlight.IsAlive());
   highlighter->OnPointerDown(press);
   EXPECT_FALSE(highlighter->highlight.IsAlive());
+}
+
+}  // namespace
+
+namespace {
+
+// The authored templates load, with the parts their users take.
+TEST_F(MarkerTest, TheAuthoredPopupAndMarkerTemplatesCarryTheirParts) {
+  GameObject* arrowTemplate = Templates::Get("Markers/PopupArrow");
+  ASSERT_NE(arrowTemplate, nullptr);
+  auto* arrow = arrowTemplate->GetComponent<WorldspaceArrow>();
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_TRUE(arrow->graphicTween.IsAlive());
+  EXPECT_TRUE(arrow->image.IsAlive());
+  EXPECT_TRUE(arrow->passSprite && arrow->failSprite && arrow->passSound && arrow->failSound);
+
+  GameObject* pinTemplate = Templates::Get("Markers/Pin");
+  ASSERT_NE(pinTemplate, nullptr);
+  auto* pin = pinTemplate->GetComponent<PinView>();
+  ASSERT_NE(pin, nullptr);
+  EXPECT_TRUE(pin->canvas.IsAlive() && pin->graphicTween.IsAlive() && pin->fillImage.IsAlive() &&
+              pin->overlayImage.IsAlive());
+
+  GameObject* notification = Templates::Get("UI/Notification");
+  ASSERT_NE(notification, nullptr);
+  EXPECT_NE(notification->GetComponent<ActivableAnimation>(), nullptr);
+  ASSERT_NE(notification->GetComponent<PopupGraphicView>(), nullptr);
+  EXPECT_EQ(notification->GetComponent<PopupGraphicView>()->labels.size(), 2u);
+  EXPECT_FLOAT_EQ(notification->GetComponent<RectTransform>()->rect().height, 48.0f);
+
+  GameObject* tooltip = Templates::Get("UI/Tooltip");
+  ASSERT_NE(tooltip, nullptr);
+  auto* t = tooltip->GetComponent<Tooltip>();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->header.IsAlive() && t->content.IsAlive() && t->layoutElement.IsAlive() && t->canvasGroup.IsAlive() &&
+              t->tweenCanvasGroupAlpha.IsAlive());
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(MarkerTest, AnAuthoredArrowGrowsWaitsAndLeavesItsBadge) {
+  PopupTemplate(EffectType::PopupImage, "Badge");
+  Template(EffectType::OneOffSoundEffect, "Sound").AddComponent<OneOffSoundEffect>();
+  auto* tracker = GameObject::Create("Targets")->AddComponent<TargetProgressTracker>();
+  auto* building = GameObject::Create("Tower")->AddComponent<City::BuildingFootprint>();
+  GameObject* g = Instantiate(Templates::Require("Markers/PopupArrow"), {5.0f, 40.0f, 5.0f}, Quaternion::identity());
+  auto* arrow = g->GetComponent<WorldspaceArrow>();
+  arrow->targetProgressTracker = tracker;
+  arrow->effectManager = service;
+  arrow->target = building;
+  arrow->Play(DamageType::Ground, Direction::Forward);
+  Run(0.5f);
+  EXPECT_NEAR(arrow->graphicTween->to.x, 2.5f, 1e-3f);
+  EXPECT_EQ(arrow->direction, Direction::Reverse);
+  Handle<GameObject> alive(g);
+  tracker->OnTargetDestroyed.Invoke(*building, Result::Fail);
+  Run(0.5f);
+  EXPECT_FALSE(alive.IsAlive());
+  ASSERT_EQ(Count("Badge"), 1u);
+  EXPECT_NEAR(FindObjectsOfType<WorldspacePopup>().back()->transform().position().y, 42.5f, 1e-4f);
 }
 
 }  // namespace
