@@ -272,3 +272,65 @@ TEST_F(BehaviourTest, TheOldWaterTriggerReportsAndHandsOver) {
 }
 
 }  // namespace
+
+#include <filesystem>
+
+#include "engine/io/Files.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/persistence/SaveData.h"
+
+namespace {
+
+TEST_F(BehaviourTest, TheFirstSavedKeyFlipsTheTargetOnce) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "toggle_on_save_key";
+  std::filesystem::create_directories(dir);
+  Files::SetPersistentDataPath(dir);
+  SaveData::DeleteAll();
+  SaveData::SetString("Tutorial/Second", "done");
+  SaveData::SetInt("Tutorial/Third", 1);
+  GameObject* target = GameObject::Create("Hint");
+  auto* toggle = GameObject::Create("Hint Switch")->AddComponent<ToggleNodeOnSaveKey>();
+  toggle->keys = {"Tutorial/First", "Tutorial/Second", "Tutorial/Third"};
+  toggle->target = target;
+  Frame();
+  EXPECT_FALSE(target->activeSelf()) << "flipped exactly once";
+  auto* none = GameObject::Create("Other Switch")->AddComponent<ToggleNodeOnSaveKey>();
+  none->keys = {"Tutorial/Missing"};
+  none->target = target;
+  Frame();
+  EXPECT_FALSE(target->activeSelf());
+  SaveData::DeleteAll();
+}
+
+TEST_F(BehaviourTest, AnElementBehindTheCameraGoesToTheClampedMirrorPoint) {
+  GameObject* eye = GameObject::Create("Camera");
+  auto* camera = eye->AddComponent<Camera>();
+  GameObject* thing = GameObject::Create("Thing");
+  GameObject* marker = GameObject::Create("Marker");
+  auto* rect = marker->AddComponent<RectTransform>();
+  auto* anchor = marker->AddComponent<AnchorToWorld>();
+  anchor->camera = camera;
+  anchor->target = thing;
+  thing->transform().SetPosition({0.0f, 0.0f, 10.0f});  // straight ahead
+  Frame();
+  EXPECT_NEAR(rect->anchorMin().x, 0.5f, 1e-4f);
+  EXPECT_NEAR(rect->anchorMax().y, 0.5f, 1e-4f);
+  // Behind and to the right: mirrored to the left, then clamped.
+  thing->transform().SetPosition({50.0f, 0.0f, -10.0f});
+  const Vector3 projected = camera->WorldToViewportPoint(thing->transform().position());
+  ASSERT_LT(projected.z, 0.0f);
+  anchor->clampViewport = true;
+  anchor->clampMin = {0.1f, 0.1f};
+  anchor->clampMax = {0.9f, 0.9f};
+  Frame();
+  EXPECT_NEAR(rect->anchorMin().x, std::clamp(-projected.x, 0.1f, 0.9f), 1e-4f);
+  EXPECT_NEAR(rect->anchorMin().y, std::clamp(-projected.y, 0.1f, 0.9f), 1e-4f);
+  EXPECT_EQ(rect->anchorMin(), rect->anchorMax());
+
+  auto* unset = GameObject::Create("Unset")->AddComponent<AnchorToWorld>();
+  unset->Validate();
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "Camera not set, defaulting to main"));
+}
+
+}  // namespace
