@@ -221,3 +221,25 @@ TEST_F(SafeAreaTest, ASideToggleWidensByTheSafeAreaAndMoreWhileOn) {
 }  // namespace
 
 REGISTER_TYPE(SafeAreaCounter)
+
+namespace {
+
+TEST_F(SafeAreaTest, TheOldAdapterRunsItsListNowOrOnTheNextFrame) {
+  using Apply = SafeAreaEventAdapter::ApplyChanges;
+  int now = 0, later = 0;
+  auto make = [](Apply when, int& count) {
+    auto* adapter = GameObject::Create("Adapter")->AddComponent<SafeAreaEventAdapter>();
+    adapter->applyChanges = when;
+    adapter->event.AddListener([&count] { ++count; });
+  };
+  make(Apply::Immediately, now);
+  make(Apply::NextFrame, later);
+  EXPECT_EQ(now + later, 0) << "nothing on enabling";
+  SafeAreaHelper::OverrideSafeArea(Margin(8, 8, 8, 8));
+  EXPECT_EQ(now, 1);
+  EXPECT_EQ(later, 0);
+  Frame();
+  EXPECT_EQ(later, 1);
+}
+
+}  // namespace
