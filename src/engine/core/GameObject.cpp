@@ -71,18 +71,37 @@ void GameObject::SetSceneRecursive(Scene* scene) {
   for (auto& c : children_) c->SetSceneRecursive(scene);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::AddRequired(const Reflect::TypeInfo& type) {
+  for (const Reflect::TypeInfo* t = &type; t; t = t->base())
+    for (Reflect::TypeRef ref : t->requiredComponents) {
+      const Reflect::TypeInfo& wanted = ref();
+      bool present = false;
+      for (const auto& c : components_) present = present || wanted.fromComponent(c.get()) != nullptr;
+      if (!present) AddComponent(wanted, true);
+    }
+}
+
+void GameObject::AddRequiredComponents() {
+  // By index: each addition may add more.
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (const Reflect::TypeInfo* t = Reflect::Registry::FindFor(*components_[i])) AddRequired(*t);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component, bool withRequired) {
+  // What the component needs is there before it wakes.
+  if (withRequired)
+    if (const Reflect::TypeInfo* t = Reflect::Registry::FindFor(*component)) AddRequired(*t);
   Component& c = *component;
   c.gameObject_ = this;
   components_.push_back(std::move(component));
   if (Engine* e = Engine::Current()) e->ComponentAttached(c);
 }
 
-Component* GameObject::AddComponent(const Reflect::TypeInfo& type) {
+Component* GameObject::AddComponent(const Reflect::TypeInfo& type, bool withRequired) {
   std::unique_ptr<Component> c = type.createComponent ? type.createComponent() : nullptr;
   if (!c) return nullptr;
   Component* raw = c.get();
-  Attach(std::move(c));
+  Attach(std::move(c), withRequired);
   return raw;
 }
 

@@ -57,11 +57,16 @@ class GameObject final : public Object {
       owned->cloner_ = [](const Component& c) -> std::unique_ptr<Component> {
         return std::make_unique<T>(static_cast<const T&>(c));
       };
-    Attach(std::move(owned));
+    Attach(std::move(owned), true);
     return raw;
   }
   // By reflected type, for authored data; null when the type is not a component.
-  Component* AddComponent(const Reflect::TypeInfo& type);
+  // Both forms first add the components the type requires that the object
+  // lacks (for a registered type); a reader of authored data that lists
+  // them itself passes false and calls AddRequiredComponents at the end.
+  Component* AddComponent(const Reflect::TypeInfo& type, bool withRequired = true);
+  // Adds what any of the object's components requires and it lacks.
+  void AddRequiredComponents();
 
   template <class T>
   T* GetComponent() const {
@@ -120,7 +125,8 @@ class GameObject final : public Object {
   friend class SceneManager;
   explicit GameObject(std::string name);
 
-  void Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component, bool withRequired);
+  void AddRequired(const Reflect::TypeInfo& type);
   void RefreshActiveInHierarchy();
   void SetSceneRecursive(Scene* scene);
   template <class T>

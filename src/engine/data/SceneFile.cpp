@@ -55,7 +55,9 @@ struct Builder {
     const Reflect::TypeInfo* type = Reflect::Registry::FindByName(typeName);
     if (!type || type->kind != Reflect::TypeKind::Component || !type->createComponent)
       ctx.Fail(where.Key("type"), "unknown component type '" + EscapeForMessage(typeName) + "'");
-    Component* c = g.AddComponent(*type);
+    // Requirements are added after the whole list, so that one listed
+    // later is not doubled.
+    Component* c = g.AddComponent(*type, false);
     if (!c) ctx.Fail(where.Key("type"), "a " + type->name + " cannot be made");
     if (j.contains("enabled")) {
       if (!j["enabled"].is_boolean()) ctx.Fail(where.Key("enabled"), "expected true or false");
@@ -107,6 +109,7 @@ struct Builder {
       JsonPlace at = where.Key("components");
       if (!list.is_array()) ctx.Fail(at, "expected a list");
       for (size_t i = 0; i < list.size(); ++i) ReadComponent(list[i], g, at.Index(i));
+      g.AddRequiredComponents();
     }
     if (j.contains("children")) {
       const Json& list = j["children"];

@@ -198,6 +198,14 @@ class TypeBuilder : TypeBuilderBase {
     AddAttribute(a);
     return *this;
   }
+  // A component that cannot work without a U on its object: adding this
+  // one adds a U first when the object has none (nor one derived from U).
+  template <class U>
+  TypeBuilder& RequireComponent() {
+    static_assert(std::is_base_of_v<::Component, U> && !std::is_abstract_v<U>, "a required component must be makeable");
+    info_.requiredComponents.push_back(&TypeOf<U>);
+    return *this;
+  }
   // Serialised as its single field.
   TypeBuilder& Wrapper() {
     info_.wrapper = true;

@@ -120,6 +120,9 @@ class TypeInfo {
   Thunk<std::unique_ptr<Component>(const Component&)> cloneComponent;
   Thunk<void*(Component*)> fromComponent;
   Thunk<void*(Object*)> fromObject;
+  // Components that must sit beside this one: adding it adds each one the
+  // object lacks (see GameObject::AddComponent).
+  std::vector<TypeRef> requiredComponents;
 
   // Class hierarchy: the base and how to turn a pointer to this type into a
   // pointer to the base.
