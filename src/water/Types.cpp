@@ -1,12 +1,15 @@
 // The water's components, findable by name for authored scenes.
 #include "engine/reflect/TypeBuilder.h"
+#include "water/hydrix/HydrixContainer.h"
 #include "water/hydrix/HydrixFloat.h"
 #include "water/hydrix/HydrixFluid.h"
 #include "water/hydrix/HydrixManager.h"
-#include "water/records/HydrixSample.h"
+#include "water/hydrix/HydrixModifier.h"
+#include "water/hydrix/HydrixModifierSpeed.h"
 #include "water/hydrix/HydrixSampleArea.h"
 #include "water/hydrix/HydrixSimulation.h"
 #include "water/hydrix/HydrixTrigger.h"
+#include "water/records/HydrixSample.h"
 
 REGISTER_TYPE(HYDRIX::HydrixSimulation)
 REGISTER_TYPE(HYDRIX::HydrixManager)
@@ -18,3 +21,7 @@ REGISTER_TYPE(HYDRIX::HydrixFloat)
 REGISTER_TYPE(HYDRIX::HydrixFluid)
 REGISTER_TYPE(HYDRIX::HydrixOnEnable)
 REGISTER_TYPE(HYDRIX::HydrixOnDisable)
+REGISTER_TYPE(HYDRIX::HydrixModifier)
+REGISTER_TYPE(HYDRIX::HydrixContainer)
+REGISTER_TYPE(HYDRIX::HydrixModifierContainer)
+REGISTER_TYPE(HYDRIX::HydrixModifierSpeed)

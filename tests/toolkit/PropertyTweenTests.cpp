@@ -42,6 +42,9 @@
 
 namespace {
 
+// The water library's modifier as the toolkit sees it.
+class WaterModifier : public Component, public HYDRIX::HydrixModifierRecord {};
+
 void SampleAt(TweenBase& tween, float f) { tween.Play(f, TweenBase::Direction::Forward); }
 
 // Angles compared on the circle.
@@ -647,7 +650,7 @@ TEST_F(PropertyTweenTest, ShortcutsStartFromTheCurrentValue) {
   orbit->TweenTo(30.0f);
   EXPECT_EQ(orbit->from, 12.0f);
 
-  auto* water = g->AddComponent<HYDRIX::HydrixModifier>();
+  auto* water = g->AddComponent<WaterModifier>();
   water->SetStrength(3.0f);
   auto* strength = g->AddComponent<TweenHydrixModifierStrength>();
   strength->hydrixModifier = water;

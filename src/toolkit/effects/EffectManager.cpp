@@ -19,7 +19,7 @@
 #include "toolkit/effects/OneOffSoundEffect.h"
 #include "toolkit/effects/OverlayProjector.h"
 #include "toolkit/effects/WorldspacePopup.h"
-#include "water/records/HydrixModifier.h"
+#include "water/records/HydrixModifierRecord.h"
 
 namespace {
 constexpr EffectType kPooled[] = {EffectType::SmokePuff, EffectType::Splash, EffectType::PopupText,
@@ -145,7 +145,7 @@ std::vector<ParticleSystem*> EffectManager::RequestSmoke(const Vector3& position
 void EffectManager::AddFluid(const Vector3& position, float strength, float diameter) {
   GameObject* instance = RequestEffect(EffectType::HydrixAddFluid, position, Quaternion::identity());
   if (!instance) return;
-  if (auto* modifier = instance->GetComponent<HYDRIX::HydrixModifier>()) {
+  if (auto* modifier = instance->GetComponent<HYDRIX::HydrixModifierRecord>()) {
     modifier->size = modifier->size * diameter;
     modifier->strength *= strength;
   }

@@ -283,12 +283,12 @@ void TweenShake::DescribeType(Reflect::TypeBuilder<TweenShake>& t) {
 }
 
 void TweenHydrixModifierStrength::TweenTo(float tweenTo, bool resetToBeginning, Direction direction) {
-  const HYDRIX::HydrixModifier* m = hydrixModifier.Get();
+  const HYDRIX::HydrixModifierRecord* m = hydrixModifier.Get();
   Tween(m ? m->Strength() : from, tweenTo, resetToBeginning, direction);
 }
 
 void TweenHydrixModifierStrength::SetValue(float value) {
-  if (HYDRIX::HydrixModifier* m = hydrixModifier.Get()) m->SetStrength(value);
+  if (HYDRIX::HydrixModifierRecord* m = hydrixModifier.Get()) m->SetStrength(value);
 }
 
 void TweenHydrixModifierStrength::DescribeType(Reflect::TypeBuilder<TweenHydrixModifierStrength>& t) {
@@ -330,7 +330,6 @@ void TweenCameraZoom::DescribeType(Reflect::TypeBuilder<TweenCameraZoom>& t) {
 // The records of later subsystems that these tweens read, findable by name
 // from here since the toolkit is the lowest library to meet them.
 REGISTER_TYPE(City::AutoRotate)
-REGISTER_TYPE(HYDRIX::HydrixModifier)
 REGISTER_TYPE(OrbitCamera)
 REGISTER_TYPE(Shaker)
 

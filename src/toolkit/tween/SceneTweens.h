@@ -11,7 +11,7 @@
 #include "control/records/Shaker.h"
 #include "engine/math/Vector2.h"
 #include "toolkit/tween/TweenFloat.h"
-#include "water/records/HydrixModifier.h"
+#include "water/records/HydrixModifierRecord.h"
 #include "world/records/AutoRotate.h"
 
 class AnimationConstraint;
@@ -246,7 +246,7 @@ class TweenShake : public TweenFloat {
 
 class TweenHydrixModifierStrength : public TweenFloat {
  public:
-  Handle<HYDRIX::HydrixModifier> hydrixModifier;
+  Handle<HYDRIX::HydrixModifierRecord> hydrixModifier;
   void TweenTo(float tweenTo, bool resetToBeginning = true, Direction direction = Direction::Forward);
   static void DescribeType(Reflect::TypeBuilder<TweenHydrixModifierStrength>& t);
 

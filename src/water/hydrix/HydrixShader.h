@@ -48,6 +48,20 @@ struct HydrixShader {
   HYDRIX_PROPERTY(ReaderShapeChannel)
   HYDRIX_PROPERTY(ReaderShapeMatrix)
   HYDRIX_PROPERTY(ReaderShapePlane)
+  HYDRIX_PROPERTY(ModifierMatrix)
+  HYDRIX_PROPERTY(ModifierInverse)
+  HYDRIX_PROPERTY(ModifierStrength)
+  HYDRIX_PROPERTY(ModifierChannel)
+  HYDRIX_PROPERTY(ModifierShape)
+  HYDRIX_PROPERTY(ModifierNormal)
+  HYDRIX_PROPERTY(ModifierAngle)
+  HYDRIX_PROPERTY(ModifierRGBA)
+  HYDRIX_PROPERTY(ModifierESMV)
+  HYDRIX_PROPERTY(ModifierF123)
+  HYDRIX_PROPERTY(ModifierChannels)
+  HYDRIX_PROPERTY(ModifierBuffer)
+  // The texel rectangle (x, y, width, height) a stamp and its copy write.
+  HYDRIX_PROPERTY(ModifierRect)
 #undef HYDRIX_PROPERTY
 };
 

@@ -22,7 +22,7 @@
 #include "toolkit/effects/OneOffSoundEffect.h"
 #include "toolkit/effects/ParticleSystemManager.h"
 #include "toolkit/effects/WorldspacePopup.h"
-#include "water/records/HydrixModifier.h"
+#include "water/records/HydrixModifierRecord.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ class TreeClearer : public Obstacle, public FactoryStartup {};
 
 class Arcade : public Component, public ArcadePopupScale {};
 
-using Modifier = HYDRIX::HydrixModifier;
+// The water library's modifier as the toolkit sees it.
+class Modifier : public Component, public HYDRIX::HydrixModifierRecord {};
 
 // A release source for pooled templates.
 class Poolable : public Component, public IPoolable {
