@@ -8,6 +8,7 @@
 #include "water/hydrix/HydrixModifierSpeed.h"
 #include "water/hydrix/HydrixSampleArea.h"
 #include "water/hydrix/HydrixSimulation.h"
+#include "water/hydrix/HydrixSnapshot.h"
 #include "water/hydrix/HydrixTrigger.h"
 #include "water/records/HydrixSample.h"
 
@@ -25,3 +26,5 @@ REGISTER_TYPE(HYDRIX::HydrixModifier)
 REGISTER_TYPE(HYDRIX::HydrixContainer)
 REGISTER_TYPE(HYDRIX::HydrixModifierContainer)
 REGISTER_TYPE(HYDRIX::HydrixModifierSpeed)
+REGISTER_TYPE(HYDRIX::HydrixSnapshot)
+REGISTER_TYPE(HYDRIX::HydrixSnapshotData)

@@ -330,7 +330,7 @@ Json Write(const TypeInfo& type, const void* value) {
       bool wrapped = false;
       Json single;
       type.ForEachField(const_cast<void*>(value), [&](const Reflect::FieldInfo& f, void* owner) {
-        if (!f.serialized) return;
+        if (!f.serialized || (f.present && !f.present(owner))) return;
         Json v;
         if (f.address) {
           v = Write(f.Type(), f.address(owner));

@@ -294,6 +294,7 @@ void WriteValue(pugi::xml_node node, const TypeInfo& type, const void* value, in
         return WriteField(node, *f, object, depth);
       }
       ForEachMember(type, object, [&](const FieldInfo& f, void* owner) {
+        if (f.present && !f.present(owner)) return;
         WriteField(node.append_child(f.name.c_str()), f, owner, depth);
       });
       return;

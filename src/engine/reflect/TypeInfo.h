@@ -70,6 +70,9 @@ struct FieldInfo {
   Thunk<void*(void*)> address;                     // plain fields
   Thunk<void(const void* object, void* out)> get;  // copies the value out
   Thunk<void(void* object, const void* in)> set;   // copies the value in
+  // An optional part of a record: when set, the serializers write the field
+  // only where this says the owner holds it (absent, it has no element).
+  Thunk<bool(const void* object)> present;
 
   const TypeInfo& Type() const { return type(); }
   bool HasAttribute(std::string_view a) const;
