@@ -111,6 +111,18 @@ struct Everything : Base {
   }
 };
 
+// An optional part: `note` is written only when it has text.
+struct Optional {
+  int id = 0;
+  std::string note;
+  static void DescribeType(Reflect::TypeBuilder<Optional>& t) {
+    t.Field("id", &Optional::id);
+    t.Field("note", &Optional::note).present = [](const void* o) {
+      return !static_cast<const Optional*>(o)->note.empty();
+    };
+  }
+};
+
 }  // namespace XmlTest
 
 namespace {
@@ -190,6 +202,13 @@ TEST(XmlRecord, TheTextIsFramedAndNamedAfterTheType) {
             Framed("ArrayOfDateTime", "<dateTime>0001-01-01T00:00:00.0000000</dateTime>"));
   EXPECT_EQ(XmlRecord::TypeName(Reflect::TypeOf<Point>()), "XmlTest.Point");
   EXPECT_EQ(XmlRecord::TypeName(Reflect::TypeOf<std::vector<Point>>()), "XmlTest.Point[]");
+}
+
+TEST(XmlRecord, AnOptionalPartIsLeftOutWhereAbsentAndReadWherePresent) {
+  EXPECT_EQ(Write(Optional{3, ""}), Framed("Optional", "<id>3</id>"));
+  EXPECT_EQ(Write(Optional{3, "hi"}), Framed("Optional", "<id>3</id><note>hi</note>"));
+  EXPECT_EQ(Read<Optional>(Framed("Optional", "<id>3</id><note>hi</note>")).note, "hi");
+  EXPECT_EQ(Read<Optional>(Framed("Optional", "<id>4</id>")).id, 4);
 }
 
 TEST(XmlRecord, MembersAreWrittenInOrderBasesFirstWithoutUnserialisedOrPrivateOnes) {

@@ -351,3 +351,24 @@ TEST_F(ModifierTest, SpeedWeightsTheStrengthAndTurnsAUniformForceAlongTheMotion)
   EXPECT_EQ(modifier->strength, 1.0f);                           // clamped at speedMax
   EXPECT_NEAR(std::fmod(modifier->angle, 360.0f), 0.0f, 1e-4f);  // along +Z
 }
+
+TEST_F(ModifierTest, TheMeasuredDeltaIsTheChangeOfTheTotalDepth) {
+  modifier->monitorFluidDepth = true;
+  double reported = 0.0;
+  modifier->onFluidDepthDelta.AddListener([&](float d) { reported += d; });
+  for (ModeType mode :
+       {ModeType::AddFluid, ModeType::RemoveFluid, ModeType::AddFluidBelow, ModeType::RemoveFluidAbove}) {
+    Fill(*sim, Lively);
+    modifier->mode = mode;
+    modifier->strength = 0.3f;
+    // Lively water stands at 0.5: a top above it to fill to, below it to lower to.
+    modifier->heightMax = mode == ModeType::AddFluidBelow ? 0.7f : 0.4f;
+    reported = 0.0;
+    const double before = TotalDepth(*sim);
+    modifier->ApplyNow(1.0f);
+    const double after = TotalDepth(*sim);
+    Frames(3);
+    EXPECT_NE(after, before) << Reflect::EnumName(mode);
+    EXPECT_NEAR(reported, after - before, 1e-5 * std::max(1.0, std::fabs(after))) << Reflect::EnumName(mode);
+  }
+}

@@ -9,9 +9,9 @@
 #include "engine/io/Log.h"
 #include "water/hydrix/HydrixFloat.h"
 #include "water/hydrix/HydrixReader.h"
-#include "water/records/HydrixSample.h"
 #include "water/hydrix/HydrixSampleArea.h"
 #include "water/hydrix/HydrixTrigger.h"
+#include "water/records/HydrixSample.h"
 
 using namespace HYDRIX;
 

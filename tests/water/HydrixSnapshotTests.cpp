@@ -274,3 +274,21 @@ TEST_F(SnapshotTest, TheSnapshotFileRoundTripsAndABadFileChangesNothing) {
   }
   std::filesystem::remove_all(folder);
 }
+
+TEST_F(SnapshotTest, AStoredSizeOtherThanTheGridsIsRescaledIntoIt) {
+  HydrixSimulation* small = Grid(11);
+  Fill(*small, [](int, int, Vector4& a, Vector4& b, float& c, Vector4& d, Vector4& e, Vector4& f) {
+    a = Vector4(1, -1, 0, 1);
+    b = Vector4(0, 0, 0, 0);
+    c = 0.5f;
+    d = e = f = Vector4(0, 0, 0, 0);
+  });
+  HydrixSnapshotData data;
+  data.Capture(small);
+  HydrixSimulation* large = Grid(21);
+  HydrixSnapshotData loaded;
+  ASSERT_TRUE(XmlRecord::Read(Reflect::TypeOf<HydrixSnapshotData>(), &loaded, Stored(data)));
+  ASSERT_TRUE(loaded.Restore(large));
+  for (float d : large->CurrentHydrixDataC()->texels().data()) EXPECT_FLOAT_EQ(d, 0.5f);
+  for (int z = 0; z < 21; ++z) EXPECT_FLOAT_EQ(large->CurrentHydrixDataA()->texels().Load(z, z).x, 1.0f);
+}
