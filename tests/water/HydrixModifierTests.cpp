@@ -372,3 +372,23 @@ TEST_F(ModifierTest, TheMeasuredDeltaIsTheChangeOfTheTotalDepth) {
     EXPECT_NEAR(reported, after - before, 1e-5 * std::max(1.0, std::fabs(after))) << Reflect::EnumName(mode);
   }
 }
+
+TEST_F(ModifierTest, AModifierStraddlingTwoSimulationsStampsAndMeasuresEachInListOrder) {
+  HydrixSimulation* east = MakeSimulation(11, 11, [](HydrixSimulation& s) { s.simulating = false; });
+  east->transform().SetPosition(Vector3(10, 0, 0));
+  Frame(0.0f);
+  Fill(*east, Dry);
+  modifier->transform().SetPosition(Vector3(10, 0, 5));
+  modifier->monitorFluidDepth = true;
+  std::vector<std::pair<HydrixSimulation*, float>> deltas;
+  modifier->onFluidDepthDelta.withSimulation.Add([&](HydrixSimulation* s, float d) { deltas.emplace_back(s, d); });
+  modifier->ApplyNow(1.0f);
+  Frames(3);
+  ASSERT_EQ(deltas.size(), 2u);
+  EXPECT_EQ(deltas[0].first, sim);
+  EXPECT_EQ(deltas[1].first, east);
+  EXPECT_FLOAT_EQ(deltas[0].second, static_cast<float>(TotalDepth(*sim)));
+  EXPECT_FLOAT_EQ(deltas[1].second, static_cast<float>(TotalDepth(*east)));
+  EXPECT_GT(TotalDepth(*sim), 0.0);
+  EXPECT_GT(TotalDepth(*east), 0.0);
+}

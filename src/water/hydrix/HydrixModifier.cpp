@@ -212,6 +212,11 @@ void HydrixModifier::Stamp(HydrixSimulation& s, const RectInt& rect, const Matri
                                                    &s.CurrentHydrixDataC(), &s.CurrentHydrixDataD(),
                                                    &s.CurrentHydrixDataE(), &s.CurrentHydrixDataF()};
   HydrixBuffer& buffer = info.writes == (kC | kD | kE | kF) ? HydrixBuffer::Size4() : HydrixBuffer::Size1();
+  // The shared buffers hold no temporary past the stamp, even one that throws.
+  struct Release {
+    HydrixBuffer& buffer;
+    ~Release() { buffer.ReleaseAll(); }
+  } release{buffer};
   int slots = 0;
   for (int i = 0; i < 6; ++i)
     if (info.writes & (1 << i)) buffer.Set(slots++, *data[i]);
@@ -263,7 +268,6 @@ void HydrixModifier::Stamp(HydrixSimulation& s, const RectInt& rect, const Matri
   }
   copy.SetTexture(S::ModifierBuffer, nullptr);
   KestovHelper::EndActive();
-  buffer.ReleaseAll();
 }
 
 void HydrixModifier::HandleSamples(HydrixSimulation* simulation, const std::vector<Color>& samples) {
