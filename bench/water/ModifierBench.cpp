@@ -55,13 +55,31 @@ struct Grid {
     modifier->strength = 0.001f;
     engine->Step(0.0f);
   }
-  // The same stamp as plain loops over the same rectangle of a copy.
-  void PlainStamp(TexelBuffer& c, const TexelBuffer& a, const RectInt& r) {
+  // The same stamp as plain loops over the same rectangle of copies: the
+  // new depth, and colour, surface values and foam mixed by volume.
+  struct Copies {
+    TexelBuffer a, c, d, e, f;
+  };
+  Copies Copy() const {
+    return {sim->CurrentHydrixDataA()->texels(), sim->CurrentHydrixDataC()->texels(),
+            sim->CurrentHydrixDataD()->texels(), sim->CurrentHydrixDataE()->texels(),
+            sim->CurrentHydrixDataF()->texels()};
+  }
+  static void PlainStamp(Copies& t, const RectInt& r) {
+    const Vector4 fresh(1, 1, 1, 1);
     for (int z = r.y; z < r.yMax(); ++z)
       for (int x = r.x; x < r.xMax(); ++x) {
-        const float d = c.Load(x, z).x;
-        c.Store(x, z,
-                Vector4(ModifierScheme::AddFluid(0, d, 0.001f, 1.0f, 1.0f, true, a.Load(x, z).x, INFINITY), 0, 0, 0));
+        const float d = t.c.Load(x, z).x;
+        const float next = ModifierScheme::AddFluid(0, d, 0.001f, 1.0f, 1.0f, true, t.a.Load(x, z).x, INFINITY);
+        t.c.Store(x, z, Vector4(next, 0, 0, 0));
+        for (TexelBuffer* q : {&t.d, &t.e, &t.f}) {
+          const Vector4 v = q->Load(x, z);
+          q->Store(x, z,
+                   Vector4(ModifierScheme::Mix(d, v.x, next - d, fresh.x, next),
+                           ModifierScheme::Mix(d, v.y, next - d, fresh.y, next),
+                           ModifierScheme::Mix(d, v.z, next - d, fresh.z, next),
+                           ModifierScheme::Mix(d, v.w, next - d, fresh.w, next)));
+        }
       }
   }
 
@@ -83,14 +101,13 @@ void BM_ModifierStamp(benchmark::State& st) {
   RenderSystem::Of().kernelSchedule().threads = 1;
   const RectInt rect = StampRect(g);
   if (rect.width != 16 || rect.height != 16) st.SkipWithError("the stamp is not 16 x 16");
-  TexelBuffer c = g.sim->CurrentHydrixDataC()->texels();
-  const TexelBuffer a = g.sim->CurrentHydrixDataA()->texels();
+  Grid::Copies copies = g.Copy();
   using Clock = std::chrono::steady_clock;
   const auto t0 = Clock::now();
   for (int i = 0; i < 5; ++i) g.manager->UpdateAllSimulations(0.02f);
   const double step = std::chrono::duration<double>(Clock::now() - t0).count() / 5;
   CompareWithPlain(
-      st, [&] { g.modifier->ApplyNow(1.0f); }, [&] { g.PlainStamp(c, a, rect); }, 16);
+      st, [&] { g.modifier->ApplyNow(1.0f); }, [&] { Grid::PlainStamp(copies, rect); }, 16);
   st.counters["step_us"] = step * 1e6;
   st.counters["step_fraction"] = st.counters["engine_us"] / (step * 1e6);
 }
@@ -102,8 +119,7 @@ void BM_ModifierMeasuredStamp(benchmark::State& st) {
   RenderSystem::Of().kernelSchedule().threads = 1;
   g.modifier->monitorFluidDepth = true;
   const RectInt rect = StampRect(g);
-  TexelBuffer c = g.sim->CurrentHydrixDataC()->texels();
-  const TexelBuffer a = g.sim->CurrentHydrixDataA()->texels();
+  Grid::Copies copies = g.Copy();
   CompareWithPlain(
       st,
       [&] {
@@ -114,11 +130,11 @@ void BM_ModifierMeasuredStamp(benchmark::State& st) {
         auto sum = [&] {
           double s = 0.0;
           for (int x = rect.x; x < rect.xMax(); ++x)
-            for (int z = rect.y; z < rect.yMax(); ++z) s += c.Load(x, z).x;
+            for (int z = rect.y; z < rect.yMax(); ++z) s += copies.c.Load(x, z).x;
           return s;
         };
         const double before = sum();
-        g.PlainStamp(c, a, rect);
+        Grid::PlainStamp(copies, rect);
         benchmark::DoNotOptimize(sum() - before);
       });
 }

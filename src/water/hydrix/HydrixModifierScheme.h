@@ -1,6 +1,6 @@
 #pragma once
 // What a modifier stamp does to one column, as plain functions shared by
-// the modifier kernels and the tests' reference. `a` is the weight of the
+// the modifier kernels and the benchmark's plain loop. `a` is the weight of the
 // stamp at the column (strength times the shape mask m), `clip` the mask
 // cut at one half (0 or 1); `top` the box top's height over the column
 // (+infinity when the box has no height). Depths never go negative.
