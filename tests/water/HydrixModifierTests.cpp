@@ -5,6 +5,8 @@
 
 #include "WaterFixture.h"
 #include "engine/core/Transform.h"
+#include "engine/data/Json.h"
+#include "engine/data/SceneFile.h"
 #include "engine/io/Log.h"
 #include "engine/render/Texture2D.h"
 #include "water/hydrix/HydrixContainer.h"
@@ -391,4 +393,25 @@ TEST_F(ModifierTest, AModifierStraddlingTwoSimulationsStampsAndMeasuresEachInLis
   EXPECT_FLOAT_EQ(deltas[1].second, static_cast<float>(TotalDepth(*east)));
   EXPECT_GT(TotalDepth(*sim), 0.0);
   EXPECT_GT(TotalDepth(*east), 0.0);
+}
+
+TEST_F(ModifierTest, AnAuthoredModifierReadsItsFieldsAndItsCompanionBringsNoSecondOne) {
+  GameObject* root = GameObject::Create("Authored");
+  SceneFile::BuildObject(Json::parse(R"({"name": "Tank", "components": [
+      {"type": "HYDRIX.HydrixModifierContainer"},
+      {"type": "HYDRIX.HydrixModifier", "fields": {"size": [2, 0, 3], "mode": "AddFluidBelow",
+        "apply": "Once", "heightMax": 4, "channels": {"r": false, "g": true, "b": true, "a": false},
+        "monitorFluidDepth": true, "strength": 7}}]})"),
+                         *root, "tank.json");
+  ASSERT_EQ(root->GetComponents<HydrixModifier>().size(), 1u);
+  const HydrixModifier* m = root->GetComponent<HydrixModifier>();
+  EXPECT_EQ(m->size, Vector3(2, 0, 3));
+  EXPECT_EQ(m->mode, ModeType::AddFluidBelow);
+  EXPECT_EQ(m->apply, ApplyType::Once);
+  EXPECT_EQ(m->heightMax, 4.0f);
+  EXPECT_FALSE(m->channels.r);
+  EXPECT_TRUE(m->CheckMonitorFluidDepth());
+  EXPECT_EQ(m->Strength(), 7.0f);
+  // Lower libraries reach it through its record base.
+  EXPECT_EQ(root->GetComponent<HydrixModifierRecord>()->strength, 7.0f);
 }
