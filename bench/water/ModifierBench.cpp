@@ -95,21 +95,29 @@ RectInt StampRect(const Grid& g) {
       Bounds(g.modifier->transform().position(), Vector3(g.modifier->size.x, 0, g.modifier->size.z)));
 }
 
-// One thread; "step_fraction" is the stamp's cost over one simulation step.
+// One thread; "step_fraction" is the stamp's cost over one simulation step
+// on one thread, "pooled_step_fraction" over one on the whole pool.
 void BM_ModifierStamp(benchmark::State& st) {
   Grid g(513);
+  using Clock = std::chrono::steady_clock;
+  // The step on the whole pool too: the stamp must stay small beside it.
+  auto stepSeconds = [&] {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 5; ++i) g.manager->UpdateAllSimulations(0.02f);
+    return std::chrono::duration<double>(Clock::now() - t0).count() / 5;
+  };
+  const double pooledStep = stepSeconds();
   RenderSystem::Of().kernelSchedule().threads = 1;
   const RectInt rect = StampRect(g);
   if (rect.width != 16 || rect.height != 16) st.SkipWithError("the stamp is not 16 x 16");
   Grid::Copies copies = g.Copy();
-  using Clock = std::chrono::steady_clock;
-  const auto t0 = Clock::now();
-  for (int i = 0; i < 5; ++i) g.manager->UpdateAllSimulations(0.02f);
-  const double step = std::chrono::duration<double>(Clock::now() - t0).count() / 5;
+  const double step = stepSeconds();
   CompareWithPlain(
       st, [&] { g.modifier->ApplyNow(1.0f); }, [&] { Grid::PlainStamp(copies, rect); }, 16);
   st.counters["step_us"] = step * 1e6;
   st.counters["step_fraction"] = st.counters["engine_us"] / (step * 1e6);
+  st.counters["pooled_step_us"] = pooledStep * 1e6;
+  st.counters["pooled_step_fraction"] = st.counters["engine_us"] / (pooledStep * 1e6);
 }
 BENCHMARK(BM_ModifierStamp)->Unit(benchmark::kMicrosecond);
 
