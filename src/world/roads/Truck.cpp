@@ -137,8 +137,14 @@ void Truck::Destroy(const Vector3&) {
     const Vector3 at = box ? box->bounds().center : transform().position();
     if (GameObject* e = Instantiate(*original, at, Quaternion::identity(), transform().parent())) {
       // A truck lost to the water goes under without a bang.
-      if (LastDamageType == DamageType::Water)
-        for (AudioSource* source : e->GetComponentsInChildren<AudioSource>(true)) source->mute = true;
+      const bool drowned = LastDamageType == DamageType::Water;
+      for (AudioSource* source : e->GetComponentsInChildren<AudioSource>(true)) {
+        if (drowned) source->mute = true;
+        if (!source->clip() && explosionSound) {
+          source->SetClip(explosionSound.shared());
+          source->Play();
+        }
+      }
     }
   }
   if (TweenRigidbody* r = tweenRigidbodyRotation.Get()) r->SetEnabled(false);
@@ -160,6 +166,7 @@ void Truck::DescribeType(Reflect::TypeBuilder<Truck>& t) {
         return g ? g->name() : std::string();
       },
       [](Truck& k, const std::string& n) { k.explosionTemplate = n.empty() ? nullptr : Templates::Get(n); });
+  t.Field("explosionSound", &Truck::explosionSound);
   t.Field("world", &Truck::world);
   t.Field("roadManager", &Truck::roadManager);
   t.Field("tweenRigidbodyRotation", &Truck::tweenRigidbodyRotation);

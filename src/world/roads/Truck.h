@@ -5,6 +5,7 @@
 // drives a new heading, then drives along the ground (vehicle position
 // tween). Building debris (layer Destroyed) or enough damage blows it up
 // once; dismissed, it shrinks away and removes itself.
+#include "engine/audio/AudioClipRef.h"
 #include "engine/core/Event.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -28,6 +29,9 @@ class Truck : public RigidbodyBehaviour, public IDamageable, public IDestroyable
  public:
   // --- Authored ---
   Handle<GameObject> explosionTemplate;  // by template name; carries a sound source
+  // Given to the explosion's sound source when that has no clip of its own
+  // (sound sources are not authored with a clip).
+  AudioClipRef explosionSound;
   Handle<WorldBehaviour> world;
   Handle<RoadManager> roadManager;
   // Found on the truck itself when unset.
