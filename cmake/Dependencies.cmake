@@ -14,4 +14,7 @@ if(GAME_BUILD_TESTS)
 endif()
 if(GAME_BUILD_BENCH)
   find_package(benchmark REQUIRED)
+  # Boost.Graph's A* is the road solver's yardstick in the benchmarks only
+  # (header-only); without it that one benchmark is left out.
+  find_package(Boost 1.74 CONFIG QUIET COMPONENTS headers)
 endif()

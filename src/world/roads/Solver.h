@@ -10,9 +10,13 @@
 // The frontier is a binary heap ordered by (priority, order of queuing),
 // which expands nodes in exactly the order of a list scanned for its first
 // smallest priority; costs and origins live in arrays indexed by node key,
-// cleared by a generation stamp.
+// cleared by a generation stamp. A node taken again at the cost it was
+// expanded with is passed over: that expansion would change nothing.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "world/roads/Graph.h"
@@ -42,34 +46,39 @@ class Solver {
   // last search did not reach it.
   int CameFrom(int node) const;
   float CostSoFar(int node) const;
-  // Nodes expanded by the last GenerateSolution (a node may count twice).
+  // Expansions of the last GenerateSolution (a node counts again when a
+  // cheaper way to it was found after it was expanded).
   int Expansions() const { return expansions_; }
 
  private:
-  struct Entry {
-    float priority;
-    uint32_t order;
-    int node;
-  };
-  struct Later {
-    bool operator()(const Entry& a, const Entry& b) const {
-      return a.priority != b.priority ? a.priority > b.priority : a.order > b.order;
-    }
-  };
+  // A queued node as one number ordered like (priority, order of queuing):
+  // the priority's bits made to sort as unsigned, above the order. The node
+  // itself is kept by order.
+  static uint64_t Key(float priority, uint32_t order);
   // Node keys run from −w (a step south or west off the first row or
   // column) upward.
   size_t Index(int node) const;
   void Begin(int largest);
   void Fit(size_t index);
-  void Push(float priority, int node);
+  void Push(float priority, int node) {
+    queued_.push_back(node);
+    heap_.push_back(Key(priority, order_++));
+    std::push_heap(heap_.begin(), heap_.end(), std::greater<>{});
+  }
 
   const Graph* graph_;
   float straightPathPriority_;
-  std::vector<Entry> heap_;
+  std::vector<uint64_t> heap_;
+  std::vector<int> queued_;  // node by order of queuing
   uint32_t order_ = 0;
-  std::vector<uint32_t> stamp_;  // == generation_: the slot belongs to this search
-  std::vector<float> cost_;
-  std::vector<int> from_;
+  // One slot per node key, together so that a step touches one cache line.
+  struct NodeState {
+    uint32_t stamp = 0;     // == generation_: the slot belongs to this search
+    uint32_t expanded = 0;  // == generation_: expanded at its present cost
+    float cost = 0.0f;
+    int from = 0;
+  };
+  std::vector<NodeState> nodes_;
   uint32_t generation_ = 0;
   std::deque<int> fifo_;
   std::vector<uint32_t> visited_;  // == visitGeneration_: seen by this FindClosest
