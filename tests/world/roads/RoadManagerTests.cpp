@@ -140,6 +140,31 @@ TEST_F(Roads, OutlinesByFrequencyAndRandomSides) {
   EXPECT_LT(second->graph()->Cost(10, 11, Direction::East), 1);
   EXPECT_LT(second->graph()->Cost(14, 10, Direction::North), 1);
   EXPECT_FLOAT_EQ(second->graph()->Cost(5, 5, Direction::North), 1);
+  // A second Build keeps the graph with its cut costs and paints over.
+  second->Build();
+  EXPECT_NEAR(second->graph()->Cost(10, 10, Direction::North), 0.0001f, 1e-7f);
+
+  // Random sides: each building draws one of the sixteen masks (none to
+  // all four).
+  manager->Restart();
+  for (int i = 0; i < 64; ++i) ASSERT_NE(Build(3 + (i % 8) * 3, 3 + (i / 8) * 3), nullptr);
+  RoadManager* third = GameObject::Create("Roads 3")->AddComponent<RoadManager>();
+  third->world = world;
+  third->buildingManager = manager;
+  third->cityGenerator = growth;
+  third->drawTrunkRoads = false;
+  third->pathfindOrphans = false;
+  third->buildingOutlineDetails.randomize = true;
+  third->Build();
+  std::vector<int> bySides(5, 0);
+  for (SimpleBuildingBehaviour* b : manager->Buildings()) {
+    const int x = b->instanceData.x, y = b->instanceData.y;
+    const City::Pathfinding::Graph& g = *third->graph();
+    ++bySides[static_cast<size_t>((g.Cost(x, y + 1, Direction::East) < 1) + (g.Cost(x + 1, y, Direction::North) < 1) +
+                                  (g.Cost(x, y, Direction::East) < 1) + (g.Cost(x, y, Direction::North) < 1))];
+  }
+  EXPECT_EQ(bySides[0] + bySides[1] + bySides[2] + bySides[3] + bySides[4], 64);
+  for (int k : {1, 2, 3, 4}) EXPECT_GT(bySides[static_cast<size_t>(k)], 0) << k << " sides";
 }
 
 // Trunk candidates along the vertical lines 7, 10 and 13 (rows 20 and 21),
