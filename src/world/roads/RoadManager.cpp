@@ -42,11 +42,9 @@ void Step(Direction d, int& x, int& y) {
 
 // --- Set-up ---
 
-void RoadManager::Awake() {
-  if (!cityGenerator) cityGenerator = DependencyLocator::Locate<IConstructionQueue>();
-}
-
 void RoadManager::Start() {
+  // Looked up once every service of the scene is awake: the locator keeps a miss.
+  if (!cityGenerator) cityGenerator = DependencyLocator::Locate<IConstructionQueue>();
   SetUpTexture();
   Subscribe();
   if (!projector) Log::Error("{0}: RoadManager.projector is not set: the roads are not shown", name());

@@ -99,8 +99,8 @@ class RoadManager : public Component {
   BuildingOutlineDetails buildingOutlineDetails;
   float drawRoadSegmentTime = 0.5f;  // kept for authored data; the trucks set the pace
 
-  // The city generator (the scene's when unset); none: margin 1, returned
-  // plots are dropped.
+  // The city generator (the scene's, found at start, when unset); none:
+  // margin 1, returned plots are dropped.
   Handle<IConstructionQueue> cityGenerator;
 
   // --- State ---
@@ -144,7 +144,6 @@ class RoadManager : public Component {
   static void DescribeType(Reflect::TypeBuilder<RoadManager>& t);
 
  protected:
-  void Awake() override;
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
