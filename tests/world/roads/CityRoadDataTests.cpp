@@ -2,8 +2,11 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/PlatformSetup.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Projector.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
@@ -75,4 +78,45 @@ TEST_F(CityRoads, TheTruckTemplateBlowsUpWithASound) {
   EXPECT_NE(source->clip(), nullptr);
   EXPECT_FALSE(source->mute);
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+// The projector lays the road picture over the terrain where the roads' grid
+// lines are: a main road seen from above is the road tint, the ground beside
+// it is not.
+TEST_F(CityRoads, RoadsAreSeenOnTheGroundWhereTheirGridLinesAre) {
+  PlatformConfig config;
+  config.mode = PlatformMode::Offscreen;
+  config.window.width = 256;
+  config.window.height = 256;
+  std::string error;
+  if (!Platform::Install(*engine, config, error)) GTEST_SKIP() << "No OpenGL context can be made here: " << error;
+  SceneManager::LoadScene("City");
+  Frames(2);
+  auto* roads = FindFirstObjectOfType<City::RoadManager>();
+  ASSERT_NE(roads, nullptr);
+  City::WorldBehaviour* world = roads->world.Get();
+  world->worldData.hillyness = 0;
+  world->Generate(true, false);
+  for (int& h : world->worldData.heightMap) h = 3;
+  world->worldData.waterLevel = 0;
+  world->forestedAreas.clear();
+  int hi, lo;
+  float avg;
+  world->ResetHeightmap(hi, lo, avg);
+  roads->Build();
+  roads->DrawRoad(City::MapTile(6, 10), City::MapTile(26, 10), 3);  // along world z = 20
+  roads->Upload();
+  Camera* camera = Camera::main();
+  ASSERT_NE(camera, nullptr);
+  camera->transform().SetPositionAndRotation(Vector3(33, 60, 33), Quaternion::Euler(90, 0, 0));
+  Frames(2);
+  auto frame = RenderSystem::Of().CaptureFrame();
+  auto at = [&](float x, float z) {
+    const Vector3 p = camera->WorldToScreenPoint(world->GetWorldPositionAtSurface(Vector3(x, 0, z)));
+    return frame->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  const Color road = at(32, 20), beside = at(32, 26), offEnd = at(58, 20);
+  EXPECT_LT(road.g, beside.g - 0.1f) << "grey road on green ground";
+  EXPECT_LT(road.g, offEnd.g - 0.1f);
+  EXPECT_NEAR(beside.g, offEnd.g, 0.05f);
 }
