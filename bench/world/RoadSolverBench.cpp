@@ -129,7 +129,7 @@ struct Pair {
   int start, goal;
 };
 
-std::vector<Pair> Pairs(const EdgeCosts& edges, int width, int count) {
+std::vector<Pair> Pairs(const EdgeCosts& edges, int count) {
   std::vector<int> nodes;
   for (int key : edges.Keys()) nodes.push_back(std::abs(key));
   RandomGenerator random(99);
@@ -139,7 +139,6 @@ std::vector<Pair> Pairs(const EdgeCosts& edges, int width, int count) {
     const int b = nodes[static_cast<size_t>(random.Range(0, static_cast<int>(nodes.size())))];
     if (a != b) pairs.push_back({a, b});
   }
-  (void)width;
   return pairs;
 }
 
@@ -173,7 +172,7 @@ void RoadSolver(benchmark::State& state, int n, bool grown) {
   Town city(n, grown);
   const EdgeCosts& edges = city.roads->edges();
   const int width = n - 1;
-  const std::vector<Pair> pairs = Pairs(edges, width, 300);
+  const std::vector<Pair> pairs = Pairs(edges, 300);
   const Graph& graph = *city.roads->graph();
   Solver ours(graph, grown ? 0.99f : 1.0f);
   const BoostGraph theirs = ToBoost(edges, width);
