@@ -1,0 +1,217 @@
+#pragma once
+// A flat, seeded world of 33 x 33 vertices with a building manager, the
+// world's effect stand-in, a wind state that stays still until told, and a
+// disaster manager with a Fire template and test kinds.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "disasters/kinds/Disaster.h"
+#include "disasters/kinds/DisasterManager.h"
+#include "disasters/kinds/Fire.h"
+#include "disasters/wind/WindState.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/io/Files.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/HeightFieldCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Terrain.h"
+#include "engine/render/TerrainData.h"
+#include "engine/scene/Templates.h"
+#include "foundation/persistence/SaveData.h"
+#include "foundation/persistence/SaveState.h"
+#include "play/records/StrikeSpender.h"
+#include "support/EngineFixture.h"
+#include "world/buildings/BuildingEffects.h"
+#include "world/buildings/BuildingManager.h"
+#include "world/buildings/SimpleBuildingBehaviour.h"
+#include "world/records/WaitForActivationQueue.h"
+#include "world/terrain/WorldBehaviour.h"
+
+// A disaster of any type for the tests: it counts its frames and physics
+// steps, its cleanups and what it saw at creation, and in its start step it
+// merges like the core kinds do: an earthquake inside its partner's radius
+// at the partner's point, a rain with any other rain at its own point.
+struct TestKind : Disaster {
+  ::DisasterType kind = ::DisasterType::Earthquake;
+  float radiusPerCategory = 2.0f;
+  int frames = 0, steps = 0, cleanups = 0;
+  int categoryAtAwake = -1;
+  bool activeAtAwake = false;
+  bool merges = true;
+
+  ::DisasterType DisasterType() const override { return kind; }
+  float GetRadius(int c) const override { return radiusPerCategory * static_cast<float>(c); }
+  void Cleanup() override { ++cleanups; }
+  static void DescribeType(Reflect::TypeBuilder<TestKind>& t) {
+    t.Base<Disaster>();
+    t.Field("kind", &TestKind::kind);
+    t.Field("radiusPerCategory", &TestKind::radiusPerCategory);
+    t.Field("merges", &TestKind::merges);
+  }
+
+ protected:
+  void Awake() override {
+    Disaster::Awake();
+    categoryAtAwake = category;
+    activeAtAwake = true;
+  }
+  void Start() override {
+    BaseStart();
+    DisasterManager* m = disasterManager.Get();
+    if (!merges || !m) return;
+    Vector3 d;
+    Disaster* partner = m->GetClosest(*this, d);
+    if (!partner) return;
+    if (kind == ::DisasterType::Rain)
+      TryMerge(partner, true, position, normal);
+    else
+      TryMerge(partner, d.magnitude() < partner->Radius(), partner->position, partner->normal);
+  }
+  void Update() override { ++frames; }
+  void FixedUpdate() override { ++steps; }
+};
+
+struct FakeStrikes : Component, IStrikeSpender {
+  std::vector<int> spent;
+  void ConsumeStrikes(int value) override { spent.push_back(value); }
+};
+
+class DisasterTest : public EngineTest {
+ protected:
+  static std::filesystem::path SaveDir() {
+    return std::filesystem::temp_directory_path() / ("disaster-city-disaster-tests-" + std::to_string(::getpid()));
+  }
+
+  void SetUp() override {
+    EngineTest::SetUp();
+    Files::SetPersistentDataPath(SaveDir());
+    std::filesystem::remove_all(SaveDir());
+    SaveData::Unload();
+    SaveState::automaticallySaveChanges = false;
+    Random::InitState(12345);
+    GameObject* ground = GameObject::Create("Terrain");
+    ground->SetLayer(8);
+    terrain = ground->AddComponent<Terrain>();
+    terrain->terrainData = std::make_shared<TerrainData>();
+    terrain->terrainData->SetTerrainLayers(std::vector<TerrainLayer>(5));
+    ground->AddComponent<TerrainCollider>();
+    world = GameObject::Create("World")->AddComponent<City::WorldBehaviour>();
+    world->terrain = terrain;
+    world->mask = GameObject::Create("Mask");
+    world->worldData.heightPerTile = 0.5f;
+    world->worldData.heightMapSize = 33;
+    world->worldData.hillyness = 0.0f;
+    world->Generate(true, false);
+    for (int& v : world->worldData.heightMap) v = 1;
+    world->worldData.waterLevel = 0;
+    int hi, lo;
+    float avg;
+    world->ResetHeightmap(hi, lo, avg);
+    world->forestedAreas.clear();
+
+    GameObject* services = GameObject::Create("Services");
+    effects = services->AddComponent<City::BuildingEffects>();
+    services->AddComponent<::WaitForActivationQueue>();
+    buildings = GameObject::Create("Buildings")->AddComponent<City::BuildingManager>();
+    buildings->world = world;
+    buildings->instanceParent = GameObject::Create("City");
+    buildings->doCalculations = false;
+    buildings->buildingTypes.push_back(Type("Box1", 1, 1));
+    buildings->buildingTypes.push_back(Type("Box4", 2, 2));
+
+    wind = GameObject::Create("Wind")->AddComponent<WindState>();
+    wind->randomize = false;
+    wind->changeDirectionRange = Range(1000.0f, 1000.0f);
+    wind->windSpeed = 0.0f;
+
+    GameObject& fireTemplate = Templates::CreateEmpty("TestFire");
+    fireTemplate.AddComponent<Fire>();
+    GameObject* host = GameObject::Create("Disasters");
+    disasterParent = GameObject::Create("Disaster Instances");
+    manager = host->AddComponent<DisasterManager>();
+    manager->world = world;
+    manager->buildingManager = buildings;
+    manager->windState = wind;
+    manager->instanceParent = disasterParent;
+    manager->disasterTemplates.entries.push_back({DisasterType::Fire, &fireTemplate});
+    for (DisasterType t : {DisasterType::Earthquake, DisasterType::Rain, DisasterType::Tornado, DisasterType::Meteor,
+                           DisasterType::Lightning})
+      manager->disasterTemplates.entries.push_back({t, &KindTemplate(t)});
+    manager->disasterTemplates.Build("test");
+    strikes = services->AddComponent<FakeStrikes>();
+    Frame();
+  }
+
+  void TearDown() override {
+    SaveData::Unload();
+    SaveState::automaticallySaveChanges = true;
+    std::filesystem::remove_all(SaveDir());
+    EngineTest::TearDown();
+  }
+
+  GameObject& KindTemplate(DisasterType t) {
+    GameObject& g = Templates::CreateEmpty("Test" + std::string(Reflect::EnumName(t)) + std::to_string(++made_));
+    g.AddComponent<TestKind>()->kind = t;
+    return g;
+  }
+
+  City::SimpleBuildingType Type(const std::string& name, int w, int l) {
+    GameObject& t = Templates::CreateEmpty(name);
+    t.SetLayer(10);
+    t.AddComponent<MeshFilter>()->SetPrimitive(PrimitiveType::Cube);
+    t.AddComponent<MeshRenderer>();
+    t.AddComponent<BoxCollider>();
+    t.AddComponent<City::SimpleBuildingBehaviour>();
+    City::SimpleBuildingType type;
+    type.name = name;
+    type.templateName = name;
+    type.templateObject = &t;
+    type.buildArea.width = w;
+    type.buildArea.length = l;
+    type.buildArea.tiles.assign(static_cast<size_t>(w * l), City::MapTile::MapTileType::Flat);
+    return type;
+  }
+  City::SimpleBuildingBehaviour* Build(int x, int y, int index = 0) {
+    City::BuildingInstance r(Direction::North, index);
+    r.constructionState = City::BuildingConstructionState::Complete;
+    r.height = 1;
+    return buildings->InstantiateBuilding(x, y, r);
+  }
+  // Trees on a tile, as the world keeps them: counted per tile and standing
+  // on the terrain, so that bulldozing a burnt tile clears them.
+  void Forest(int x, int y, int trees = 2) {
+    world->forestedAreas[world->GetTileCoordKey(x, y)] = trees;
+    std::vector<TreeInstance> all = terrain->terrainData->treeInstances();
+    const float t = static_cast<float>(world->tileMapSize());
+    TreeInstance tree;
+    tree.position = Vector3((static_cast<float>(x) + 0.5f) / t, 0.0f, (static_cast<float>(y) + 0.5f) / t);
+    all.push_back(tree);
+    terrain->terrainData->SetTreeInstances(std::move(all), false);
+  }
+  TestKind* Spawn(DisasterType t, int category, const Vector3& at, bool strikesToo = false) {
+    return dynamic_cast<TestKind*>(manager->SpawnDisaster(t, category, at, Vector3::up(), strikesToo));
+  }
+  Fire* FireOn(City::MapTile tile) const {
+    Handle<Fire> f;
+    return manager->fireTiles.TryGetValue(tile, f) ? f.Get() : nullptr;
+  }
+  void Run(float seconds, float dt = 1.0f / 60.0f) {
+    for (float t = 0; t < seconds; t += dt) Frame(dt);
+  }
+
+  Terrain* terrain = nullptr;
+  City::WorldBehaviour* world = nullptr;
+  City::BuildingEffects* effects = nullptr;
+  City::BuildingManager* buildings = nullptr;
+  WindState* wind = nullptr;
+  DisasterManager* manager = nullptr;
+  GameObject* disasterParent = nullptr;
+  FakeStrikes* strikes = nullptr;
+  int made_ = 0;
+};
