@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderQueue.h"
@@ -104,3 +105,17 @@ void TrailRenderer::Collect(RenderCollector& collector) {
   }
   AddStrip(*this, collector, points, false);
 }
+
+void TrailRenderer::DescribeType(Reflect::TypeBuilder<TrailRenderer>& t) {
+  t.Base<Component>();
+  t.Field("time", &TrailRenderer::time);
+  t.Field("startWidth", &TrailRenderer::startWidth);
+  t.Field("endWidth", &TrailRenderer::endWidth);
+  t.Field("startColor", &TrailRenderer::startColor);
+  t.Field("endColor", &TrailRenderer::endColor);
+  t.Field("minVertexDistance", &TrailRenderer::minVertexDistance);
+  t.Field("emitting", &TrailRenderer::emitting);
+  t.Field("autodestruct", &TrailRenderer::autodestruct);
+}
+
+REGISTER_TYPE(TrailRenderer)

@@ -5,6 +5,11 @@
 #include "engine/math/Color.h"
 #include "engine/render/Renderer.h"
 
+namespace Reflect {
+template <class T>
+class TypeBuilder;
+}  // namespace Reflect
+
 class LineRenderer : public Renderer {
  public:
   bool useWorldSpace = true;
@@ -43,6 +48,8 @@ class TrailRenderer : public Renderer {
   bool autodestruct = false;
 
   void Clear() { points_.clear(); }
+  // Authored like the other renderers (wind streaks carry one).
+  static void DescribeType(Reflect::TypeBuilder<TrailRenderer>& t);
   int positionCount() const { return static_cast<int>(points_.size()); }
 
   Bounds bounds() const override;

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "disasters/kinds/DisasterManager.h"
+#include "disasters/wind/Fan.h"
+#include "disasters/wind/WindControl.h"
+#include "disasters/wind/WindState.h"
+#include "disasters/wind/WindStreaks.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Templates.h"
+#include "support/EngineFixture.h"
+#include "toolkit/tween/TransformTweens.h"
+#include "world/terrain/WorldBehaviour.h"
+
+using DisasterScene = EngineTest;
+
+TEST_F(DisasterScene, TheCityBlowsStreaksAndBurns) {
+  SceneManager::LoadScene("City");
+  Frames(2);
+  auto* world = FindFirstObjectOfType<City::WorldBehaviour>();
+  ASSERT_NE(world, nullptr);
+  world->Generate(true, true);
+  auto* manager = FindFirstObjectOfType<DisasterManager>();
+  ASSERT_NE(manager, nullptr);
+  auto* wind = FindFirstObjectOfType<WindState>();
+  ASSERT_NE(wind, nullptr);
+  ASSERT_NE(FindFirstObjectOfType<WeathervaneViewModel>(), nullptr);
+  Frames(60 * 5);
+  // Buildings find the fire system as a scene service.
+  EXPECT_GT(manager->BurningCount() + static_cast<int>(manager->QueuedFireCount()), 0);
+  EXPECT_NE(FindFirstObjectOfType<WindViewModel>(), nullptr);
+  EXPECT_NEAR(wind->prevailingWind.Value().magnitude(), 1.0f, 1e-4f);
+  Frames(60 * 10);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(DisasterScene, TheAuthoredTemplatesReadCleanly) {
+  for (const char* name : {"Fire", "Fireball", "WindStreak", "Weathervane", "FanLandmark"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(Templates::Get(name), nullptr);
+  }
+  const Fan* fan = Templates::Get("FanLandmark")->GetComponent<Fan>();
+  ASSERT_NE(fan, nullptr);
+  EXPECT_EQ(fan->commands, (std::vector<Fan::Command>{{15.0f, 90.0f}, {10.0f, -90.0f}}));
+  EXPECT_NE(fan->tweenRotation.Get(), nullptr);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+  EXPECT_EQ(log->Count(LogLevel::Warning), 0);
+}
