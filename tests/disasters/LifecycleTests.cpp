@@ -155,6 +155,8 @@ TEST_F(Lifecycle, ADismissedDisasterStopsAtOnceAndItsPartsWindDownDetached) {
   quake->Dismiss(true);
   quake->Dismiss(true);
   EXPECT_EQ(quake->cleanups, 1);
+  EXPECT_TRUE(quake->IsDismissed());
+  EXPECT_FALSE(quake->isActiveAndEnabled());  // no frame, step, trigger or routine of it runs again
   EXPECT_EQ(manager->ActiveCount(DisasterType::Earthquake), 0);
   Vector3 d;
   EXPECT_EQ(manager->GetClosestAny(Vector3(10, 0, 10)), nullptr);
