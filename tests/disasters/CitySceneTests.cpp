@@ -19,13 +19,13 @@ TEST_F(DisasterScene, TheCityBlowsStreaksAndBurns) {
   Frames(2);
   auto* world = FindFirstObjectOfType<City::WorldBehaviour>();
   ASSERT_NE(world, nullptr);
-  world->Generate(true, true);
   auto* manager = FindFirstObjectOfType<DisasterManager>();
   ASSERT_NE(manager, nullptr);
   auto* wind = FindFirstObjectOfType<WindState>();
   ASSERT_NE(wind, nullptr);
   ASSERT_NE(FindFirstObjectOfType<WeathervaneViewModel>(), nullptr);
   Frames(60 * 5);
+  ASSERT_FALSE(world->worldData.heightMap.empty());  // generated for the fire to burn on
   // Buildings find the fire system as a scene service.
   EXPECT_GT(manager->BurningCount() + static_cast<int>(manager->QueuedFireCount()), 0);
   EXPECT_NE(FindFirstObjectOfType<WindViewModel>(), nullptr);

@@ -11,8 +11,10 @@ Routine FireIgnition::Ignite() {
   co_await WaitForSeconds(delay);
   DisasterManager* m = disasterManager.Get();
   if (!m) m = DependencyLocator::Locate<DisasterManager>().Get();
-  const City::WorldBehaviour* w = m ? m->World() : nullptr;
+  City::WorldBehaviour* w = m ? m->World() : nullptr;
   if (!w) co_return;
+  // Only when nothing else has made the world by now.
+  if (generateMissingWorld && w->worldData.heightMap.empty()) w->Generate(true, true);
   m->RequestFire(tile.x < 0 || tile.y < 0 ? w->CenterTile() : tile, minFuel);
 }
 
@@ -22,6 +24,7 @@ void FireIgnition::DescribeType(Reflect::TypeBuilder<FireIgnition>& t) {
   t.Field("delay", &FireIgnition::delay);
   t.Field("tile", &FireIgnition::tile);
   t.Field("minFuel", &FireIgnition::minFuel);
+  t.Field("generateMissingWorld", &FireIgnition::generateMissingWorld);
 }
 
 REGISTER_TYPE(FireIgnition)
