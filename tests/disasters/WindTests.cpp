@@ -5,9 +5,12 @@
 #include "DisasterFixture.h"
 #include "disasters/wind/Fan.h"
 #include "disasters/wind/WindComponents.h"
+#include "disasters/wind/WindControl.h"
 #include "disasters/wind/WindStreaks.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "foundation/persistence/Counter.h"
+#include "screens/records/WindControlCamera.h"
 #include "toolkit/tween/TransformTweens.h"
 
 using Wind = DisasterTest;
@@ -176,4 +179,60 @@ TEST_F(Wind, ResidualMotionDriftsAndComesToRest) {
   const float rest = g->transform().position().z;
   Run(1.0f);
   EXPECT_EQ(g->transform().position().z, rest);
+}
+
+namespace {
+struct FakeWindCamera : Component, IWindControlCamera {
+  State state = State::Idle;
+  Vector3 direction{0, 0, 1};
+  State GetState() const override { return state; }
+  void SetState(State s) override { state = s; }
+  Vector3 GetDirection(float, float, const Vector3&) const override { return direction; }
+};
+}  // namespace
+
+TEST_F(Wind, ThePlayersControlCountsOneChangeWhenItCloses) {
+  auto* camera = GameObject::Create("Wind Camera")->AddComponent<FakeWindCamera>();
+  GameObject* vane = GameObject::Create("Vane");
+  auto* weathervane = vane->AddComponent<WeathervaneViewModel>();
+  weathervane->windState = wind;
+  auto* control = GameObject::Create("Control")->AddComponent<WindController>();
+  control->windState = wind;
+  control->weathervane = weathervane;
+  Frame();
+  EXPECT_EQ(camera->state, IWindControlCamera::State::Disabled);
+  const int before = Counter::Read("WindChanged");
+  control->isActive.SetValue(true);
+  EXPECT_EQ(camera->state, IWindControlCamera::State::Idle);
+  control->Rotate(0.5f, 0.5f);
+  EXPECT_EQ(camera->state, IWindControlCamera::State::Active);
+  // The wind blows from the weathervane toward the pointed place.
+  EXPECT_EQ(wind->prevailingWind.Value(), Vector3(0, 0, -1));
+  EXPECT_EQ(weathervane->windDirection, Vector3(0, 0, -1));
+  control->isActive.SetValue(false);
+  Run(0.5f);
+  EXPECT_EQ(camera->state, IWindControlCamera::State::Disabled);
+  EXPECT_EQ(Counter::Read("WindChanged"), before + 1);
+  // Closing it again while the camera is off counts nothing.
+  control->isActive.SetValue(true);
+  camera->state = IWindControlCamera::State::Disabled;
+  control->isActive.SetValue(false);
+  EXPECT_EQ(Counter::Read("WindChanged"), before + 1);
+  // A direction too short to have one leaves no wind.
+  control->SetDirection(Vector3(0.000001f, 0, 0));
+  EXPECT_EQ(wind->prevailingWind.Value(), Vector3::zero());
+}
+
+TEST_F(Wind, StreaksStartOneMapUpwindAtALateralOffset) {
+  auto* streaks = GameObject::Create("Streaks")->AddComponent<WindEffectManager>();
+  streaks->transform().SetPosition(Vector3(32, 5, 32));
+  streaks->windState = wind;
+  streaks->world = world;
+  Frame();
+  EXPECT_EQ(streaks->mapSize, 64);
+  wind->currentWind = Vector3(1, 0, 0);
+  wind->windSpeed = 2.0f;
+  // Upwind by 64 x 2; across the wind (up x wind = -z) by 64 r - 32.
+  EXPECT_EQ(streaks->SpawnPoint(0.75f), Vector3(32 - 128, 5, 32 - 16));
+  EXPECT_EQ(streaks->SpawnPoint(0.5f), Vector3(32 - 128, 5, 32));
 }
