@@ -4,6 +4,9 @@
 
 #include "DisasterFixture.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "world/buildings/Fireball.h"
 
 using FireSpread = DisasterTest;
 
@@ -211,4 +214,26 @@ TEST_F(FireSpread, AFireWithoutFuelSaysSoAndGoesOut) {
   Frame();
   Frame();
   EXPECT_EQ(FireOn(City::MapTile(7, 7)), nullptr);
+}
+
+TEST_F(FireSpread, AFireballLeavesUpwardCarryingItsFuel) {
+  GameObject& ball = Templates::CreateEmpty("TestFireball");
+  ball.AddComponent<SphereCollider>()->SetRadius(0.25f);
+  ball.AddComponent<Rigidbody>();
+  auto* fireball = ball.AddComponent<City::Fireball>();
+  GameObject& flame = *GameObject::CreateChild("Flame", ball);
+  fireball->particleSystemManager = &flame;
+  manager->fireballTemplate = &ball;
+  manager->SpawnFireball(Vector3(20, 10, 20), Vector3(1, 0, 0), Vector3(0, 0, 3), 0.5f);
+  Transform& parent = disasterParent->transform();
+  auto* thrown = parent.GetChild(parent.childCount() - 1).gameObject()->GetComponent<City::Fireball>();
+  ASSERT_NE(thrown, nullptr);
+  EXPECT_FLOAT_EQ(thrown->fuel, 0.33f);
+  EXPECT_EQ(thrown->disasterManager.Get(), static_cast<IFireService*>(manager));
+  EXPECT_EQ(thrown->transform().position(), Vector3(21, 10, 20));  // one normal out
+  // Launched 10 x 0.5 along the normal leaned to 15 degrees from up.
+  const Vector3 dir = Quaternion::AngleAxis(-15.0f, Vector3::forward()) * Vector3::up();
+  const Vector3 v = thrown->GetComponent<Rigidbody>()->velocity();
+  EXPECT_NEAR((v - (Vector3(0, 0, 3) + dir * 5.0f)).magnitude(), 0.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(thrown->particleSystemManager.Get()->transform().localScale().x, 1.5f);
 }
