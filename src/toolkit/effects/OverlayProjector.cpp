@@ -14,6 +14,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/routine/Routine.h"
+#include "foundation/events/DependencyLocator.h"
 #include "toolkit/effects/RenderTextureExtensions.h"
 #include "toolkit/tween/TweenBase.h"
 
@@ -68,7 +69,7 @@ Routine OverlayProjector::MonitorStateSequence() {
   co_await WaitWhile([this] {
     if (!collider) return false;
     const Vector3 p = Position();
-    return p.y > City::WorldSurface::GetHeight(p);
+    return p.y > GroundHeight(p);
   });
   if (!collider) {
     Log::Warning("No collider");
@@ -104,11 +105,11 @@ void OverlayProjector::Bake() {
     p->aspectRatio = rx / rz;
     p->orthographicSize = rz / (s1 * s2);
     p->material = copy;
-    transform().SetPosition(City::WorldSurface::GetWorldPositionAtSurface(Position()) +
-                            Vector3(0, (p->nearClipPlane + p->farClipPlane) / 2.0f, 0));
-  } else {
-    transform().SetPosition(City::WorldSurface::GetWorldPositionAtSurface(Position()));
   }
+  const Vector3 centre = Position();
+  Vector3 at(centre.x, GroundHeight(centre), centre.z);
+  if (const Projector* p = projector.Get()) at.y += (p->nearClipPlane + p->farClipPlane) / 2.0f;
+  transform().SetPosition(at);
   if (TweenBase* t = tweenOn.Get())
     t->Play(true, TweenBase::Direction::Forward);
   else
@@ -123,6 +124,12 @@ void OverlayProjector::OnTweenOnFinished() {
 }
 
 void OverlayProjector::OnTweenOffFinished() { Object::Destroy(gameObject()); }
+
+float OverlayProjector::GroundHeight(const Vector3& position) {
+  if (!world.IsAssigned()) world = DependencyLocator::Locate<City::WorldSurface>();
+  const City::WorldSurface* surface = world.Get();
+  return surface ? surface->GetHeight(position) : 0.0f;
+}
 
 Matrix4x4 OverlayProjector::BuildTopDownViewMatrix(const Bounds& b, int size, int frame) {
   const Matrix4x4 t = Matrix4x4::Translate(Vector3(-b.center.x, 0.0f, -b.center.z));

@@ -29,7 +29,9 @@ class OverlayProjector : public Component {
   static constexpr float scaleMultiplier = 1.0f;
   static constexpr float blurRadius = 0.12f;
 
-  Handle<City::WorldSurface> world;  // the terrain service; the ground is read from the terrain itself
+  // The terrain service, found in the scene when unset; without one the
+  // ground lies at height 0.
+  Handle<City::WorldSurface> world;
   Handle<Projector> projector;
   Handle<TweenBase> tweenOn;   // fades the shadow in (a projector material tween)
   Handle<TweenBase> tweenOff;  // fades it out
@@ -68,6 +70,7 @@ class OverlayProjector : public Component {
   void Bake();
   void OnTweenOnFinished();
   void OnTweenOffFinished();
+  float GroundHeight(const Vector3& position);
 
   static std::shared_ptr<Material> _maskMaterial;
   static std::shared_ptr<Material> _blurMaterial;

@@ -35,6 +35,7 @@ bool IsPowerOfTwoPlusOne(int n) { return n >= 2 && ((n - 1) & (n - 2)) == 0; }
 
 WorldBehaviour::WorldBehaviour(const WorldBehaviour& other)
     : Component(other),
+      WorldSurface(other),
       terrain(other.terrain),
       mask(other.mask),
       worldData(other.worldData),
@@ -161,10 +162,6 @@ float WorldBehaviour::GetHeight(float x, float y) const {
 float WorldBehaviour::GetHeight(const Vector3& position) const {
   const Vector3 origin = TerrainPosition();
   return GetHeight(position.x - origin.x, position.z - origin.z) + origin.y;
-}
-
-Vector3 WorldBehaviour::GetWorldPositionAtSurface(const Vector3& position) const {
-  return Vector3(position.x, GetHeight(position), position.z);
 }
 
 int WorldBehaviour::GetHeightInSteps(int x, int y) const {

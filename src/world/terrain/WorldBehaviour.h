@@ -31,6 +31,7 @@
 #include "engine/render/TerrainData.h"
 #include "world/records/MapTile.h"
 #include "world/records/WorldData.h"
+#include "world/records/WorldSurface.h"
 #include "world/terrain/GrowingTreeBehaviour.h"
 #include "world/terrain/TreeType.h"
 
@@ -38,7 +39,7 @@ class Routine;
 
 namespace City {
 
-class WorldBehaviour : public Component {
+class WorldBehaviour : public Component, public WorldSurface {
  public:
   // The splat layers, in the terrain's order. Edge marks the two-cell border
   // and is never repainted; Ash marks bulldozed ground; Sand stays 0.
@@ -111,8 +112,9 @@ class WorldBehaviour : public Component {
 
   // --- Heights and surface ---
   float GetHeight(float x, float y) const;  // terrain-local, above the terrain's base
-  float GetHeight(const Vector3& position) const;
-  Vector3 GetWorldPositionAtSurface(const Vector3& position) const;
+  // World height of the ground under a point; GetWorldPositionAtSurface
+  // (of the surface base) puts a point on it.
+  float GetHeight(const Vector3& position) const override;
   int GetHeightInSteps(int x, int y) const;
   // The terrain's normal under a point, for a terrain at the origin with
   // tiles 2 wide, as the camera and the disasters have always asked.

@@ -14,8 +14,16 @@
 #include "toolkit/effects/EffectFixture.h"
 #include "toolkit/effects/OverlayProjector.h"
 #include "toolkit/effects/RenderTextureExtensions.h"
+#include "world/records/WorldSurface.h"
 
 namespace {
+
+// A terrain service whose ground stands level at `ground`.
+class LevelGround : public Component, public City::WorldSurface {
+ public:
+  float ground = 0.0f;
+  float GetHeight(const Vector3&) const override { return ground; }
+};
 
 class DecalTest : public EffectTest {
  protected:
@@ -105,6 +113,20 @@ TEST_F(DecalTest, TheDecalWaitsForItsPieceAndWithoutFadeTweensEndsAtOnce) {
   Frame();
   Frame();
   EXPECT_FALSE(h.IsAlive()) << "baked, then with no fade tweens gone";
+}
+
+TEST_F(DecalTest, TheGroundIsTheScenesTerrainService) {
+  GameObject::Create("World")->AddComponent<LevelGround>()->ground = 2.0f;
+  BoxCollider* piece = Piece({1, 0.5f, 1}, 2.4f);
+  OverlayProjector* decal = Decal();
+  decal->Activate(piece);
+  Frames(2);
+  EXPECT_EQ(decal->GetComponent<Projector>()->material, nullptr) << "above this ground";
+  piece->transform().SetPosition({3, 1.9f, -2});
+  Frame();
+  EXPECT_NE(decal->GetComponent<Projector>()->material, nullptr);
+  EXPECT_LT(Vector3::Distance(decal->transform().position(), Vector3(3, 5, -2)), 1e-4f)
+      << "on the service's ground, raised by the middle of the clip planes";
 }
 
 TEST_F(DecalTest, APieceGoneBeforeLandingLeavesNoDecal) {

@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "WorldFixture.h"
+#include "foundation/events/DependencyLocator.h"
 #include "world/records/TileStatistics.h"
+#include "world/records/WorldSurface.h"
 
 using City::MapTile;
 using Type = City::MapTile::MapTileType;
@@ -82,6 +84,21 @@ TEST_F(WorldTest, TilesAreClassifiedFromTheirCorners) {
   EXPECT_EQ(world->GetTileHeightOverWaterLine(8, 8), 1);  // 7 div 4
   EXPECT_EQ(world->GetTileHeightOverWaterLineByKey(8 + 8 * 32), 1);
   EXPECT_EQ(world->GetHeightInSteps(9, 8), 2);
+}
+
+TEST_F(WorldTest, LowerLayersFindTheGroundThroughTheSurfaceBase) {
+  MakeFlat(33, 4);
+  SetHeight(8, 8, 12);
+  Reset();
+  const City::WorldSurface* surface = DependencyLocator::Locate<City::WorldSurface>().Get();
+  ASSERT_EQ(surface, static_cast<const City::WorldSurface*>(world));
+  for (const Vector3 p : {Vector3(16.0f, 50.0f, 16.0f), Vector3(15.3f, -2.0f, 17.1f), Vector3(40.0f, 0.0f, 3.0f)}) {
+    const Vector3 ground = surface->GetWorldPositionAtSurface(p);
+    EXPECT_FLOAT_EQ(ground.y, world->GetHeight(p)) << p.x;
+    EXPECT_EQ(ground.x, p.x);
+    EXPECT_EQ(ground.z, p.z);
+  }
+  EXPECT_GT(surface->GetHeight({16.0f, 0.0f, 16.0f}), surface->GetHeight({40.0f, 0.0f, 40.0f})) << "the raised vertex";
 }
 
 TEST_F(WorldTest, QueriesOutsideTheGridThrowAndForestQueriesNever) {
