@@ -141,6 +141,32 @@ TEST_F(SceneFileTest, ObjectsComponentsFieldsAndReferences) {
   EXPECT_EQ(b->focus.Get(), GameObject::Find("Ground"));
 }
 
+TEST_F(SceneFileTest, AnIndexPicksOneOfSeveralComponentsOfAKind) {
+  Build(R"({"objects": [
+    {"name": "Pair", "components": [{"type": "Beacon", "fields": {
+        "next": {"ref": "Pair", "component": "Beacon", "index": 2}}},
+      {"type": "Beacon", "fields": {"next": {"ref": "Pair", "component": "Beacon", "index": 0}}},
+      {"type": "Beacon", "fields": {"mood": "Angry"}}]}]})");
+  std::vector<Beacon*> beacons = GameObject::Find("Pair")->GetComponents<Beacon>();
+  ASSERT_EQ(beacons.size(), 3u);
+  EXPECT_EQ(beacons[0]->next.Get(), beacons[2]);
+  EXPECT_EQ(beacons[1]->next.Get(), beacons[0]);
+  const char* bad[] = {R"({"objects": [{"name": "A", "components": [{"type": "Beacon", "fields": {
+                           "next": {"ref": "A", "component": "Beacon", "index": 1}}}]}]})",
+                       R"({"objects": [{"name": "A", "components": [{"type": "Beacon", "fields": {
+                           "next": {"ref": "A", "index": 0}}}]}]})",
+                       R"({"objects": [{"name": "A", "components": [{"type": "Beacon", "fields": {
+                           "next": {"ref": "A", "component": "Beacon", "index": -1}}}]}]})"};
+  EXPECT_NE(LoadError(bad[0]).find("objects[0].components[0].fields.next: the object at 'A' has no component 1 of "
+                                   "the referenced kind"),
+            std::string::npos)
+      << LoadError(bad[0]);
+  EXPECT_NE(LoadError(bad[1]).find("fields.next.index: index must be 0..255 and come with a component class"),
+            std::string::npos)
+      << LoadError(bad[1]);
+  EXPECT_NE(LoadError(bad[2]).find("index must be"), std::string::npos);
+}
+
 TEST_F(SceneFileTest, ErrorsNameTheFileAndThePlace) {
   struct Case {
     const char* json;

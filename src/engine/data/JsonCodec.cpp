@@ -284,6 +284,14 @@ void Read(const TypeInfo& type, void* value, const Json& j, JsonReadContext& ctx
           if (!j["component"].is_string()) ctx.Fail(where, "component must be a class name");
           ref.component = j["component"].get<std::string>();
         }
+        // Two components of one kind on an object (two fades, say) are told
+        // apart by their order.
+        if (j.contains("index")) {
+          const Json& i = j["index"];
+          if (ref.component.empty() || !i.is_number_unsigned() || i.get<uint64_t>() > 255)
+            ctx.Fail(where.Key("index"), "index must be 0..255 and come with a component class");
+          ref.index = static_cast<size_t>(i.get<uint64_t>());
+        }
       } else {
         ctx.Fail(where, "expected a reference {\"ref\": \"path\"} or null");
       }

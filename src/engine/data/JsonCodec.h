@@ -53,6 +53,7 @@ struct JsonReadContext {
     std::string path;
     std::string component;  // optional class name of the referenced component
     std::string where;
+    size_t index = 0;  // which of the object's components of that kind, in order
   };
   std::vector<Reference> references;
   // A property is read into a temporary; when that holds references, the

@@ -183,10 +183,15 @@ struct Builder {
         if (!wanted) ctx.Fail(ref.where, "unknown component type '" + EscapeForMessage(ref.component) + "'");
       }
       bool done = false;
+      size_t skip = ref.index;
       for (const auto& c : g->components()) {
         if (wanted) {
           const Reflect::TypeInfo* ct = Reflect::Registry::FindFor(*c);
           if (!ct || !ct->IsA(*wanted)) continue;
+          if (skip > 0) {
+            --skip;
+            continue;
+          }
         }
         if (ref.type->handleSet(ref.value, c.get())) {
           done = true;
@@ -194,8 +199,9 @@ struct Builder {
         }
       }
       if (!done)
-        ctx.Fail(ref.where,
-                 "the object at '" + EscapeForMessage(ref.path) + "' has no component of the referenced kind");
+        ctx.Fail(ref.where, "the object at '" + EscapeForMessage(ref.path) + "' has no component" +
+                                (ref.index > 0 ? " " + std::to_string(ref.index) : std::string()) +
+                                " of the referenced kind");
     }
     ctx.SetPendingProperties();
   }

@@ -1,13 +1,23 @@
 // The authored effect templates and the service that names them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "control/records/OrbitCamera.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Projector.h"
 #include "engine/render/particles/ParticleSystem.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "toolkit/effects/AutoDestruct.h"
+#include "toolkit/effects/CameraTweenEffect.h"
 #include "toolkit/effects/EffectFixture.h"
 #include "toolkit/effects/EffectManager.h"
 #include "toolkit/effects/HighlightManager.h"
@@ -16,6 +26,9 @@
 #include "toolkit/effects/OverlayProjector.h"
 #include "toolkit/effects/ParticleSystemManager.h"
 #include "toolkit/effects/WorldspacePopup.h"
+#include "toolkit/tween/TransformTweens.h"
+#include "toolkit/tween/UiTweens.h"
+#include "water/records/HydrixModifier.h"
 
 namespace {
 
@@ -25,13 +38,22 @@ Check Has() {
   return [](const GameObject& g) { return g.GetComponent<T>() != nullptr; };
 }
 
-class EffectDataTest : public EffectTest {};
+class EffectDataTest : public EffectTest {
+ protected:
+  EffectManager* Service() {
+    GameObject* service = Instantiate(Templates::Require("Effects/EffectManager"));
+    Frame();
+    return service->GetComponent<EffectManager>();
+  }
+};
 
 TEST_F(EffectDataTest, EveryAuthoredEffectCarriesTheComponentItsRequestersTake) {
   const std::pair<EffectType, Check> rows[] = {
       {EffectType::Smoke, Has<ParticleSystem>()},
       {EffectType::Teleport, Has<Component>()},
       {EffectType::OneOffSoundEffect, Has<OneOffSoundEffect>()},
+      {EffectType::CameraNod, Has<TweenTransform>()},
+      {EffectType::CameraShake, Has<TweenTransform>()},
       {EffectType::SmokePuff, Has<ParticleSystem>()},
       {EffectType::Splash, Has<Component>()},
       {EffectType::Tsunami, Has<AudioSource>()},
@@ -51,7 +73,12 @@ TEST_F(EffectDataTest, EveryAuthoredEffectCarriesTheComponentItsRequestersTake) 
        [](const GameObject& g) {
          return g.GetComponent<ParticleSystem>() && g.GetComponent<LinkParticleEmitterToObject>();
        }},
-      {EffectType::Decal, Has<OverlayProjector>()},
+      {EffectType::HydrixAddFluid, Has<HYDRIX::HydrixModifier>()},
+      {EffectType::Decal,
+       [](const GameObject& g) {
+         const auto* d = g.GetComponent<OverlayProjector>();
+         return d && d->tweenOn && d->tweenOff && d->tweenOn != d->tweenOff;
+       }},
   };
   for (const auto& [type, check] : rows) {
     const std::string name = "Effects/" + Reflect::EnumName(type);
@@ -68,15 +95,16 @@ TEST_F(EffectDataTest, EveryAuthoredEffectCarriesTheComponentItsRequestersTake) 
         EXPECT_EQ(p->cleanup, EffectCleanupType::Pool) << name;
       }
     }
+    if (auto* popup = t->GetComponent<WorldspacePopup>()) {
+      EXPECT_NE(popup->graphicTween.Get(), nullptr) << name << " shows and hides by its size tween";
+    }
   }
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
 
 TEST_F(EffectDataTest, TheAuthoredServiceHandsOutItsEffectsAndSounds) {
-  GameObject* service = Instantiate(Templates::Require("Effects/EffectManager"));
-  auto* effects = service->GetComponent<EffectManager>();
+  EffectManager* effects = Service();
   ASSERT_NE(effects, nullptr);
-  Frame();
   EXPECT_EQ(effects->impactClips.size(), 3u);
   EXPECT_NE(effects->RandomImpactSound(), nullptr);
   SpriteRef sprite;
@@ -86,11 +114,98 @@ TEST_F(EffectDataTest, TheAuthoredServiceHandsOutItsEffectsAndSounds) {
   EXPECT_EQ(effects->RequestSmoke({0, 0, 0}, 2, 2).size(), 1u);
   effects->PlaySoundEffect(OneOffSoundEffectType::EnableObstacle, Vector3::zero());
   effects->QueuePopup("+100", {0, 2, 0});
-  Run(3.5f);
+  Run(1.0f);
+  const auto shown = FindObjectsOfType<WorldspacePopupText>();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->label->GetComponent<RectTransform>()->sizeDelta(), Vector2(3, 1)) << "grown, held";
+  Run(2.5f);
   EXPECT_EQ(effects->RestingCount(EffectType::PopupText), 1u) << "the text played out and came back";
   EXPECT_EQ(effects->RestingCount(EffectType::SmokePuff), 1u) << "the puff played out and came back";
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
   EXPECT_FALSE(log->ContainsSubstring(LogLevel::Warning, "Play not called"));
+}
+
+// The nod and the shake turn the level camera away and back, and end.
+TEST_F(EffectDataTest, CameraEffectsMoveTheRigsCameraAndEnd) {
+  EffectManager* effects = Service();
+  GameObject* rig = GameObject::Create("Rig");
+  GameObject* view = GameObject::CreateChild("View", *rig);
+  auto* camera = view->AddComponent<Camera>();
+  rig->AddComponent<OrbitCamera>()->camera = camera;
+  for (EffectType type : {EffectType::CameraNod, EffectType::CameraShake}) {
+    auto* tween = effects->RequestEffect<TweenTransform>(type);
+    ASSERT_NE(tween, nullptr) << Reflect::EnumName(type);
+    Handle<GameObject> instance(tween->gameObject());
+    EXPECT_FALSE(instance->activeSelf()) << "the requester scales it first";
+    const Vector3 full = tween->to;
+    tween->to = full * 0.5f;  // the player's screen-shake setting
+    instance->SetActive(true);
+    float largest = 0.0f;
+    for (int i = 0; i < 40 && instance.IsAlive(); ++i) {
+      Run(0.02f);
+      largest = std::max(largest, Quaternion::Angle(view->transform().localRotation(), Quaternion::identity()));
+    }
+    EXPECT_GT(largest, 0.3f * full.magnitude()) << Reflect::EnumName(type);
+    EXPECT_LT(largest, 0.5f * full.magnitude() + 1e-2f) << Reflect::EnumName(type) << ": within the scaled reach";
+    Run(0.1f);
+    EXPECT_FALSE(instance.IsAlive()) << Reflect::EnumName(type) << " ends when played";
+    EXPECT_LT(Quaternion::Angle(view->transform().localRotation(), Quaternion::identity()), 1e-3f)
+        << Reflect::EnumName(type) << " comes back to rest";
+  }
+  EXPECT_EQ(rig->transform().localRotation(), Quaternion::identity()) << "only the camera turns";
+  for (const auto& e : log->entries()) ADD_FAILURE() << e.message;
+}
+
+TEST_F(EffectDataTest, ACameraEffectWithoutACameraRemovesItself) {
+  EffectManager* effects = Service();
+  auto* tween = effects->RequestEffect<TweenTransform>(EffectType::CameraNod);
+  ASSERT_NE(tween, nullptr);
+  Handle<GameObject> instance(tween->gameObject());
+  instance->SetActive(true);
+  Frame();
+  EXPECT_FALSE(instance.IsAlive());
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Warning, "no camera to move"));
+}
+
+TEST_F(EffectDataTest, AddedWaterIsSizedActsAndEnds) {
+  EffectManager* effects = Service();
+  effects->AddFluid({4, 1, 4}, 3.0f, 2.0f);
+  const auto modifiers = FindObjectsOfType<HYDRIX::HydrixModifier>();
+  ASSERT_EQ(modifiers.size(), 1u);
+  Handle<GameObject> instance(modifiers[0]->gameObject());
+  EXPECT_EQ(modifiers[0]->size, Vector3(4, 4, 4));
+  EXPECT_FLOAT_EQ(modifiers[0]->Strength(), 3.0f);
+  EXPECT_EQ(instance->transform().position(), Vector3(4, 1, 4));
+  Run(0.5f);
+  EXPECT_TRUE(instance.IsAlive());
+  Run(0.6f);
+  EXPECT_FALSE(instance.IsAlive()) << "applied once, then gone";
+}
+
+TEST_F(EffectDataTest, AShadowDecalFadesInHoldsAndFadesOut) {
+  EffectManager* effects = Service();
+  GameObject* piece = Primitives::Create(PrimitiveType::Cube, "Piece");
+  piece->transform().SetPosition({2, 0, 2});
+  auto* collider = piece->AddComponent<BoxCollider>();
+  effects->Shadow(collider);
+  const auto decals = FindObjectsOfType<OverlayProjector>();
+  ASSERT_EQ(decals.size(), 1u);
+  Handle<GameObject> decal(decals[0]->gameObject());
+  auto* projector = decal->GetComponent<Projector>();
+  Frame();
+  ASSERT_NE(projector->material, nullptr) << "baked on the ground";
+  const auto alpha = [&] { return projector->material->color().a; };
+  Run(0.25f);
+  EXPECT_GT(alpha(), 0.2f);
+  EXPECT_LT(alpha(), 0.8f) << "fading in";
+  Run(3.0f);
+  EXPECT_FLOAT_EQ(alpha(), 1.0f) << "held";
+  Run(4.5f);
+  EXPECT_GT(alpha(), 0.1f);
+  EXPECT_LT(alpha(), 0.9f) << "fading out";
+  Run(1.5f);
+  EXPECT_FALSE(decal.IsAlive());
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
 
 }  // namespace
