@@ -13,8 +13,8 @@
 #include "foundation/events/DependencyLocator.h"
 #include "foundation/rules/Constants.h"
 #include "foundation/util/Colors.h"
+#include "toolkit/effects/EffectManager.h"
 #include "toolkit/tween/TweenCoordinator.h"
-#include "world/buildings/BuildingEffects.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
 
 namespace City {
@@ -168,9 +168,10 @@ void BuildingConstructionView::Destroy(const Vector3& position) {
   StopAllRoutines();
   const float a = static_cast<float>(currentFloor) / 15.0f;
   if (a > 0.0f)
-    if (BuildingEffects* e = DependencyLocator::Locate<BuildingEffects>().Get())
-      e->PlaySound(BuildingSound::Scrape, transform().position(), Mathf::Clamp01(a) * 0.25f + 0.25f,
-                   1.5f - 0.5f * Mathf::Clamp01(a));
+    if (::EffectManager* e = DependencyLocator::Locate<::EffectManager>().Get())
+      if (std::shared_ptr<AudioClip> clip = e->RandomScrapeSound())
+        e->PlaySoundEffect(clip, transform().position(), Mathf::Clamp01(a) * 0.25f + 0.25f,
+                           1.5f - 0.5f * Mathf::Clamp01(a));
   auto release = [&](GameObject* g, float mass) {
     if (!g) return;
     if (g->activeSelf())

@@ -18,7 +18,8 @@
 #include "foundation/persistence/SaveState.h"
 #include "foundation/rules/Helpers.h"
 #include "foundation/rules/WorldExtensions.h"
-#include "world/buildings/BuildingEffects.h"
+#include "toolkit/effects/EffectManager.h"
+#include "toolkit/effects/WorldspacePopup.h"
 #include "world/buildings/BuildingPainter.h"
 #include "world/buildings/LaterServices.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
@@ -61,9 +62,9 @@ IFireService* BuildingManager::FireService() const {
   return DependencyLocator::Locate<IFireService>().Get();
 }
 
-BuildingEffects* BuildingManager::Effects() const {
-  if (BuildingEffects* e = effectManager.Get()) return e;
-  return DependencyLocator::Locate<BuildingEffects>().Get();
+::EffectManager* BuildingManager::Effects() const {
+  if (::EffectManager* e = effectManager.Get()) return e;
+  return DependencyLocator::Locate<::EffectManager>().Get();
 }
 
 ICraneService* BuildingManager::Cranes() const {
@@ -127,9 +128,10 @@ SimpleBuildingBehaviour* BuildingManager::ConstructBuildingInTile(int x, int y, 
     w->BulldozeAreaImmediate(x, y, x + size.x - 1, y + size.y - 1, true);
   }
   if (constructionState == BuildingConstructionState::UnderConstruction && w)
-    if (BuildingEffects* e = Effects())
-      e->RequestEffect(BuildingEffectType::PopupImage,
-                       w->GetAverageWorldPositionFromTiles(x, y, x + size.x - 1, y + size.y - 1));
+    if (::EffectManager* e = Effects())
+      if (auto* popup = e->RequestEffect<WorldspacePopup>(
+              EffectType::PopupImage, w->GetAverageWorldPositionFromTiles(x, y, x + size.x - 1, y + size.y - 1)))
+        popup->Play(SpriteRef(), TweenBase::Direction::Forward);
   if (!IsBuildingPositionAllowed(x, y, direction, type, bulldozeArea)) return nullptr;
   return InstantiateBuilding(x, y, record);
 }
@@ -280,8 +282,7 @@ void BuildingManager::ImplodeTrees(int xStart, int yStart, int xStop, int yStop)
 Routine BuildingManager::ImplodeTreesSequence(MapTile tile, float delay) {
   co_await WaitForSeconds(delay);
   if (const WorldBehaviour* w = world.Get())
-    if (BuildingEffects* e = Effects())
-      e->RequestEffect(BuildingEffectType::LeafBurst, w->GetWorldPositionFromTile(tile));
+    if (::EffectManager* e = Effects()) e->RequestEffect(EffectType::LeafBurst, w->GetWorldPositionFromTile(tile));
 }
 
 // --- Queries ---

@@ -30,13 +30,13 @@
 #include "world/records/BuildingInstance.h"
 #include "world/records/MapTile.h"
 
+class EffectManager;
 class IFireService;
 class Routine;
 class Transform;
 
 namespace City {
 
-class BuildingEffects;
 class BuildingPainter;
 class ICraneService;
 class SimpleBuildingBehaviour;
@@ -50,7 +50,7 @@ class BuildingManager : public Component {
   Handle<WorldBehaviour> world;
   // Services found in the scene when not set.
   Handle<IFireService> disasterManager;
-  Handle<BuildingEffects> effectManager;
+  Handle<::EffectManager> effectManager;
   Handle<BuildingPainter> painter;
   Handle<ICraneService> propManager;
   Handle<GameObject> instanceParent;
@@ -85,7 +85,7 @@ class BuildingManager : public Component {
 
   // --- Services (the field, else the scene's; null when there is none) ---
   IFireService* FireService() const;
-  BuildingEffects* Effects() const;
+  ::EffectManager* Effects() const;
   ICraneService* Cranes() const;
 
   // --- Placement ---

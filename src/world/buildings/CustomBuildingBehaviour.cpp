@@ -10,7 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "foundation/events/DependencyLocator.h"
 #include "foundation/events/EventAttributes.h"
-#include "world/buildings/BuildingEffects.h"
+#include "toolkit/effects/EffectManager.h"
 #include "world/buildings/BuildingManager.h"
 
 namespace City {
@@ -40,13 +40,13 @@ std::vector<Handle<MeshShatter>> CustomBuildingBehaviour::ConfigureShatterTools(
                                                                                 bool forceShatter) {
   std::vector<Handle<MeshShatter>> tools;
   BuildingManager* manager = buildingManager.Get();
-  BuildingEffects* effects = manager ? manager->Effects() : DependencyLocator::Locate<BuildingEffects>().Get();
+  ::EffectManager* effects = manager ? manager->Effects() : DependencyLocator::Locate<::EffectManager>().Get();
   for (const Handle<MeshRenderer>& h : MeshRenderers()) {
     MeshRenderer* r = h.Get();
     if (!r || !r->GetComponent<MeshCollider>()) continue;
     if (crumble && !forceShatter) {
-      if (r->GetComponent<MeshFilter>()) {
-        if (effects) effects->Crumble(*r->gameObject());
+      if (auto* mesh = r->GetComponent<MeshFilter>()) {
+        if (effects) effects->Crumble(mesh);
       } else {
         Log::Warning("no meshFilter found on {0}", r->name());
       }

@@ -6,7 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collision.h"
+#include "engine/render/particles/ParticleSystem.h"
 #include "foundation/events/DependencyLocator.h"
+#include "toolkit/effects/EffectManager.h"
 #include "world/buildings/Damage.h"
 
 namespace City {
@@ -18,23 +20,33 @@ DestroyedBuildingView::HitSound DestroyedBuildingView::SoundFor(float s) {
 
 void DestroyedBuildingView::Awake() {
   if (!impactEffects) return;
-  effectManager = DependencyLocator::Locate<BuildingEffects>();
+  effectManager = DependencyLocator::Locate<::EffectManager>();
   auto* source = GetComponent<AudioSource>();
   if (!source) source = gameObject()->AddComponent<AudioSource>();
   source->priority = 256;
+  if (const ::EffectManager* effects = effectManager.Get())
+    source->outputAudioMixerGroup = effects->buildingAudioMixerGroup;
   audioSource = source;
 }
 
 void DestroyedBuildingView::OnCollisionEnter(const Collision& collision) {
-  BuildingEffects* effects = effectManager.Get();
+  ::EffectManager* effects = effectManager.Get();
   if (AudioSource* source = audioSource.Get()) {
     const HitSound sound = SoundFor(collision.relativeVelocity.sqrMagnitude());
     const float pitch = Random::Range(0.875f, 1.125f);
-    if (effects && source->isActiveAndEnabled())
-      effects->PlaySound(sound.kind, transform().position(), sound.volume, pitch);
+    if (effects) {
+      source->SetClip(sound.kind == BuildingSound::Scrape ? effects->RandomScrapeSound()
+                                                          : effects->RandomImpactSound());
+      source->SetVolume(sound.volume);
+      source->SetPitch(pitch);
+      if (source->isActiveAndEnabled()) source->Play();
+    }
   }
   if (effects && collision.contactCount() > 0)
-    effects->SmokePuff(collision.GetContact(0).point, Random::Range(0.0f, 0.5f));
+    if (auto* puff = effects->RequestEffect<ParticleSystem>(EffectType::SmokePuff, collision.GetContact(0).point)) {
+      if (!puff->emission.bursts.empty()) puff->emission.bursts[0].time = Random::Range(0.0f, 0.5f);
+      puff->gameObject()->SetActive(true);
+    }
   if (collision.gameObject)
     if (auto* target = collision.gameObject->GetComponentInParent<IDamageable>(true))
       target->TakeDamage(collision.impulse.magnitude(), lastDamageType_);

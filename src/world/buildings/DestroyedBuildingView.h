@@ -4,16 +4,18 @@
 #include "engine/core/Component.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "foundation/rules/Enumerations.h"
-#include "world/buildings/BuildingEffects.h"
 
 class AudioSource;
+class EffectManager;
 
 namespace City {
+
+enum class BuildingSound { Scrape = 0, Impact = 1 };
 
 class DestroyedBuildingView : public Component {
  public:
   Handle<AudioSource> audioSource;
-  Handle<BuildingEffects> effectManager;
+  Handle<::EffectManager> effectManager;
   bool impactEffects = true;
 
   DamageType LastDamageType() const { return lastDamageType_; }

@@ -9,8 +9,8 @@
 #include "foundation/events/DependencyLocator.h"
 #include "foundation/rules/Constants.h"
 #include "foundation/rules/WorldExtensions.h"
+#include "toolkit/effects/EffectManager.h"
 #include "water/records/HydrixSample.h"
-#include "world/buildings/BuildingEffects.h"
 #include "world/terrain/WorldBehaviour.h"
 
 namespace City {
@@ -63,8 +63,8 @@ void Fireball::OnCollisionEnter(const Collision& collision) {
     const Vector3 surface = probe.surface;
     if (const GameObject* s = splashTemplate.Get())
       Instantiate(*s, surface, s->transform().rotation(), transform().parent());
-    if (BuildingEffects* e = DependencyLocator::Locate<BuildingEffects>().Get())
-      e->RequestEffect(BuildingEffectType::Fizzle, surface);
+    if (::EffectManager* e = DependencyLocator::Locate<::EffectManager>().Get())
+      e->RequestEffect(EffectType::Fizzle, surface);
   } else if (IFireService* fire = disasterManager.Get(); fire && world) {
     fire->RequestFire(world->GetTileFromWorldPosition(transform().position()), fuel);
   }

@@ -4,19 +4,21 @@
 #include "engine/io/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "foundation/events/DependencyLocator.h"
+#include "toolkit/effects/EffectManager.h"
 
 namespace City {
 
 void InheritCrumbleEffect::PostSplit(const std::vector<GameObject*>& pieces) {
-  if (!effectManager.IsAlive()) effectManager = DependencyLocator::Locate<BuildingEffects>();
-  BuildingEffects* effects = effectManager.Get();
+  if (!effectManager.IsAlive()) effectManager = DependencyLocator::Locate<::EffectManager>();
+  ::EffectManager* effects = effectManager.Get();
   for (GameObject* piece : pieces) {
     if (!piece) continue;
-    if (!piece->GetComponent<MeshFilter>()) {
+    auto* mesh = piece->GetComponent<MeshFilter>();
+    if (!mesh) {
       Log::Warning("no meshFilter found on {0}", piece->name());
       continue;
     }
-    if (effects) effects->Crumble(*piece);
+    if (effects) effects->Crumble(mesh);
   }
 }
 

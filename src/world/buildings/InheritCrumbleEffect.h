@@ -5,13 +5,14 @@
 #include "engine/core/Component.h"
 #include "engine/physics/MeshShatter.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "world/buildings/BuildingEffects.h"
+
+class EffectManager;
 
 namespace City {
 
 class InheritCrumbleEffect : public Component, public IPostSplitListener {
  public:
-  Handle<BuildingEffects> effectManager;  // found on first use
+  Handle<::EffectManager> effectManager;  // found on first use
 
   void PostSplit(const std::vector<GameObject*>& pieces) override;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "disasters/records/ElectricDischarge.h"
 #include "disasters/records/FireService.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -13,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/particles/ParticleSystem.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Templates.h"
 #include "foundation/events/DependencyLocator.h"
@@ -21,8 +23,9 @@
 #include "foundation/util/Colors.h"
 #include "toolkit/app/WaitConditions.h"
 #include "toolkit/behaviours/ChangeLayerOnDelay.h"
+#include "toolkit/effects/EffectManager.h"
+#include "toolkit/effects/ScalableSystem.h"
 #include "world/buildings/BuildingConstructionView.h"
-#include "world/buildings/BuildingEffects.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/buildings/DestroyedBuildingView.h"
 #include "world/buildings/ExplosionManager.h"
@@ -43,9 +46,20 @@ IFireService* FireOf(const SimpleBuildingBehaviour& b) {
   if (BuildingManager* m = b.buildingManager.Get()) return m->FireService();
   return Service<IFireService>();
 }
-BuildingEffects* EffectsOf(const SimpleBuildingBehaviour& b) {
+::EffectManager* EffectsOf(const SimpleBuildingBehaviour& b) {
   if (BuildingManager* m = b.buildingManager.Get()) return m->Effects();
-  return Service<BuildingEffects>();
+  return Service<::EffectManager>();
+}
+
+// The spreading discharge belongs to the disasters: until their template is
+// in the service's table a shocked collapse sets off none.
+void Discharge(::EffectManager& effects, const Vector3& position, int category) {
+  const Handle<GameObject>* authored = effects.effectTemplates.Find(EffectType::DisperseElectricity);
+  if (!authored || !authored->IsAlive()) return;
+  GameObject* discharge = effects.RequestEffect(EffectType::DisperseElectricity, position);
+  if (!discharge) return;
+  if (auto* reach = discharge->GetComponent<ElectricDischarge>()) reach->disableObstacles = true;
+  if (auto* system = discharge->GetComponent<ScalableSystem>()) system->category = category;
 }
 
 }  // namespace
@@ -177,18 +191,21 @@ Routine SimpleBuildingBehaviour::DestroyedBuildingSequence(Vector3 position) {
   co_await WaitForEndOfFrame();
 
   PreparePhysicsAndLayers(explosive);
-  BuildingEffects* effects = EffectsOf(*this);
-  std::vector<size_t> smoke;
+  ::EffectManager* effects = EffectsOf(*this);
+  std::vector<Handle<ParticleSystem>> smoke;
   const BuildingManager* manager = buildingManager.Get();
   const WorldBehaviour* world = manager ? manager->world.Get() : nullptr;
   const Vector3 here = transform().position();
   if (effects) {
     const float h = world ? world->GetHeight(here) : here.y;
-    smoke.push_back(effects->RequestSmoke(Vector3(here.x, h, here.z), width, length, Random::Range(0.0f, 5.0f)));
-    if (!explosive) {
-      const float v = std::log10(static_cast<float>(Volume()) + 10.0f);
-      effects->PlaySound(BuildingSound::Scrape, here, 1.0f - 1.0f / v, 1.0f / v);
-    }
+    for (ParticleSystem* p :
+         effects->RequestSmoke(Vector3(here.x, h, here.z), width, length, Random::Range(0.0f, 5.0f)))
+      smoke.emplace_back(p);
+    if (!explosive)
+      if (std::shared_ptr<AudioClip> clip = effects->RandomScrapeSound()) {
+        const float v = std::log10(static_cast<float>(Volume()) + 10.0f);
+        effects->PlaySoundEffect(clip, here, 1.0f - 1.0f / v, 1.0f / v);
+      }
   }
   if (flammable)
     if (IFireService* fire = FireOf(*this)) {
@@ -202,14 +219,14 @@ Routine SimpleBuildingBehaviour::DestroyedBuildingSequence(Vector3 position) {
         fire->SpawnFireball(here, up, d * static_cast<float>(category));
       }
     }
-  if (shockable && effects) effects->Discharge(here, category, true);
+  if (shockable && effects) Discharge(*effects, here, category);
   if (!forceShatter) {
     ::WaitForActivation turn(Service<::WaitForActivationQueue>());
     co_await turn;
   }
 
-  if (effects)
-    for (size_t s : smoke) effects->StartSmokeNow(s);
+  for (const Handle<ParticleSystem>& s : smoke)
+    if (ParticleSystem* p = s.Get()) p->main.startDelay = MinMaxCurve(0.0f);
   if (explosive)
     if (ExplosionManager* explosions = Service<ExplosionManager>())
       explosions->ExplodeOnDelay(position, category, manager ? manager->DamageModifier() : 1.0f, lastDamageType_,
@@ -225,9 +242,9 @@ Routine SimpleBuildingBehaviour::DestroyedBuildingSequence(Vector3 position) {
 std::vector<Handle<MeshShatter>> SimpleBuildingBehaviour::ConfigureShatterTools(bool breakable, bool explosive,
                                                                                 bool forceShatter) {
   if (crumble && !forceShatter) {
-    BuildingEffects* effects = EffectsOf(*this);
-    if (GetComponent<MeshFilter>()) {
-      if (effects) effects->Crumble(*gameObject());
+    ::EffectManager* effects = EffectsOf(*this);
+    if (auto* mesh = GetComponent<MeshFilter>()) {
+      if (effects) effects->Crumble(mesh);
     } else {
       Log::Warning("no meshFilter found on {0} ", name());
     }
@@ -235,7 +252,7 @@ std::vector<Handle<MeshShatter>> SimpleBuildingBehaviour::ConfigureShatterTools(
     if (!explosive && lastDamageType_ == DamageType::Fire && !(fire && fire->SuppressFire())) {
       // Burnt out: it sinks where it stands instead of breaking.
       gameObject()->SetLayer(static_cast<int>(Constants::Layers::DestroyedNoCollide));
-      if (auto* c = GetComponent<Collider>(); c && effects) effects->Shadow(*c);
+      if (auto* c = GetComponent<Collider>(); c && effects) effects->Shadow(c);
       return {Handle<MeshShatter>()};
     }
   }

@@ -12,7 +12,6 @@
 #include "engine/scene/Templates.h"
 #include "support/EngineFixture.h"
 #include "world/buildings/BuildingConstructionView.h"
-#include "world/buildings/BuildingEffects.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/buildings/BuildingPainter.h"
 #include "world/buildings/CustomBuildingBehaviour.h"

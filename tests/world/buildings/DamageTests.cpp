@@ -152,8 +152,8 @@ TEST_F(Damage, ABurntOutBuildingSinksUnlessRainHoldsFireBack) {
   b->TakeDamage(1, DamageType::Fire);
   b->Destroy(Vector3::zero());
   EXPECT_EQ(object->layer(), static_cast<int>(Constants::Layers::DestroyedNoCollide));
-  EXPECT_EQ(effects->Count(City::BuildingEffectType::Decal), 1u);
-  EXPECT_EQ(effects->Count(City::BuildingEffectType::Crumble), 1u);
+  EXPECT_EQ(Count(EffectType::Decal), 1u);
+  EXPECT_EQ(Count(EffectType::Crumble), 1u);
   Run(1.0f);
   EXPECT_TRUE(object.IsAlive());
   EXPECT_EQ(Pieces(), 0);
@@ -185,7 +185,7 @@ TEST_F(Damage, APointOfImpactShattersAtOnceOthersWaitTheirTurn) {
   EXPECT_TRUE(gb.IsAlive());
   Run(0.16f);
   EXPECT_FALSE(gb.IsAlive());
-  EXPECT_EQ(effects->Count(City::BuildingEffectType::Smoke), 3u);
+  EXPECT_EQ(Count(EffectType::Smoke), 3u);
 }
 
 TEST_F(Damage, ExplosiveBreakablesGoAtOnceAndExplode) {
@@ -201,9 +201,11 @@ TEST_F(Damage, TheScrapeOfACollapseFollowsItsVolume) {
   SimpleBuildingBehaviour* b = BuildWith(Flags::Breakable, 1);
   b->Destroy(b->transform().position());
   Frames(2);
-  ASSERT_GE(effects->sounds.size(), 1u);
-  EXPECT_NEAR(effects->sounds[0].volume, 0.040f, 5e-4f);
-  EXPECT_NEAR(effects->sounds[0].pitch, 0.960f, 5e-4f);
+  const auto sounds = Sounds();
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_NEAR(sounds[0]->volume(), 0.040f, 5e-4f);
+  EXPECT_NEAR(sounds[0]->pitch(), 0.960f, 5e-4f);
+  EXPECT_EQ(sounds[0]->clip(), effects->scrapeClips[0].shared());
 }
 
 TEST_F(Damage, DestroyRunsOnce) {
@@ -217,7 +219,7 @@ TEST_F(Damage, DestroyRunsOnce) {
   EXPECT_EQ(removed, 1);
   EXPECT_EQ(Counter::Read("BuildingsDestroyed") - before, 1);
   EXPECT_EQ(fire->fireballs.size(), 3u);
-  EXPECT_EQ(effects->Count(City::BuildingEffectType::Smoke), 1u);
+  EXPECT_EQ(Count(EffectType::Smoke), 1u);
 }
 
 TEST_F(Damage, DebrisSoundsByTheirSpeed) {
@@ -293,4 +295,64 @@ TEST_F(Damage, ExplosionsFallOffToNothingAtTheirEdge) {
                       City::ExplosionManager::ExplosionType::Surface);
   EXPECT_NEAR(centre->integrity, 50.0f - 30.0f * 0.28f, 1e-3f) << "the midpoint damage, scaled by the building";
   EXPECT_FLOAT_EQ(edge->integrity, 50.0f);
+}
+
+TEST_F(Damage, AShockedCollapseSetsOffADischargeOfItsCategoryOnlyWhenOneIsAuthored) {
+  SimpleBuildingBehaviour* b = BuildWith(Flags::Breakable | Flags::Shockable, 3);
+  const Vector3 at = b->transform().position();
+  b->Destroy(Vector3::zero());
+  Frames(2);
+  const auto discharges = Requested(EffectType::DisperseElectricity);
+  ASSERT_EQ(discharges.size(), 1u);
+  const auto* d = discharges[0]->GetComponent<FakeDischarge>();
+  EXPECT_EQ(d->category, 3);
+  EXPECT_TRUE(d->disableObstacles);
+  EXPECT_LT(Vector3::Distance(discharges[0]->transform().position(), at), 1e-4f);
+
+  std::erase_if(effects->effectTemplates.entries,
+                [](const auto& e) { return e.key == EffectType::DisperseElectricity; });
+  effects->effectTemplates.Build("test");
+  BuildWith(Flags::Breakable | Flags::Shockable, 3, 14, 14)->Destroy(Vector3::zero());
+  Frames(2);
+  EXPECT_EQ(Count(EffectType::DisperseElectricity), 1u) << "the disasters' discharge is not there yet: none";
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(Damage, CollapseSmokeWaitsItsDrawnDelayUntilTheBuildingsTurn) {
+  SimpleBuildingBehaviour* a = BuildWith(Flags::Breakable, 1, 6, 6);
+  SimpleBuildingBehaviour* b = BuildWith(Flags::Breakable, 1, 10, 10);
+  a->Destroy(Vector3::zero());
+  b->Destroy(Vector3::zero());
+  Frames(3);
+  const auto smoke = Requested(EffectType::Smoke);
+  ASSERT_EQ(smoke.size(), 2u);
+  for (GameObject* s : smoke) {
+    const float delay = s->GetComponent<ParticleSystem>()->main.startDelay.scalar;
+    EXPECT_GE(delay, 0.0f);
+    EXPECT_LE(delay, 5.0f);
+    EXPECT_TRUE(s->activeSelf());
+  }
+  Run(0.4f);
+  for (GameObject* s : smoke) EXPECT_EQ(s->GetComponent<ParticleSystem>()->main.startDelay.scalar, 0.0f);
+}
+
+TEST_F(Damage, FallingDebrisPuffsAndSoundsWhereItHits) {
+  SimpleBuildingBehaviour* b = BuildWith(Flags::Breakable, 1);
+  b->transform().SetPosition(b->transform().position() + Vector3(0, 3, 0));
+  b->Destroy(b->transform().position());
+  Run(2.0f);
+  EXPECT_GE(Count(EffectType::SmokePuff), 1u) << "a puff where a piece landed";
+  for (GameObject* puff : Requested(EffectType::SmokePuff)) {
+    const float burst = puff->GetComponent<ParticleSystem>()->emission.bursts[0].time;
+    EXPECT_GE(burst, 0.0f);
+    EXPECT_LE(burst, 0.5f);
+  }
+  int sounding = 0;
+  for (City::DestroyedBuildingView* v : FindObjectsOfType<City::DestroyedBuildingView>())
+    if (const AudioSource* s = v->audioSource.Get(); s && s->clip()) {
+      ++sounding;
+      EXPECT_EQ(s->priority, 256);
+      EXPECT_TRUE(s->clip() == effects->scrapeClips[0].shared() || s->clip() == effects->impactClips[0].shared());
+    }
+  EXPECT_GE(sounding, 1);
 }

@@ -201,7 +201,7 @@ TEST_F(Registry, ARefusedPlacementHasBulldozedAndShownItsPopup) {
                                              City::BuildingConstructionState::UnderConstruction, true, false),
             nullptr);
   EXPECT_TRUE(world->tilesToRemoveTrees.contains(world->GetTileCoordKey(1, 6)));
-  EXPECT_EQ(effects->Count(City::BuildingEffectType::PopupImage), 1u);
+  EXPECT_EQ(Count(EffectType::PopupImage), 1u);
   EXPECT_EQ(manager->BuildingCount(), 0);
 }
 

@@ -97,17 +97,19 @@ TEST_F(Views, DestroyedSitesFallApartWithAScrapeByTheirFloor) {
     float volume, pitch;
   };
   for (Case c : {Case{0, 0, 0, 0}, Case{15, 1, 0.5f, 1.0f}}) {
-    effects->sounds.clear();
+    for (GameObject* g : Requested(EffectType::OneOffSoundEffect)) Object::Destroy(g);
+    Frame();
     SimpleBuildingBehaviour* b = Site(20);
     Handle<GameObject> object(b->gameObject());
     b->buildingConstructionView->currentFloor = c.floor;
     const int before = Counter::Read("ConstructionsDestroyed");
     b->Destroy(Vector3::zero());
     EXPECT_EQ(Counter::Read("ConstructionsDestroyed") - before, 1);
-    ASSERT_EQ(effects->sounds.size(), c.scrapes);
+    const auto sounds = Sounds();
+    ASSERT_EQ(sounds.size(), c.scrapes);
     if (c.scrapes) {
-      EXPECT_FLOAT_EQ(effects->sounds[0].volume, c.volume);
-      EXPECT_FLOAT_EQ(effects->sounds[0].pitch, c.pitch);
+      EXPECT_FLOAT_EQ(sounds[0]->volume(), c.volume);
+      EXPECT_FLOAT_EQ(sounds[0]->pitch(), c.pitch);
     }
     Frame();
     EXPECT_FALSE(object.IsAlive());
