@@ -179,6 +179,9 @@ SimpleBuildingBehaviour* BuildingManager::InstantiateBuilding(int x, int y, Buil
     if (!body) body = object->AddComponent<Rigidbody>();
     // A building without floors counts one, so that it has a mass.
     body->SetMass(static_cast<float>(wdt * len * std::max(record.height, 1)));
+    // It rests on the ground until something disturbs it: settling into
+    // its contact would slide it by as much as the maintenance forgives.
+    body->Sleep();
   }
 
   auto* building = object->GetComponent<SimpleBuildingBehaviour>();
@@ -428,40 +431,54 @@ void BuildingManager::DestroySceneBuildings() {
 
 // --- Maintenance ---
 
-Routine BuildingManager::PerformBuildingOperationsSequence() {
-  co_await WaitForEndOfFrame();
-  std::vector<Handle<SimpleBuildingBehaviour>> removal;
-  for (;;) {
-    if (!doCalculations) co_return;
-    bool craneAdded = false;
-    const auto visit = buildings_->order;  // the visit may not change the map, but copies keep it honest
-    for (const auto& [key, handle] : visit) {
-      SimpleBuildingBehaviour* b = handle.Get();
-      if (!b) continue;
-      if (destroyBuildingsThatMove && !(b->initialPosition == Vector3::zero())) {
-        const Vector3 here = b->transform().position();
-        const float d = Vector3(here.x - b->initialPosition.x, 0.0f, here.z - b->initialPosition.z).magnitude();
-        const float dot = std::fabs(Quaternion::Dot(b->transform().rotation(), b->initialRotation));
-        const float a = dot > 0.999999f ? 0.0f : 2.0f * std::acos(std::min(dot, 1.0f)) * 57.29578f;
-        if (d > movementLimit || a > rotationLimit) b->integrity = 0.0f;
+void BuildingManager::PerformBuildingOperations() {
+  std::vector<Handle<SimpleBuildingBehaviour>>& removal = *removal_;
+  removal.clear();
+  bool craneAdded = false;
+  const float now = Time::time();
+  IFireService* fire = nullptr;
+  ICraneService* cranes = nullptr;
+  bool servicesFound = false;
+  // The visit may not change the map, but a copy keeps it honest (kept, to reuse its room).
+  auto& visit = *visit_;
+  visit = buildings_->order;
+  for (const auto& [key, handle] : visit) {
+    SimpleBuildingBehaviour* b = handle.Get();
+    if (!b) continue;
+    if (destroyBuildingsThatMove && !(b->initialPosition == Vector3::zero())) {
+      const Vector3 here = b->transform().position();
+      const float d = Vector3(here.x - b->initialPosition.x, 0.0f, here.z - b->initialPosition.z).magnitude();
+      const float dot = std::fabs(Quaternion::Dot(b->transform().rotation(), b->initialRotation));
+      const float a = dot > 0.999999f ? 0.0f : 2.0f * std::acos(std::min(dot, 1.0f)) * 57.29578f;
+      if (d > movementLimit || a > rotationLimit) b->integrity = 0.0f;
+    }
+    if (b->integrity <= 0.0f) removal.emplace_back(b);
+    if (recoverDamage && b->integrity > 0.0f && b->integrity < b->maxIntegrity &&
+        now - b->LastDamageTime() > recoverDamageWaitTime) {
+      if (!servicesFound) {
+        servicesFound = true;
+        fire = FireService();
+        cranes = Cranes();
       }
-      if (b->integrity <= 0.0f) removal.emplace_back(b);
-      if (recoverDamage && b->integrity > 0.0f && b->integrity < b->maxIntegrity &&
-          Time::time() - b->LastDamageTime() > recoverDamageWaitTime) {
-        IFireService* fire = FireService();
-        if (!(fire && fire->IsOnFire(*b))) {
-          b->TakeDamage(-std::min(recoverDamageAmount, b->maxIntegrity - b->integrity), DamageType::None);
-          ICraneService* cranes = Cranes();
-          if (!craneAdded && cranes && cranes->CraneCount() < maxCraneCount && b->IsComplete() &&
-              b->integrity < 0.75f * b->maxIntegrity && Random::value() < craneChance &&
-              cranes->HasSeparation(*b, craneSeparation))
-            craneAdded = cranes->AddCrane(*b);
-        }
+      if (!(fire && fire->IsOnFire(*b))) {
+        b->TakeDamage(-std::min(recoverDamageAmount, b->maxIntegrity - b->integrity), DamageType::None);
+        if (!craneAdded && cranes && cranes->CraneCount() < maxCraneCount && b->IsComplete() &&
+            b->integrity < 0.75f * b->maxIntegrity && Random::value() < craneChance &&
+            cranes->HasSeparation(*b, craneSeparation))
+          craneAdded = cranes->AddCrane(*b);
       }
     }
-    for (auto it = removal.rbegin(); it != removal.rend(); ++it)
-      if (SimpleBuildingBehaviour* b = it->Get()) b->Destroy(Vector3::zero());
-    removal.clear();
+  }
+  for (auto it = removal.rbegin(); it != removal.rend(); ++it)
+    if (SimpleBuildingBehaviour* b = it->Get()) b->Destroy(Vector3::zero());
+  removal.clear();
+}
+
+Routine BuildingManager::PerformBuildingOperationsSequence() {
+  co_await WaitForEndOfFrame();
+  for (;;) {
+    if (!doCalculations) co_return;
+    PerformBuildingOperations();
     co_await WaitForSeconds(iterationTime);
   }
 }

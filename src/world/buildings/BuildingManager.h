@@ -105,6 +105,10 @@ class BuildingManager : public Component {
   void RegisterBuilding(SimpleBuildingBehaviour& building);
   void RemoveBuilding(SimpleBuildingBehaviour& building, bool destroy);
   void ImplodeTrees(int xStart, int yStart, int xStop, int yStop);
+  // One maintenance pass (the routine runs one every `iterationTime`): the
+  // moved die, the dead are destroyed last first after the visit, the quiet
+  // heal, and a crane may come.
+  void PerformBuildingOperations();
 
   // --- Queries ---
   bool DoesTileHaveBuilding(int x, int y) const;
@@ -167,6 +171,9 @@ class BuildingManager : public Component {
   RunTimeState<KeyMap> buildings_;
   RunTimeState<std::unordered_map<int, Handle<SimpleBuildingBehaviour>>> buildingTiles_;
   RunTimeState<std::vector<Handle<SimpleBuildingBehaviour>>> sceneBuildings_;
+  // Kept between passes, so that a pass does not allocate.
+  RunTimeState<std::vector<Handle<SimpleBuildingBehaviour>>> removal_;
+  RunTimeState<std::vector<std::pair<int, Handle<SimpleBuildingBehaviour>>>> visit_;
 };
 
 }  // namespace City

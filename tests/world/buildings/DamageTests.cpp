@@ -262,6 +262,22 @@ TEST_F(Damage, StandingBuildingsStayPutUnderPhysics) {
   EXPECT_FALSE(b->IsDestroyed());
 }
 
+// A new building used to settle into its contact with the ground and slide
+// by up to a few hundredths, enough for the maintenance to take it for moved.
+TEST_F(Damage, ABlockOfNewBuildingsRestsWhereItWasPlaced) {
+  std::vector<Handle<SimpleBuildingBehaviour>> block;
+  for (int x = 4; x < 14; ++x)
+    for (int y = 4; y < 14; ++y) block.emplace_back(Build(x, y, 0, 1 + (x + y) % 3));
+  Run(3.5f);
+  for (const auto& h : block) {
+    ASSERT_NE(h.Get(), nullptr);
+    const SimpleBuildingBehaviour& b = *h.Get();
+    EXPECT_FALSE(b.IsDestroyed()) << b.instanceData.x << ", " << b.instanceData.y;
+    EXPECT_LT(Vector3::Distance(b.transform().position(), b.initialPosition), 1e-3f)
+        << b.instanceData.x << ", " << b.instanceData.y;
+  }
+}
+
 TEST_F(Damage, OneCraneAPassOnlyBelowThreeQuarters) {
   manager->craneChance = 1.0f;
   manager->recoverDamageWaitTime = 0.0f;
