@@ -30,7 +30,9 @@ void DestroyedBuildingView::Awake() {
 }
 
 void DestroyedBuildingView::OnCollisionEnter(const Collision& collision) {
-  ::EffectManager* effects = effectManager.Get();
+  // Read at each hit: the flag is set after the view is added (its creation
+  // has run by then), and the pieces of a shattered object copy the handles.
+  ::EffectManager* effects = impactEffects ? effectManager.Get() : nullptr;
   if (AudioSource* source = audioSource.Get()) {
     const HitSound sound = SoundFor(collision.relativeVelocity.sqrMagnitude());
     const float pitch = Random::Range(0.875f, 1.125f);

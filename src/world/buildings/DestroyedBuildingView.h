@@ -1,6 +1,7 @@
 #pragma once
 // On the falling debris of a destroyed building: a sound and a puff of
-// smoke where it hits something, and damage to what it hits.
+// smoke where it hits something (not for the debris of an explosion), and
+// damage to what it hits.
 #include "engine/core/Component.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "foundation/rules/Enumerations.h"

@@ -372,3 +372,22 @@ TEST_F(Damage, FallingDebrisPuffsAndSoundsWhereItHits) {
     }
   EXPECT_GE(sounding, 1);
 }
+
+// The debris of an explosion used to puff and sound all the same: its flag
+// was set after the view had made its sound source.
+TEST_F(Damage, TheDebrisOfAnExplosionFallsSilently) {
+  SimpleBuildingBehaviour* bomb = BuildWith(Flags::Breakable | Flags::Explosive, 1);
+  bomb->transform().SetPosition(bomb->transform().position() + Vector3(0, 3, 0));
+  bomb->Destroy(bomb->transform().position());
+  Run(2.0f);
+  int views = 0;
+  for (City::DestroyedBuildingView* v : FindObjectsOfType<City::DestroyedBuildingView>()) {
+    ++views;
+    EXPECT_FALSE(v->impactEffects);
+    if (const AudioSource* s = v->audioSource.Get()) {
+      EXPECT_EQ(s->clip(), nullptr);
+    }
+  }
+  EXPECT_GE(views, 2) << "the pieces";
+  EXPECT_EQ(Count(EffectType::SmokePuff), 0u);
+}
