@@ -111,6 +111,12 @@ TEST_F(EffectDataTest, TheAuthoredServiceHandsOutItsEffectsAndSounds) {
   EXPECT_TRUE(effects->TryGetSprite(DisasterType::Rain, sprite));
   for (EffectType type : {EffectType::SmokePuff, EffectType::Splash, EffectType::Fizzle, EffectType::Highlight})
     EXPECT_NE(effects->RequestEffect(type, {1, 0, 1}), nullptr) << Reflect::EnumName(type);
+  // The debris that asks for a puff sets its burst first, then switches it on.
+  auto* puff = effects->RequestEffect<ParticleSystem>(EffectType::SmokePuff, {2, 0, 2});
+  ASSERT_NE(puff, nullptr);
+  EXPECT_FALSE(puff->gameObject()->activeSelf());
+  puff->emission.bursts.at(0).time = 0.3f;
+  puff->gameObject()->SetActive(true);
   EXPECT_EQ(effects->RequestSmoke({0, 0, 0}, 2, 2).size(), 1u);
   effects->PlaySoundEffect(OneOffSoundEffectType::EnableObstacle, Vector3::zero());
   effects->QueuePopup("+100", {0, 2, 0});
@@ -120,7 +126,7 @@ TEST_F(EffectDataTest, TheAuthoredServiceHandsOutItsEffectsAndSounds) {
   EXPECT_EQ(shown[0]->label->GetComponent<RectTransform>()->sizeDelta(), Vector2(3, 1)) << "grown, held";
   Run(2.5f);
   EXPECT_EQ(effects->RestingCount(EffectType::PopupText), 1u) << "the text played out and came back";
-  EXPECT_EQ(effects->RestingCount(EffectType::SmokePuff), 1u) << "the puff played out and came back";
+  EXPECT_EQ(effects->RestingCount(EffectType::SmokePuff), 1u) << "the lit puff played out and came back";
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
   EXPECT_FALSE(log->ContainsSubstring(LogLevel::Warning, "Play not called"));
 }
