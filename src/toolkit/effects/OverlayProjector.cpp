@@ -127,8 +127,7 @@ void OverlayProjector::OnTweenOffFinished() { Object::Destroy(gameObject()); }
 
 float OverlayProjector::GroundHeight(const Vector3& position) {
   if (!world.IsAssigned()) world = DependencyLocator::Locate<City::WorldSurface>();
-  const City::WorldSurface* surface = world.Get();
-  return surface ? surface->GetHeight(position) : 0.0f;
+  return City::WorldSurface::GroundHeight(world.Get(), position);
 }
 
 Matrix4x4 OverlayProjector::BuildTopDownViewMatrix(const Bounds& b, int size, int frame) {

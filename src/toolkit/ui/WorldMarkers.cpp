@@ -238,8 +238,9 @@ void TargetHighlighter::OnPointerDown(PointerEventData&) {
   const Vector3 at = building->transform().position();
   godRays = effects->RequestEffect<ParticleSystemManager>(EffectType::GodRays, at);
   if (ParticleSystemManager* rays = godRays.Get()) rays->Initiate();
-  highlight = effects->RequestEffect<HighlightManager>(EffectType::Highlight,
-                                                       City::WorldSurface::GetWorldPositionAtSurface(at));
+  const City::WorldSurface* ground = DependencyLocator::Locate<City::WorldSurface>().Get();
+  highlight =
+      effects->RequestEffect<HighlightManager>(EffectType::Highlight, City::WorldSurface::PointOnGround(ground, at));
   if (HighlightManager* h = highlight.Get()) h->Initiate(building->width, building->length);
 }
 

@@ -19,6 +19,15 @@ class WorldSurface {
   Vector3 GetWorldPositionAtSurface(const Vector3& position) const {
     return {position.x, GetHeight(position), position.z};
   }
+
+  // The ground's height under a point as a lower layer sees it: the
+  // service's when the scene has one, else the city's base, height 0.
+  static float GroundHeight(const WorldSurface* surface, const Vector3& position) {
+    return surface ? surface->GetHeight(position) : 0.0f;
+  }
+  static Vector3 PointOnGround(const WorldSurface* surface, const Vector3& position) {
+    return {position.x, GroundHeight(surface, position), position.z};
+  }
 };
 
 }  // namespace City
