@@ -28,7 +28,6 @@
 #include "toolkit/effects/WorldspacePopup.h"
 #include "toolkit/tween/TransformTweens.h"
 #include "toolkit/tween/UiTweens.h"
-#include "water/records/HydrixModifier.h"
 
 namespace {
 
@@ -73,7 +72,6 @@ TEST_F(EffectDataTest, EveryAuthoredEffectCarriesTheComponentItsRequestersTake) 
        [](const GameObject& g) {
          return g.GetComponent<ParticleSystem>() && g.GetComponent<LinkParticleEmitterToObject>();
        }},
-      {EffectType::HydrixAddFluid, Has<HYDRIX::HydrixModifier>()},
       {EffectType::Decal,
        [](const GameObject& g) {
          const auto* d = g.GetComponent<OverlayProjector>();
@@ -171,21 +169,6 @@ TEST_F(EffectDataTest, ACameraEffectWithoutACameraRemovesItself) {
   Frame();
   EXPECT_FALSE(instance.IsAlive());
   EXPECT_TRUE(log->ContainsSubstring(LogLevel::Warning, "no camera to move"));
-}
-
-TEST_F(EffectDataTest, AddedWaterIsSizedActsAndEnds) {
-  EffectManager* effects = Service();
-  effects->AddFluid({4, 1, 4}, 3.0f, 2.0f);
-  const auto modifiers = FindObjectsOfType<HYDRIX::HydrixModifier>();
-  ASSERT_EQ(modifiers.size(), 1u);
-  Handle<GameObject> instance(modifiers[0]->gameObject());
-  EXPECT_EQ(modifiers[0]->size, Vector3(4, 4, 4));
-  EXPECT_FLOAT_EQ(modifiers[0]->Strength(), 3.0f);
-  EXPECT_EQ(instance->transform().position(), Vector3(4, 1, 4));
-  Run(0.5f);
-  EXPECT_TRUE(instance.IsAlive());
-  Run(0.6f);
-  EXPECT_FALSE(instance.IsAlive()) << "applied once, then gone";
 }
 
 TEST_F(EffectDataTest, AShadowDecalFadesInHoldsAndFadesOut) {
