@@ -28,7 +28,7 @@
 #include "engine/render/Terrain.h"
 #include "engine/render/TerrainData.h"
 #include "engine/scene/Templates.h"
-#include "world/buildings/BuildingEffects.h"
+#include "toolkit/effects/EffectManager.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
 #include "world/records/WaitForActivationQueue.h"
@@ -69,7 +69,7 @@ struct BenchCity {
     world->worldData.hillyness = 0.1f;
     world->Generate(true, true);
     GameObject* services = GameObject::Create("Services");
-    services->AddComponent<::City::BuildingEffects>();
+    services->AddComponent<::EffectManager>();
     services->AddComponent<::WaitForActivationQueue>();
     buildings = GameObject::Create("Buildings")->AddComponent<::City::BuildingManager>();
     buildings->world = world;

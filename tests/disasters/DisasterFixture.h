@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../world/EffectRecorder.h"
 #include "disasters/kinds/Disaster.h"
 #include "disasters/kinds/DisasterManager.h"
 #include "disasters/kinds/Fire.h"
@@ -27,7 +28,6 @@
 #include "foundation/persistence/SaveState.h"
 #include "play/records/StrikeSpender.h"
 #include "support/EngineFixture.h"
-#include "world/buildings/BuildingEffects.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
 #include "world/records/WaitForActivationQueue.h"
@@ -116,7 +116,7 @@ class DisasterTest : public EngineTest {
     world->forestedAreas.clear();
 
     GameObject* services = GameObject::Create("Services");
-    effects = services->AddComponent<City::BuildingEffects>();
+    recorder = std::make_unique<EffectRecorder>(*services);
     services->AddComponent<::WaitForActivationQueue>();
     buildings = GameObject::Create("Buildings")->AddComponent<City::BuildingManager>();
     buildings->world = world;
@@ -207,7 +207,7 @@ class DisasterTest : public EngineTest {
 
   Terrain* terrain = nullptr;
   City::WorldBehaviour* world = nullptr;
-  City::BuildingEffects* effects = nullptr;
+  std::unique_ptr<EffectRecorder> recorder;
   City::BuildingManager* buildings = nullptr;
   WindState* wind = nullptr;
   DisasterManager* manager = nullptr;

@@ -155,7 +155,7 @@ TEST_F(FireSpread, TheHundredAndFirstRequestWaitsForRoom) {
   Frame();
   EXPECT_EQ(manager->QueuedFireCount(), 1u);
   manager->ExtinguishFire(tiles[0], true);
-  EXPECT_EQ(effects->Count(City::BuildingEffectType::Fizzle), 1u);
+  EXPECT_EQ(recorder->Count(EffectType::Fizzle), 1u);
   Frame();
   EXPECT_EQ(manager->QueuedFireCount(), 0u);
   EXPECT_NE(FireOn(tiles[100]), nullptr);
@@ -172,7 +172,7 @@ TEST_F(FireSpread, PuttingOutActsOnceAndOnlyOnItsOwnEntry) {
   ASSERT_NE(second, first);
   first->Extinguish(true);  // again: nothing, not even a burn-out
   EXPECT_EQ(FireOn(City::MapTile(6, 6)), second);
-  EXPECT_EQ(effects->Count(City::BuildingEffectType::LeafBurst), 0u);
+  EXPECT_EQ(recorder->Count(EffectType::LeafBurst), 0u);
 
   ASSERT_TRUE(manager->RequestFire(City::MapTile(2, 3), 1.0f));
   ASSERT_TRUE(manager->RequestFire(City::MapTile(5, 4), 1.0f));
@@ -184,7 +184,7 @@ TEST_F(FireSpread, PuttingOutActsOnceAndOnlyOnItsOwnEntry) {
   EXPECT_EQ(manager->QueuedFireCount(), 0u);
   EXPECT_EQ(manager->FireEpicenter(), City::MapTile(16, 16));
   Run(0.5f);
-  EXPECT_EQ(effects->Count(City::BuildingEffectType::LeafBurst), 0u);
+  EXPECT_EQ(recorder->Count(EffectType::LeafBurst), 0u);
 }
 
 TEST_F(FireSpread, AFireOnALeavingBuildingGoesOutQuietly) {
@@ -192,7 +192,7 @@ TEST_F(FireSpread, AFireOnALeavingBuildingGoesOutQuietly) {
   ASSERT_TRUE(manager->RequestFire(City::MapTile(13, 13), 0.0f));
   buildings->RemoveBuilding(*house, true);
   EXPECT_EQ(manager->BurningCount(), 0);
-  EXPECT_EQ(effects->Count(City::BuildingEffectType::Fizzle), 0u);
+  EXPECT_EQ(recorder->Count(EffectType::Fizzle), 0u);
   // A building that burns as a whole counts as on fire on every tile.
   City::SimpleBuildingBehaviour* other = Build(20, 20, 1);
   manager->RegisterFireSource(*other);

@@ -204,10 +204,10 @@ TEST_F(Lifecycle, ABurntOutTileCostsABuildingTwoTilesShare) {
   ASSERT_NE(house, nullptr);
   house->maxIntegrity = house->integrity = 101.0f;
   Forest(10, 10);
-  const size_t bursts = effects->Count(City::BuildingEffectType::LeafBurst);
+  const size_t bursts = recorder->Count(EffectType::LeafBurst);
   manager->DestroyTile(City::MapTile(10, 10), DamageType::Fire);
   EXPECT_FLOAT_EQ(house->integrity, 101.0f - std::ceil(101.0f * 2.0f / 4.0f));
-  EXPECT_EQ(effects->Count(City::BuildingEffectType::LeafBurst), bursts + 1);
+  EXPECT_EQ(recorder->Count(EffectType::LeafBurst), bursts + 1);
 }
 
 TEST_F(Lifecycle, AuthoredMistakesNameTheFileAndTheField) {

@@ -22,7 +22,6 @@
 #include "play/records/StrikeSpender.h"
 #include "toolkit/effects/EffectManager.h"
 #include "toolkit/effects/ParticleSystemManager.h"
-#include "world/buildings/BuildingEffects.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/buildings/Fireball.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
@@ -117,12 +116,9 @@ City::BuildingManager* DisasterManager::Buildings() const { return Located(build
 WindState* DisasterManager::Wind() const { return Located(windState); }
 
 void DisasterManager::PlayEffect(EffectType type, const Vector3& at) const {
-  if (EffectManager* effects = effectManager.Get()) {
-    effects->RequestEffect(type, at);
-    return;
-  }
-  if (auto* standIn = DependencyLocator::Locate<City::BuildingEffects>().Get())
-    standIn->RequestEffect(static_cast<City::BuildingEffectType>(static_cast<int>(type)), at);
+  EffectManager* effects = effectManager.Get();
+  if (!effects) effects = DependencyLocator::Locate<EffectManager>().Get();
+  if (effects) effects->RequestEffect(type, at);
 }
 
 // ---------------------------------------------------------------- spawning

@@ -4,30 +4,21 @@
 // marked with its type), a collapse queue, an explosion manager and a fake
 // fire system, and building types made of authored boxes.
 #include <map>
-#include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../EffectRecorder.h"
 #include "../terrain/WorldFixture.h"
-#include "disasters/records/ElectricDischarge.h"
 #include "disasters/records/FireService.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
-#include "engine/render/Projector.h"
-#include "engine/render/particles/ParticleSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
-#include "toolkit/effects/AutoDestruct.h"
 #include "toolkit/effects/EffectManager.h"
-#include "toolkit/effects/OneOffSoundEffect.h"
-#include "toolkit/effects/OverlayProjector.h"
-#include "toolkit/effects/ScalableSystem.h"
-#include "toolkit/effects/WorldspacePopup.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/buildings/ExplosionManager.h"
 #include "world/buildings/LaterServices.h"
@@ -59,14 +50,6 @@ struct FakeFire : Component, IFireService {
   void UnregisterFireSource(City::BuildingFootprint& b) override { std::erase(burning, &b); }
 };
 
-// Which effect an instance of the service is.
-struct EffectMark : Component {
-  EffectType type = EffectType::None;
-};
-
-// The spreading discharge, as the disasters will make it.
-struct FakeDischarge : ScalableSystem, ElectricDischarge {};
-
 struct FakeCranes : Component, City::ICraneService {
   int count = 0;
   std::vector<City::SimpleBuildingBehaviour*> added;
@@ -85,13 +68,8 @@ class BuildingTest : public WorldTest {
     WorldTest::SetUp();
     MakeFlat(33, 1, 0);
     GameObject* services = GameObject::Create("Services");
-    effects = services->AddComponent<EffectManager>();
-    for (EffectType type :
-         {EffectType::Smoke, EffectType::OneOffSoundEffect, EffectType::SmokePuff, EffectType::DisperseElectricity,
-          EffectType::Fizzle, EffectType::LeafBurst, EffectType::PopupImage, EffectType::Crumble, EffectType::Decal})
-      EffectTemplate(type);
-    effects->scrapeClips.emplace_back(AudioClip::Create("scrape", 10, 1, 44100));
-    effects->impactClips.emplace_back(AudioClip::Create("impact", 10, 1, 44100));
+    recorder = std::make_unique<EffectRecorder>(*services);
+    effects = recorder->service;
     fire = services->AddComponent<FakeFire>();
     cranes = services->AddComponent<FakeCranes>();
     queue = services->AddComponent<::WaitForActivationQueue>();
@@ -111,57 +89,10 @@ class BuildingTest : public WorldTest {
     }
   }
 
-  // The plain template of an effect: the component its requesters take, inactive.
-  GameObject& EffectTemplate(EffectType type) {
-    GameObject& t = Templates::CreateEmpty("BuildingTest/" + Reflect::EnumName(type));
-    effectTemplates.insert(&t);
-    t.SetActive(false);
-    t.AddComponent<EffectMark>()->type = type;
-    switch (type) {
-      case EffectType::Smoke: t.AddComponent<ParticleSystem>(); break;
-      case EffectType::SmokePuff:
-      case EffectType::LeafBurst:
-        t.AddComponent<ParticleSystem>()->emission.bursts.push_back({});
-        t.AddComponent<AutoDestructParticleEffect>()->cleanup = EffectCleanupType::Pool;
-        break;
-      case EffectType::OneOffSoundEffect: {
-        auto* source = t.AddComponent<AudioSource>();
-        source->playOnAwake = false;
-        t.AddComponent<OneOffSoundEffect>()->audioSource = source;
-        break;
-      }
-      case EffectType::DisperseElectricity: t.AddComponent<FakeDischarge>(); break;
-      case EffectType::PopupImage: t.AddComponent<WorldspacePopup>()->cleanup = EffectCleanupType::None; break;
-      case EffectType::Crumble:
-        t.AddComponent<ParticleSystem>();
-        t.AddComponent<LinkParticleEmitterToObject>();
-        break;
-      case EffectType::Decal:
-        t.AddComponent<Projector>();
-        t.AddComponent<OverlayProjector>();
-        break;
-      default: break;
-    }
-    effects->effectTemplates.TryAdd(type, &t);
-    return t;
-  }
-  // The instances of an effect the service has handed out and that still stand.
-  std::vector<GameObject*> Requested(EffectType type) const {
-    std::vector<GameObject*> out;
-    for (EffectMark* m : FindObjectsOfType<EffectMark>(true))
-      if (m->type == type && !effectTemplates.contains(m->gameObject()) && !m->gameObject()->isDestroyRequested())
-        out.push_back(m->gameObject());
-    return out;
-  }
-  size_t Count(EffectType type) const { return Requested(type).size(); }
-  // The one-off sounds played, as their players' sources stand.
-  std::vector<const AudioSource*> Sounds() const {
-    std::vector<const AudioSource*> out;
-    for (GameObject* g : Requested(EffectType::OneOffSoundEffect))
-      if (const auto* s = g->GetComponent<OneOffSoundEffect>(); s && s->hasPlayBeenCalled)
-        out.push_back(s->audioSource.Get());
-    return out;
-  }
+  GameObject& EffectTemplate(EffectType type) { return recorder->Template(type); }
+  std::vector<GameObject*> Requested(EffectType type) const { return recorder->Requested(type); }
+  size_t Count(EffectType type) const { return recorder->Count(type); }
+  std::vector<const AudioSource*> Sounds() const { return recorder->Sounds(); }
 
   // A box on the Building layer with the given flags and category.
   GameObject& BoxTemplate(const std::string& name,
@@ -204,7 +135,7 @@ class BuildingTest : public WorldTest {
   }
 
   std::map<std::string, GameObject*> made;
-  std::set<const GameObject*> effectTemplates;
+  std::unique_ptr<EffectRecorder> recorder;
   EffectManager* effects = nullptr;
   FakeFire* fire = nullptr;
   FakeCranes* cranes = nullptr;
