@@ -8,6 +8,7 @@
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SpringJoint.h"
 #include "engine/reflect/TypeBuilder.h"
 
 // --------------------------------------------------------------- components
@@ -131,9 +132,25 @@ void HingeJoint::DescribeType(Reflect::TypeBuilder<HingeJoint>& t) {
   t.Property("motor", &HingeJoint::motor, &HingeJoint::SetMotor);
 }
 
+void SpringJoint::SetSpring(float value) {
+  spring_ = value;
+  SettingsChanged();
+}
+void SpringJoint::SetDamper(float value) {
+  damper_ = value;
+  SettingsChanged();
+}
+
+void SpringJoint::DescribeType(Reflect::TypeBuilder<SpringJoint>& t) {
+  t.Base<Joint>();
+  t.Property("spring", &SpringJoint::spring, &SpringJoint::SetSpring);
+  t.Property("damper", &SpringJoint::damper, &SpringJoint::SetDamper);
+}
+
 REGISTER_TYPE(Joint)
 REGISTER_TYPE(FixedJoint)
 REGISTER_TYPE(HingeJoint)
+REGISTER_TYPE(SpringJoint)
 
 // -------------------------------------------------------------- the world
 
@@ -238,6 +255,21 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
       h->enableAngularMotor(true, hinge->motor().targetVelocity * Mathf::Deg2Rad, hinge->motor().force * dt);
     }
     j.constraint = std::move(h);
+  } else if (auto* spring = dynamic_cast<SpringJoint*>(&joint)) {
+    // Every axis free (a lower limit above the upper one), springs on the
+    // three linear ones around a rest length of 0.
+    auto c = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB);
+    c->setLinearLowerLimit(btVector3(1, 1, 1));
+    c->setLinearUpperLimit(btVector3(-1, -1, -1));
+    c->setAngularLowerLimit(btVector3(1, 1, 1));
+    c->setAngularUpperLimit(btVector3(-1, -1, -1));
+    for (int axis = 0; axis < 3; ++axis) {
+      c->enableSpring(axis, true);
+      c->setStiffness(axis, spring->spring());
+      c->setDamping(axis, spring->damper());
+      c->setEquilibriumPoint(axis, 0);
+    }
+    j.constraint = std::move(c);
   } else {
     j.constraint = std::make_unique<btFixedConstraint>(a, b, frameA, frameB);
   }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PhysicsFixture.h"
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/SpringJoint.h"
 
 using JointTest = PhysicsTest;
 
@@ -71,6 +74,43 @@ TEST_F(JointTest, HingeTurnsAboutItsAxisWithinItsLimits) {
   EXPECT_NEAR(hinge->velocity(), -60.0f, 3.0f);
   Steps(150);
   EXPECT_NEAR(hinge->angle(), -30.0f, 3.0f);
+}
+
+TEST_F(JointTest, SpringHangsABodyBelowItsAnchorByWeightOverStiffnessAndLetsItTurn) {
+  GameObject* weight = Ball({0, 5, 0}, 0.5f, true, "weight");
+  auto* rb = weight->GetComponent<Rigidbody>();
+  auto* spring = weight->AddComponent<SpringJoint>();
+  spring->SetSpring(100.0f);
+  spring->SetDamper(5.0f);
+  Steps(300);
+  // Rest length 0 at the starting pose: it sinks by m g / k = 9.81 / 100.
+  EXPECT_NEAR(weight->transform().position().y, 5.0f - 0.0981f, 0.01f);
+  EXPECT_NEAR(rb->velocity().magnitude(), 0.0f, 0.01f);
+
+  // Free to turn about the anchor, and pulled back after a push sideways.
+  rb->AddTorque({0, 3, 0}, ForceMode::VelocityChange);
+  rb->AddForce({2, 0, 0}, ForceMode::VelocityChange);
+  Steps(5);
+  EXPECT_GT(std::fabs(rb->angularVelocity().y), 1.0f);
+  EXPECT_GT(weight->transform().position().x, 0.05f);
+  Steps(400);
+  EXPECT_NEAR(weight->transform().position().x, 0.0f, 0.02f);
+}
+
+TEST_F(JointTest, SpringTiesTwoBodiesAtTheirStartingDistance) {
+  GameObject* post = Box({0, 2, 0}, Vector3::one(), true, "post");
+  post->GetComponent<Rigidbody>()->SetIsKinematic(true);
+  GameObject* fish = Ball({0, 2, 2}, 0.5f, true, "fish");
+  auto* spring = fish->AddComponent<SpringJoint>();
+  spring->SetAnchor({0, 0, -1});
+  spring->SetSpring(100.0f);
+  spring->SetDamper(5.0f);
+  spring->SetConnectedBody(post->GetComponent<Rigidbody>());
+  fish->GetComponent<Rigidbody>()->SetUseGravity(false);
+  fish->GetComponent<Rigidbody>()->AddForce({0, 0, 3}, ForceMode::VelocityChange);
+  Steps(400);
+  EXPECT_NEAR(fish->transform().position().z, 2.0f, 0.02f);
+  EXPECT_NEAR(spring->connectedAnchor().z, 1.0f, 1e-4f);
 }
 
 TEST_F(JointTest, ConstantForcePushesEveryStepWhileEnabled) {
