@@ -700,6 +700,7 @@ TEST_F(PropertyTweenTest, TheFogFollowsItsAnchorAndTheRotorTurnsFromTheNextFrame
   GameObject* fan = GameObject::Create("Fan");
   auto* rotor = fan->AddComponent<City::AutoRotate>();
   rotor->axis = {0, 1, 0};
+  rotor->randomizeStartPosition = false;
   auto* spin = fan->AddComponent<TweenRotorSpeed>();
   spin->rotator = rotor;
   spin->Tween(90.0f, 90.0f);
