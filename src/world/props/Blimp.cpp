@@ -73,10 +73,10 @@ void Blimp::TakeDamage(float damage, DamageType) {
   const float f = maxIntegrity > 0.0f ? Mathf::Clamp01(integrity / maxIntegrity) : 0.0f;
   for (size_t i = 0; i < materials.size() && i < materialColors.size(); ++i)
     materials[i]->SetColor(Color::Lerp(Colors::DamagedBrown, materialColors[i], f));
-  if (Rigidbody* body = rigidbody.Get())
-    body->MovePosition(body->position() + Vector3::down() * (damage * damageToHeightMultiplier));
-  else
-    transform().SetPosition(transform().position() + Vector3::down() * (damage * damageToHeightMultiplier));
+  // Moved at once: the steering's kinematic move of this step starts from here.
+  const Vector3 sunk = transform().position() + Vector3::down() * (damage * damageToHeightMultiplier);
+  transform().SetPosition(sunk);
+  if (Rigidbody* body = rigidbody.Get()) body->SetPosition(sunk);
   if (integrity <= 0.0f) {
     Destroy(transform().position());
     if (Rigidbody* body = rigidbody.Get()) body->AddRelativeTorque(Vector3(-20.0f, 20.0f, 20.0f));

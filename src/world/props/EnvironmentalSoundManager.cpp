@@ -91,8 +91,9 @@ void EnvironmentalSoundManager::DescribeType(Reflect::TypeBuilder<EnvironmentalS
   t.Field("fadeTime", &EnvironmentalSoundManager::fadeTime);
   t.Field("fireCount", &EnvironmentalSoundManager::fireCount);
   t.Field("tileStatistics", &EnvironmentalSoundManager::tileStatistics);
-  t.Method("OnFireCountChanged", &EnvironmentalSoundManager::OnFireCountChanged);
-  t.Method("OnTileStatisticsChanged", &EnvironmentalSoundManager::OnTileStatisticsChanged);
+  // Handlers of the bindable convention are described as non-public.
+  t.Method("OnFireCountChanged", &EnvironmentalSoundManager::OnFireCountChanged, Reflect::Access::Private);
+  t.Method("OnTileStatisticsChanged", &EnvironmentalSoundManager::OnTileStatisticsChanged, Reflect::Access::Private);
 }
 
 }  // namespace City

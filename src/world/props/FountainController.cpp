@@ -24,10 +24,14 @@ std::vector<Vector3> FountainController::RowPositions() const {
 
 void FountainController::Start() { StartRoutine(FountainSequence()); }
 
-Routine FountainController::FountainSequence() {
+void FountainController::PlaceRow() {
   if (PropManager* m = propManager.Get())
     for (const Vector3& position : RowPositions())
       instances.emplace_back(m->Add<Sprinkler>(PropType::Fountain, position, PropManager::TemplateRotation));
+}
+
+Routine FountainController::FountainSequence() {
+  PlaceRow();
   for (int i = 0; i < kMaxPatterns; ++i) {
     if (!enabled()) co_return;
     co_await StartPattern(Helpers::RandomEnumValue<Pattern>());

@@ -36,6 +36,8 @@ class FountainController : public Component {
   Routine StartPattern(Pattern pattern);
   // The positions of the row; a row of one stands at the component.
   std::vector<Vector3> RowPositions() const;
+  // Adds a fountain prop at each position of the row.
+  void PlaceRow();
 
   static void DescribeType(Reflect::TypeBuilder<FountainController>& t);
 

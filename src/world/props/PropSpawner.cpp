@@ -82,10 +82,12 @@ Routine PropSpawner::SpawnSequence() {
     if (!enabled() || (g && g->IsGameEnded())) co_return;
     co_await WaitUntil([this] { return SpawnedItemCount() < count; });
     co_await WaitForSeconds(minimumUpdateTime);
-    if (propType == PropType::Billboard && Helpers::IsSetpiece(upgradeType)) {
-      g = State();
-      if (g && g->SetpieceDisasterCharge().Value() >= g->SetpieceDisasterCost()) co_return;
-    }
+    // A game that ended during the wait gets no more props.
+    g = State();
+    if (!enabled() || (g && g->IsGameEnded())) co_return;
+    if (propType == PropType::Billboard && Helpers::IsSetpiece(upgradeType) && g &&
+        g->SetpieceDisasterCharge().Value() >= g->SetpieceDisasterCost())
+      co_return;
     Spawn();
   }
 }
