@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClipRef.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 
@@ -115,6 +116,10 @@ void AudioSource::PlayClipAtPoint(std::shared_ptr<AudioClip> clip, const Vector3
 
 void AudioSource::DescribeType(Reflect::TypeBuilder<AudioSource>& t) {
   t.Base<Component>();
+  // Authored by the sound's data name ("sounds/Props/FireLoop.wav").
+  t.Property(
+      "clip", [](const AudioSource& s) { return AudioClipRef(s.clip()); },
+      [](AudioSource& s, const AudioClipRef& c) { s.SetClip(c.shared()); });
   t.Property("volume", &AudioSource::volume, &AudioSource::SetVolume);
   t.Property("pitch", &AudioSource::pitch, &AudioSource::SetPitch);
   t.Field("loop", &AudioSource::loop);

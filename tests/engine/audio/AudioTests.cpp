@@ -14,6 +14,8 @@
 #include "engine/audio/MixerAudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/data/SceneFile.h"
+#include "engine/scene/Templates.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -77,6 +79,26 @@ TEST_F(AudioTest, ClipsKnowTheirLengthWithoutADevice) {
   std::vector<float> back(2);
   made->GetData(back, 4409);
   EXPECT_EQ(back, (std::vector<float>{0.5f, -1.0f}));
+}
+
+TEST_F(AudioTest, ASourceIsAuthoredWithItsClipByDataName) {
+  GameObject& root = Templates::CreateEmpty("Speaker");
+  SceneFile::BuildObject(
+      Json::parse(R"({"components": [{"type": "AudioSource", "fields": {"clip": "sounds/Effects/Impact1.wav"}}]})"),
+      root, "speaker.json");
+  const AudioSource* s = root.GetComponent<AudioSource>();
+  ASSERT_NE(s->clip(), nullptr);
+  EXPECT_GT(s->clip()->length(), 0.0f);
+  GameObject& bad = Templates::CreateEmpty("Mute");
+  try {
+    SceneFile::BuildObject(
+        Json::parse(R"({"components": [{"type": "AudioSource", "fields": {"clip": "sounds/nope.wav"}}]})"), bad,
+        "mute.json");
+    ADD_FAILURE() << "a missing sound is refused";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("mute.json"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("clip"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(AudioTest, SourcesPlayForTheirClipsLengthInRealTime) {

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/data/Json.h"
+#include "engine/data/SceneFile.h"
+#include "engine/physics/MeshShatter.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Templates.h"
+#include "support/EngineFixture.h"
+#include "toolkit/effects/ParticleSystemManager.h"
+#include "toolkit/tween/TweenCoordinator.h"
+#include "world/props/Billboard.h"
+#include "world/props/BillboardView.h"
+#include "world/props/CloudPlacer.h"
+#include "world/props/CraneView.h"
+#include "world/props/EnvironmentalSoundManager.h"
+#include "world/props/FountainController.h"
+#include "world/props/PropManager.h"
+#include "world/props/PropSpawner.h"
+#include "world/props/Shark.h"
+
+using PropScene = EngineTest;
+
+TEST_F(PropScene, TheCityHasItsPropsCloudsFountainsAndSound) {
+  SceneManager::LoadScene("City");
+  Frames(5);
+  auto* props = FindFirstObjectOfType<City::PropManager>();
+  ASSERT_NE(props, nullptr);
+  for (City::PropType type :
+       {City::PropType::Crane, City::PropType::Billboard, City::PropType::Blimp, City::PropType::Shark,
+        City::PropType::Boat, City::PropType::Fountain, City::PropType::Balloon})
+    EXPECT_NE(props->propTemplates.Find(type), nullptr) << Reflect::EnumName(type);
+  auto* clouds = FindFirstObjectOfType<City::CloudPlacer>();
+  ASSERT_NE(clouds, nullptr);
+  EXPECT_EQ(clouds->transform().childCount(), 9);
+  auto* fountains = FindFirstObjectOfType<City::FountainController>();
+  ASSERT_NE(fountains, nullptr);
+  EXPECT_EQ(fountains->instances.size(), 5u);
+  auto* sound = FindFirstObjectOfType<City::EnvironmentalSoundManager>();
+  ASSERT_NE(sound, nullptr);
+  ASSERT_NE(sound->fireAudioSource.Get(), nullptr);
+  EXPECT_NE(sound->fireAudioSource.Get()->clip(), nullptr);
+  EXPECT_EQ(props->instanceParent.Get()->GetComponentsInChildren<City::Shark>().size(), 2u);
+
+  // Every prop template builds, with its parts wired.
+  for (const char* name :
+       {"Props/Crane", "Props/Billboard", "Props/Blimp", "Props/Shark", "Props/Boat", "Props/Balloon", "Props/Fountain",
+        "Props/InfillPerson", "Props/Lander", "Props/Cloud1", "Props/Cloud2", "Props/Cloud3"})
+    EXPECT_NE(Templates::Get(name), nullptr) << name;
+  const auto* crane = Templates::Require("Props/Crane").GetComponent<City::CraneView>();
+  ASSERT_NE(crane, nullptr);
+  EXPECT_NE(crane->baseTweenCoordinator.Get(), nullptr);
+  EXPECT_NE(crane->armTweenCoordinator.Get(), nullptr);
+  EXPECT_NE(crane->tweenRandomizer.Get(), nullptr);
+  const auto* billboard = Templates::Require("Props/Billboard").GetComponent<City::Billboard>();
+  ASSERT_NE(billboard, nullptr);
+  ASSERT_NE(billboard->billboardView.Get(), nullptr);
+  EXPECT_EQ(billboard->billboardView.Get()->quadMeshRenderers.size(), 2u);
+  EXPECT_NE(billboard->shatterTool.Get(), nullptr);
+  EXPECT_NE(billboard->sparkleParticleSystemManager.Get(), nullptr);
+  EXPECT_NE(props->AddBlimp(), nullptr);
+  Frames(60);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(PropScene, BadSpawnersAndTemplatesNameTheFileAndTheField) {
+  struct Case {
+    const char* json;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"components": [{"type": "City.PropSpawner", "fields": {"propType": "Submarine"}}]})",
+       "components[0].fields.propType"},
+      {R"({"components": [{"type": "City.PropManager", "fields": {"propTemplates": [{"key": "Crane", "value": "Props/Nope"}]}}]})",
+       "components[0].fields.propTemplates[0].value"},
+      {R"({"components": [{"type": "City.PropManager", "fields": {"propTemplates": [{"key": "Yacht", "value": "Props/Boat"}]}}]})",
+       "components[0].fields.propTemplates[0].key"},
+  };
+  for (const Case& c : cases) {
+    GameObject& root = Templates::CreateEmpty("Bad");
+    std::string error;
+    try {
+      SceneFile::BuildObject(Json::parse(c.json), root, "props.json");
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    EXPECT_NE(error.find("props.json"), std::string::npos) << c.json << "\n  gave: " << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.json << "\n  gave: " << error;
+  }
+}
