@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "toolkit/tween/SceneTweens.h"
 #include "world/props/CloudPlacer.h"
+#include "world/props/Decorations.h"
 #include "world/props/EnvironmentalSoundManager.h"
 #include "world/props/FountainController.h"
 #include "world/props/Sprinkler.h"
@@ -204,6 +205,37 @@ TEST_F(Ambience, ATurningDecorationClicksAtOneHundredFiftyThenEveryHundredTwenty
   fan->angle = 0.0f;
   Frames(100);
   EXPECT_EQ(fan->angle, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Ambience, AMetronomeSwingsFasterDuringAnEarthquake) {
+  GameObject* g = GameObject::Create("Metronome");
+  g->SetActive(false);
+  auto* m = g->AddComponent<City::MetronomeAnimator>();
+  m->disasterManager = disasters;
+  m->from = Vector3(0, -30, 0);
+  m->to = Vector3(0, 30, 0);
+  m->defaultSpeed = 1.0f;
+  m->maxSpeed = 1.5f;
+  m->randomizeStartPosition = false;
+  g->SetActive(true);
+  Frame(0.1f);
+  EXPECT_FLOAT_EQ(m->speed, 1.0f);
+  disasters->earthquake = true;
+  Frames(10, 0.1f);
+  // At the top it drops one frame time on every other frame and returns on the next.
+  Frame(0.1f);
+  const float a = m->speed;
+  Frame(0.1f);
+  const float b = m->speed;
+  EXPECT_NEAR(std::max(a, b), 1.5f, 1e-5f);
+  EXPECT_NEAR(std::min(a, b), 1.4f, 1e-5f);
+  disasters->earthquake = false;
+  Frames(10, 0.1f);
+  EXPECT_FLOAT_EQ(m->speed, 1.0f);
 }
 
 }  // namespace

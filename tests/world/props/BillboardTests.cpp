@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "PropFixture.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
+#include "toolkit/effects/EffectManager.h"
+#include "toolkit/tween/SceneTweens.h"
+#include "world/props/BillboardView.h"
 
 using City::Billboard;
 
@@ -163,6 +168,59 @@ TEST_F(BillboardTest, TiltedPastFortyFiveDegreesFallsAtTheNextStep) {
   EXPECT_TRUE(b->isDestroyed);
   EXPECT_TRUE(state->massPlant.Value());
   EXPECT_EQ(props->BillboardCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BillboardTest, TheViewScrollsTheOldPictureOutAndTheNewOneIn) {
+  auto pictures = GameObject::Create("Effects");
+  pictures->SetActive(false);
+  auto* effects = pictures->AddComponent<EffectManager>();
+  auto strike = std::make_shared<Texture2D>(2, 2);
+  effects->upgradeTextures.entries.push_back({UpgradeType::Strike, TextureRef(strike)});
+  pictures->SetActive(true);
+
+  GameObject* sign = GameObject::Create("Sign");
+  sign->SetActive(false);
+  auto* frame = sign->AddComponent<MeshRenderer>();
+  frame->SetSharedMaterial(std::make_shared<Material>("Standard"));
+  GameObject* panel = GameObject::CreateChild("Panel", *sign);
+  auto* quad = panel->AddComponent<MeshRenderer>();
+  quad->SetSharedMaterial(std::make_shared<Material>("Standard"));
+  auto* out = panel->AddComponent<TweenUVs>();
+  out->renderer = quad;
+  out->duration = 0.2f;
+  out->to = Vector2(1, 0);
+  out->SetEnabled(false);
+  GameObject* in = GameObject::CreateChild("In", *panel);
+  auto* scrollIn = in->AddComponent<TweenUVs>();
+  scrollIn->renderer = quad;
+  scrollIn->duration = 0.2f;
+  scrollIn->from = Vector2(-1, 0);
+  scrollIn->SetEnabled(false);
+  auto* view = sign->AddComponent<City::BillboardView>();
+  view->meshRenderer = frame;
+  view->quadMeshRenderers.push_back(quad);
+  view->tweenUVsOff.push_back(out);
+  view->tweenUVsOn.push_back(scrollIn);
+  view->invokeImmediately = false;
+  sign->SetActive(true);
+
+  view->SetIsVisible(false);
+  EXPECT_FALSE(view->IsVisible());
+  EXPECT_FALSE(quad->enabled());
+  view->SetIsVisible(true);
+  view->upgradeType.SetValue(UpgradeType::Strike);
+  EXPECT_TRUE(out->enabled()) << "scrolls out";
+  EXPECT_EQ(quad->material()->GetTexture("_MainTex"), nullptr);
+  Run(0.3f);
+  EXPECT_EQ(quad->material()->GetTexture("_MainTex"), strike);
+  EXPECT_EQ(quad->material()->GetTexture("_EmissionMap"), strike);
+  EXPECT_TRUE(scrollIn->enabled() || scrollIn->factor == 1.0f) << "then scrolls in";
+  view->ChangeTexture(UpgradeType::Score);  // no picture: unchanged
+  EXPECT_EQ(quad->material()->GetTexture("_MainTex"), strike);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/physics/HeightFieldCollider.h"
 #include "engine/render/Terrain.h"
 #include "engine/scene/SceneManager.h"
@@ -11,6 +12,9 @@
 using CityScene = EngineTest;
 
 TEST_F(CityScene, TheAuthoredSceneBuildsAWorld) {
+  // The world's seeds are drawn from the shared generator: pinned, so that
+  // the draws of earlier tests and of the scene's props do not choose them.
+  Random::InitState(12345);
   SceneManager::LoadScene("City");
   Frames(5);
   auto* world = FindFirstObjectOfType<City::WorldBehaviour>();
