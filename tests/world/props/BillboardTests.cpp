@@ -75,6 +75,10 @@ TEST_F(BillboardTest, OffersCycleToTheNextUsefulOneThenTheSetpieceThenNone) {
   Billboard* b = Spawn();
   b->gameState = state;
   b->setpieceDisaster = DisasterType::Volcano;
+  b->type.SetValue(UpgradeType::ControlWind);
+  state->available.SetValue(AvailableDisasters::Default | AvailableDisasters::Wind);
+  EXPECT_EQ(b->type.Value(), UpgradeType::Strike) << "wind became available: the offer moved on";
+  state->available.SetValue(AvailableDisasters::Default);
   b->type.SetValue(UpgradeType::None);
   b->ChangeType();
   EXPECT_EQ(b->type.Value(), UpgradeType::Strike);
