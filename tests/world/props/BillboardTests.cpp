@@ -165,11 +165,18 @@ TEST_F(BillboardTest, TiltedPastFortyFiveDegreesFallsAtTheNextStep) {
   b->gameState = state;
   b->rouletteTime = 0.0f;
   b->type.SetValue(UpgradeType::MassPlantTrees);
+  int knocked = 0;
+  b->OnDestroyed.Add([&](Billboard* self) {
+    ++knocked;
+    EXPECT_TRUE(self->isDestroyed);
+  });
+  const Handle<Billboard> standing = b;
   Run(1.6f);
   b->transform().SetRotation(Quaternion::Euler(50, 0, 0));
   EXPECT_FALSE(b->isDestroyed);
   Run(1.5f);
-  EXPECT_TRUE(b->isDestroyed);
+  EXPECT_EQ(knocked, 1);
+  EXPECT_EQ(standing.Get(), nullptr) << "gone";
   EXPECT_TRUE(state->massPlant.Value());
   EXPECT_EQ(props->BillboardCount(), 0);
 }
