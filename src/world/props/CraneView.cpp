@@ -1,6 +1,7 @@
 #include "world/props/CraneView.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "foundation/rules/Constants.h"
@@ -38,6 +39,9 @@ void CraneView::Destroy() {
       part->transform().SetParent(transform().parent(), true);
       if (Rigidbody* body = part->GetComponent<Rigidbody>()) body->SetIsKinematic(false);
       part->SetLayer(static_cast<int>(Constants::Layers::DestroyedNoCollide));
+      // A standing crane keeps its colliders off, clear of the building it
+      // rises through; falling, its parts land as debris.
+      for (Collider* c : part->GetComponentsInChildren<Collider>(true)) c->SetEnabled(true);
     }
   }
   StopAllRoutines();

@@ -2,7 +2,9 @@
 // A repair crane on a damaged building's roof: the tower rises, then the arm
 // swings out and idles; once the building is back at full integrity the arm
 // folds in, the tower sinks and the crane is gone. When its building dies
-// the crane falls apart: tower and arm drop as debris.
+// the crane falls apart: tower and arm drop as debris. Its parts' colliders
+// are authored off, so that the rising tower does not push the building;
+// they are switched on when the parts fall.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/routine/Routine.h"

@@ -77,6 +77,7 @@ TEST_F(Cranes, FallsApartWhenItsBuildingDies) {
     ++debris;
     EXPECT_EQ(part->layer(), 14);
     EXPECT_FALSE(part->GetComponent<Rigidbody>()->isKinematic());
+    EXPECT_TRUE(part->GetComponent<BoxCollider>()->enabled()) << "lands as debris";
   }
   EXPECT_EQ(debris, 2);
 }

@@ -124,7 +124,7 @@ class PropTest : public BuildingTest {
     auto* view = t.AddComponent<City::CraneView>();
     for (const char* part : {"Base", "Arm"}) {
       GameObject* g = GameObject::CreateChild(part, t);
-      g->AddComponent<BoxCollider>();
+      g->AddComponent<BoxCollider>()->SetEnabled(false);  // off while standing
       g->AddComponent<Rigidbody>()->SetIsKinematic(true);
       auto* tween = g->AddComponent<TweenTransform>();
       tween->SetEnabled(false);

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/data/Json.h"
 #include "engine/data/SceneFile.h"
 #include "engine/physics/MeshShatter.h"
@@ -12,6 +13,8 @@
 #include "support/EngineFixture.h"
 #include "toolkit/effects/ParticleSystemManager.h"
 #include "toolkit/tween/TweenCoordinator.h"
+#include "world/buildings/BuildingManager.h"
+#include "world/buildings/SimpleBuildingBehaviour.h"
 #include "world/props/Billboard.h"
 #include "world/props/BillboardView.h"
 #include "world/props/CloudPlacer.h"
@@ -21,6 +24,7 @@
 #include "world/props/PropManager.h"
 #include "world/props/PropSpawner.h"
 #include "world/props/Shark.h"
+#include "world/terrain/WorldBehaviour.h"
 
 using PropScene = EngineTest;
 
@@ -90,4 +94,38 @@ TEST_F(PropScene, BadSpawnersAndTemplatesNameTheFileAndTheField) {
     EXPECT_NE(error.find("props.json"), std::string::npos) << c.json << "\n  gave: " << error;
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.json << "\n  gave: " << error;
   }
+}
+
+TEST_F(PropScene, TheMaintenancePassRaisesACraneOverADamagedBuildingAndItFoldsAwayWhenRepaired) {
+  Random::InitState(12345);
+  SceneManager::LoadScene("City");
+  Frames(2);
+  auto* manager = FindFirstObjectOfType<City::BuildingManager>();
+  auto* props = FindFirstObjectOfType<City::PropManager>();
+  ASSERT_TRUE(manager && props);
+  City::WorldBehaviour* world = manager->world.Get();
+  world->worldData.hillyness = 0;
+  world->Generate(true, false);
+  for (int& h : world->worldData.heightMap) h = 3;
+  world->worldData.waterLevel = 0;
+  world->forestedAreas.clear();
+  int hi, lo;
+  float avg;
+  world->ResetHeightmap(hi, lo, avg);
+  City::SimpleBuildingBehaviour* b = manager->ConstructBuildingInTile(
+      23, 4, 5, Direction::North, 3, City::BuildingConstructionState::Complete, true, false);
+  const Handle<City::SimpleBuildingBehaviour> alive = b;
+  ASSERT_NE(b, nullptr);
+  manager->craneChance = 1.0f;
+  manager->recoverDamageWaitTime = 0.0f;
+  manager->recoverDamageAmount = 4.0f;
+  b->TakeDamage(b->maxIntegrity * 0.5f, DamageType::Ground);
+  Frames(3 * 30, 1.0f / 30.0f);
+  ASSERT_NE(alive.Get(), nullptr) << "the rising crane leaves its building standing";
+  EXPECT_EQ(props->CraneCount(), 1) << "the prop manager is the buildings' crane service";
+  Frames(60 * 30, 1.0f / 30.0f);
+  EXPECT_FLOAT_EQ(b->integrity, b->maxIntegrity);
+  EXPECT_EQ(props->CraneCount(), 0) << "folded away once repaired";
+  EXPECT_TRUE(props->instanceParent.Get()->GetComponentsInChildren<City::CraneView>(true).empty());
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
