@@ -126,6 +126,8 @@ TEST_F(PropScene, TheMaintenancePassRaisesACraneOverADamagedBuildingAndItFoldsAw
   Frames(60 * 30, 1.0f / 30.0f);
   EXPECT_FLOAT_EQ(b->integrity, b->maxIntegrity);
   EXPECT_EQ(props->CraneCount(), 0) << "folded away once repaired";
+  EXPECT_EQ(props->BillboardCount(), 1) << "the spawner's billboard stands on the roof";
+  EXPECT_NE(alive.Get(), nullptr);
   EXPECT_TRUE(props->instanceParent.Get()->GetComponentsInChildren<City::CraneView>(true).empty());
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
