@@ -8,7 +8,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/Templates.h"
 #include "foundation/rules/Constants.h"
-#include "world/buildings/ChangeLayerOnDelay.h"
+#include "toolkit/behaviours/ChangeLayerOnDelay.h"
 
 namespace City {
 
@@ -31,7 +31,7 @@ void RemoveFallingDebris::DescribeType(Reflect::TypeBuilder<RemoveFallingDebris>
 void RemoveLeaningDebris::OnCollisionEnter(const Collision& collision) {
   GameObject* g = collision.gameObject;
   if (!g || g->layer() != static_cast<int>(Layers::Destroyed)) return;
-  if (auto* c = g->GetComponentInChildren<ChangeLayerOnDelay>()) c->ChangeLayer();
+  if (auto* c = g->GetComponentInChildren<::ChangeLayerOnDelay>()) c->ChangeLayer();
 }
 
 void RemoveLeaningDebris::DescribeType(Reflect::TypeBuilder<RemoveLeaningDebris>& t) {

@@ -186,12 +186,10 @@ TEST_F(BillboardTest, TiltedPastFortyFiveDegreesFallsAtTheNextStep) {
 namespace {
 
 TEST_F(BillboardTest, TheViewScrollsTheOldPictureOutAndTheNewOneIn) {
-  auto pictures = GameObject::Create("Effects");
-  pictures->SetActive(false);
-  auto* effects = pictures->AddComponent<EffectManager>();
+  // The scene's effect service holds the pictures.
   auto strike = std::make_shared<Texture2D>(2, 2);
   effects->upgradeTextures.entries.push_back({UpgradeType::Strike, TextureRef(strike)});
-  pictures->SetActive(true);
+  effects->upgradeTextures.Build("test");
 
   GameObject* sign = GameObject::Create("Sign");
   sign->SetActive(false);
