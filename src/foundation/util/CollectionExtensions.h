@@ -100,7 +100,8 @@ auto GetRandom(L& list, bool remove = false) {
 }
 
 // Weighted pick: always exactly one float draw, an empty list included.
-// With all weights 0 the first entry is taken.
+// With all weights 0 the first entry is taken; a draw that float residue
+// carries past the last entry takes the last one.
 template <class T>
 T GetRandom(std::vector<WeightedValue<T>>& list, bool remove = false) {
   float sum = 0.0f;
@@ -114,7 +115,10 @@ T GetRandom(std::vector<WeightedValue<T>>& list, bool remove = false) {
       return value;
     }
   }
-  return T{};
+  if (list.empty()) return T{};
+  T value = list.back().value;
+  if (remove) list.pop_back();
+  return value;
 }
 
 template <class T>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <list>
 #include <map>
 #include <set>
@@ -218,4 +219,14 @@ TEST(Pair, ValueEqualityHashAndText) {
   EXPECT_EQ((Pair<int, int>(1, 2).ToString()), "(1, 2)");
   std::unordered_set<Pair<int, int>> keys{{1, 2}, {1, 2}, {2, 1}};
   EXPECT_EQ(keys.size(), 2u);
+}
+
+TEST(CollectionExtensions, AWeightedDrawThatRunsPastEveryEntryTakesTheLast) {
+  // A weight no subtraction brings to zero stands for float residue: the
+  // walk ends without an entry, and the draw still takes one.
+  std::vector<WeightedValue<int>> list{WeightedValue<int>(0.5f, 1), WeightedValue<int>(0.5f, 2)};
+  list[0].weight = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(CE::GetRandom(list, true), 2);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].value, 1);
 }

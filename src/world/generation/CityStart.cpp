@@ -1,0 +1,56 @@
+#include "world/generation/CityStart.h"
+
+#include "engine/io/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "foundation/rules/Constants.h"
+#include "world/buildings/BuildingManager.h"
+#include "world/generation/CityGenerator.h"
+#include "world/roads/RoadManager.h"
+#include "world/terrain/WorldBehaviour.h"
+
+namespace City {
+
+void CityStart::Start() { StartRoutine(BeginNextFrame()); }
+
+// The road manager makes its texture in its own Start: wait for it.
+Routine CityStart::BeginNextFrame() {
+  co_await NextFrame();
+  Begin();
+}
+
+void CityStart::Begin() {
+  WorldBehaviour* w = world.Get();
+  BuildingManager* buildings = buildingManager.Get();
+  CityGenerator* generator = cityGenerator.Get();
+  if (!w || !buildings || !generator) {
+    Log::Error("{0}: CityStart needs world, buildingManager and cityGenerator: the city is not started", name());
+    return;
+  }
+  // Trucks drive along tile edges, nearer to a building than half their
+  // width: standing buildings let them through (only debris stops them),
+  // else every passing truck would shove its neighbours off their plots.
+  Physics::IgnoreLayerCollision(static_cast<int>(Constants::Layers::Vehicles),
+                                static_cast<int>(Constants::Layers::Building));
+  generator->StopGrowing();
+  buildings->Restart();
+  w->Generate(true, true);
+  generator->GenerateCity(Vector2(), true);
+  if (RoadManager* roads = roadManager.Get()) roads->Build();
+  generator->growCity.SetValue(growCity);
+  generator->StartGrowing();
+}
+
+void CityStart::DescribeType(Reflect::TypeBuilder<CityStart>& t) {
+  t.Base<Component>();
+  t.FullName("City.CityStart");
+  t.Field("world", &CityStart::world);
+  t.Field("buildingManager", &CityStart::buildingManager);
+  t.Field("roadManager", &CityStart::roadManager);
+  t.Field("cityGenerator", &CityStart::cityGenerator);
+  t.Field("growCity", &CityStart::growCity);
+}
+
+}  // namespace City
+
+REGISTER_TYPE(City::CityStart)
