@@ -16,9 +16,9 @@ SupplementaryData Sample() {
   d.defenseLevel = 3;
   d.growCity = true;
   d.obstaclePacket = std::vector<ObstaclePacket>{ObstaclePacket(40, DisasterType::Lightning)};
-  d.landmarkPacket = std::vector<LandmarkPacket>{
-      LandmarkPacket(70, LandmarkType::CargoShip, Direction::East, std::nullopt),
-      LandmarkPacket(99, LandmarkType::Fan, Direction::South, std::string("<commands/>"))};
+  d.landmarkPacket =
+      std::vector<LandmarkPacket>{LandmarkPacket(70, LandmarkType::CargoShip, Direction::East, std::nullopt),
+                                  LandmarkPacket(99, LandmarkType::Fan, Direction::South, std::string("<commands/>"))};
   d.environmentalConditions = EnvironmentalConditions::Rain | EnvironmentalConditions::Wind;
   return d;
 }
