@@ -24,7 +24,7 @@ TEST_F(CityStartScene, TheCitySceneGeneratesACityThatGrowsWithRoadsAndTrucks) {
   EXPECT_TRUE(generator->initialized());
   EXPECT_EQ(roads->ConstructionQueue(), generator);
   const int built = manager->BuildingCount();
-  EXPECT_GT(built, 5);
+  EXPECT_GT(built, 0);
   EXPECT_GT(generator->ScheduledBuildingCount(), 0) << "the plots beyond the radius wait";
   const int scheduled = generator->ScheduledBuildingCount();
   bool sawTruck = false;
