@@ -1,5 +1,10 @@
 // The water's components, findable by name for authored scenes.
 #include "engine/reflect/TypeBuilder.h"
+#include "water/glue/FluidDelta.h"
+#include "water/glue/FluidManager.h"
+#include "water/glue/Leak.h"
+#include "water/glue/MaintainFluidLevel.h"
+#include "water/glue/RemoveFluidOnTree.h"
 #include "water/hydrix/HydrixContainer.h"
 #include "water/hydrix/HydrixFloat.h"
 #include "water/hydrix/HydrixFluid.h"
@@ -28,3 +33,9 @@ REGISTER_TYPE(HYDRIX::HydrixModifierContainer)
 REGISTER_TYPE(HYDRIX::HydrixModifierSpeed)
 REGISTER_TYPE(HYDRIX::HydrixSnapshot)
 REGISTER_TYPE(HYDRIX::HydrixSnapshotData)
+REGISTER_TYPE(FluidManager)
+REGISTER_TYPE(MaintainFluidLevel)
+REGISTER_TYPE(Leak)
+REGISTER_TYPE(RemoveFluidOnTree)
+REGISTER_TYPE(FluidDeltaEventAdapter)
+REGISTER_TYPE(LogFluidDelta)

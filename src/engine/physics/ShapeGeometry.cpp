@@ -109,10 +109,13 @@ bool RayTriangleFront(const Vector3& origin, const Vector3& dir, float maxT, con
   float hit = Vector3::Dot(n, v0 - origin) / denom;
   if (hit < 0.0f || hit > maxT) return false;
   Vector3 p = origin + dir * hit;
-  // Inside when p is on the inner side of all three edges.
-  if (Vector3::Dot(Vector3::Cross(v1 - v0, p - v0), n) < 0.0f) return false;
-  if (Vector3::Dot(Vector3::Cross(v2 - v1, p - v1), n) < 0.0f) return false;
-  if (Vector3::Dot(Vector3::Cross(v0 - v2, p - v2), n) < 0.0f) return false;
+  // Inside when p is on the inner side of all three edges, with a margin
+  // relative to the triangle's size: the rounding of p must not let a ray
+  // through a shared edge or corner (a grid vertex) slip between triangles.
+  const float margin = -1e-4f * n.sqrMagnitude();
+  if (Vector3::Dot(Vector3::Cross(v1 - v0, p - v0), n) < margin) return false;
+  if (Vector3::Dot(Vector3::Cross(v2 - v1, p - v1), n) < margin) return false;
+  if (Vector3::Dot(Vector3::Cross(v0 - v2, p - v2), n) < margin) return false;
   t = hit;
   normal = n.normalized();
   return true;

@@ -273,6 +273,18 @@ bool HydrixSnapshotData::ConvertCompressedToReadable() {
   return true;
 }
 
+HydrixSnapshotData HydrixSnapshotData::StoredCopy() const {
+  HydrixSnapshotData copy;
+  for (int i = 0; i < SLOTS; ++i)
+    if (const TextureData* d = Find(i)) {
+      TextureData& to = *copy.GetData(i);
+      to.SerializableData = d->SerializableData;
+      to.SerializableFormat = d->SerializableFormat;
+      to.SerializableSize = d->SerializableSize;
+    }
+  return copy;
+}
+
 bool HydrixSnapshotData::Restore(HydrixSimulation* simulation) {
   if (!ConvertCompressedToReadable()) return false;
   ConvertReadableToRaw();

@@ -61,6 +61,10 @@ class HydrixSnapshotData {
   TextureData* GetData(int index);
   const TextureData* Find(int index) const;
 
+  // The stored form alone, without the intermediates that the copies
+  // would otherwise share (a restore writes into them).
+  HydrixSnapshotData StoredCopy() const;
+
   void SimulationToRaw(HydrixSimulation* simulation);
   void RawToSimulation(HydrixSimulation* simulation);
   void ConvertRawToReadable();

@@ -18,6 +18,27 @@ float Bumps(int x, int z) { return 0.25f + 0.2f * std::sin(0.9f * x) * std::cos(
 
 using QueryTest = PhysicsTest;
 
+// Rays straight down through grid vertices and cell edges, where triangles
+// meet, must not slip between them (the water casts its ground so).
+TEST_F(QueryTest, RaysThroughGridVerticesAndEdgesHitTheHeightField) {
+  auto steps = [](int x, int z) { return (16 + (x * 7 + z * 3) % 5 - 2 * ((x + z) % 3)) / 33.0f; };
+  HeightFieldCollider* hf = Terrain(33, {64, 16.5f, 64}, steps);
+  int missed = 0;
+  for (int z = 0; z <= 64; ++z)
+    for (int x = 0; x <= 64; ++x) {
+      const Vector3 p(x == 64 ? 63.99f : static_cast<float>(x), 0, z == 64 ? 63.99f : static_cast<float>(z));
+      float expected;
+      ASSERT_TRUE(hf->TrySampleHeight(p, expected));
+      RaycastHit hit;
+      if (!Physics::Raycast(p + Vector3(0, 100, 0), Vector3::down(), hit, 200.0f)) {
+        ++missed;
+        continue;
+      }
+      EXPECT_NEAR(hit.point.y, expected, 1e-3f) << x << ", " << z;
+    }
+  EXPECT_EQ(missed, 0);
+}
+
 TEST_F(QueryTest, RayFindsTheHeightFieldAtItsHeight) {
   // 9 x 9 vertices over 16 x 10 x 16 from (-8, 1, -8): vertex (x, z) stands
   // at 1 + 10 * h.
