@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Files.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/HeightFieldCollider.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/TerrainData.h"
@@ -20,11 +21,14 @@
 #include "foundation/persistence/SaveState.h"
 #include "water/glue/FluidDelta.h"
 #include "water/glue/FluidManager.h"
+#include "water/glue/Leak.h"
 #include "water/glue/MaintainFluidLevel.h"
 #include "water/glue/RemoveFluidOnTree.h"
 #include "water/hydrix/HydrixModifier.h"
 #include "water/hydrix/HydrixSampleArea.h"
 #include "water/hydrix/HydrixSnapshotData.h"
+#include "world/buildings/BuildingManager.h"
+#include "world/buildings/SimpleBuildingBehaviour.h"
 #include "world/terrain/WorldBehaviour.h"
 
 using namespace HYDRIX;
@@ -375,3 +379,82 @@ TEST_F(FluidGlueTest, EveryPlantedTreeGetsARemovalInstanceAtItsTile) {
 }
 
 }  // namespace
+
+// --- Leaks ---
+
+namespace {
+
+class LeakTest : public EngineTest {
+ protected:
+  City::SimpleBuildingBehaviour* Building(const Vector3& at, bool scene,
+                                          City::SimpleBuildingBehaviour::DestructionFlags flags) {
+    GameObject* g = GameObject::Create("Building");
+    g->SetLayer(10);
+    g->transform().SetPosition(at);
+    g->AddComponent<BoxCollider>();
+    auto* b = g->AddComponent<City::SimpleBuildingBehaviour>();
+    b->isSceneBuilding = scene;
+    b->destructionFlags = flags;
+    return b;
+  }
+  Leak* MakeLeak() {
+    GameObject* g = GameObject::Create("Leak");
+    g->SetActive(false);
+    auto* leak = g->AddComponent<Leak>();
+    leak->buildingManager = manager;
+    leak->hydrixModifier = modifier;
+    leak->fluid = leakFluid;
+    g->SetActive(true);
+    return leak;
+  }
+  void SetUp() override {
+    EngineTest::SetUp();
+    manager = GameObject::Create("Buildings")->AddComponent<City::BuildingManager>();
+    modifier = HydrixModifier::Create(0, nullptr);
+    modifier->mode = ModeType::AddFluid;
+    leakFluid = GameObject::Create("Oil")->AddComponent<HydrixFluid>();
+  }
+  City::BuildingManager* manager = nullptr;
+  HydrixModifier* modifier = nullptr;
+  HydrixFluid* leakFluid = nullptr;
+};
+
+using Flags = City::SimpleBuildingBehaviour::DestructionFlags;
+
+}  // namespace
+
+TEST_F(LeakTest, TheHostsRemovalSwitchesTheModifiersFluidOnce) {
+  Building(Vector3(1, 0, 0), false, Flags::Explosive);  // no scene building
+  City::SimpleBuildingBehaviour* host = Building(Vector3(2, 0, 0), true, Flags::Breakable | Flags::Flammable);
+  City::SimpleBuildingBehaviour* other = Building(Vector3(-2, 0, 0), true, Flags::Explosive);
+  Leak* leak = MakeLeak();
+  ASSERT_EQ(leak->building.Get(), host) << "the first fit, nearest first";
+  manager->OnBuildingRemoved.Invoke(other);
+  EXPECT_EQ(modifier->Fluid(), nullptr);
+  EXPECT_TRUE(leak->enabled());
+  manager->OnBuildingRemoved.Invoke(host);
+  EXPECT_EQ(modifier->Fluid(), leakFluid);
+  EXPECT_FALSE(leak->enabled());
+  EXPECT_EQ(leak->building.Get(), nullptr);
+  EXPECT_TRUE(modifier->enabled());
+}
+
+TEST_F(LeakTest, WithoutAValidBuildingItWarnsAndStaysInert) {
+  struct Case {
+    bool scene;
+    Flags flags;
+    Vector3 at;
+  };
+  for (Case c : {Case{false, Flags::Explosive, Vector3(1, 0, 0)}, Case{true, Flags::Breakable, Vector3(1, 0, 0)},
+                 Case{true, Flags::Explosive, Vector3(9, 0, 0)}}) {
+    TearDown();
+    SetUp();
+    City::SimpleBuildingBehaviour* b = Building(c.at, c.scene, c.flags);
+    Leak* leak = MakeLeak();
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "Leak did not detect a valid building within radius 4"));
+    EXPECT_EQ(leak->building.Get(), nullptr);
+    manager->OnBuildingRemoved.Invoke(b);
+    EXPECT_EQ(modifier->Fluid(), nullptr);
+    EXPECT_TRUE(leak->enabled());
+  }
+}
