@@ -14,7 +14,9 @@
 #include "water/hydrix/HydrixSampleArea.h"
 #include "water/hydrix/HydrixSimulation.h"
 #include "water/hydrix/HydrixSnapshot.h"
+#include "water/hydrix/HydrixSurface.h"
 #include "water/hydrix/HydrixTrigger.h"
+#include "water/hydrix/HydrixUnderwater.h"
 #include "water/records/HydrixSample.h"
 
 REGISTER_TYPE(HYDRIX::HydrixSimulation)
@@ -33,6 +35,8 @@ REGISTER_TYPE(HYDRIX::HydrixModifierContainer)
 REGISTER_TYPE(HYDRIX::HydrixModifierSpeed)
 REGISTER_TYPE(HYDRIX::HydrixSnapshot)
 REGISTER_TYPE(HYDRIX::HydrixSnapshotData)
+REGISTER_TYPE(HYDRIX::HydrixSurface)
+REGISTER_TYPE(HYDRIX::HydrixUnderwater)
 REGISTER_TYPE(FluidManager)
 REGISTER_TYPE(MaintainFluidLevel)
 REGISTER_TYPE(Leak)
