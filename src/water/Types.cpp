@@ -1,5 +1,6 @@
 // The water's components, findable by name for authored scenes.
 #include "engine/reflect/TypeBuilder.h"
+#include "water/glue/FluidContactBehaviour.h"
 #include "water/glue/FluidDelta.h"
 #include "water/glue/FluidManager.h"
 #include "water/glue/Leak.h"
@@ -38,6 +39,7 @@ REGISTER_TYPE(HYDRIX::HydrixSnapshotData)
 REGISTER_TYPE(HYDRIX::HydrixSurface)
 REGISTER_TYPE(HYDRIX::HydrixUnderwater)
 REGISTER_TYPE(FluidManager)
+REGISTER_TYPE(HYDRIX::FluidContactBehaviour)
 REGISTER_TYPE(MaintainFluidLevel)
 REGISTER_TYPE(Leak)
 REGISTER_TYPE(RemoveFluidOnTree)

@@ -337,7 +337,12 @@ void WaterContactTrigger::OnValidate() {
 }
 
 void WaterContactTrigger::Replace() {
-  gameObject()->AddComponent<FluidContactHandler>();
+  // The water's own handler where the water is linked; the plain record
+  // otherwise.
+  if (const Reflect::TypeInfo* handler = Reflect::Registry::FindByName("HYDRIX.FluidContactHandler"))
+    gameObject()->AddComponent(*handler);
+  else
+    gameObject()->AddComponent<FluidContactHandler>();
   Object::DestroyImmediate(this);
 }
 
