@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../world/EffectRecorder.h"
+#include "../world/terrain/WorldFixture.h"
 #include "disasters/kinds/Disaster.h"
 #include "disasters/kinds/DisasterManager.h"
 #include "disasters/kinds/Fire.h"
@@ -84,26 +85,14 @@ struct FakeStrikes : Component, IStrikeSpender {
 
 class DisasterTest : public EngineTest {
  protected:
-  static std::filesystem::path SaveDir() {
-    return std::filesystem::temp_directory_path() / ("disaster-city-disaster-tests-" + std::to_string(::getpid()));
-  }
+  static std::filesystem::path SaveDir() { return TestSaveDir("disaster"); }
 
   void SetUp() override {
     EngineTest::SetUp();
-    Files::SetPersistentDataPath(SaveDir());
-    std::filesystem::remove_all(SaveDir());
-    SaveData::Unload();
-    SaveState::automaticallySaveChanges = false;
-    Random::InitState(12345);
-    GameObject* ground = GameObject::Create("Terrain");
-    ground->SetLayer(8);
-    terrain = ground->AddComponent<Terrain>();
-    terrain->terrainData = std::make_shared<TerrainData>();
-    terrain->terrainData->SetTerrainLayers(std::vector<TerrainLayer>(5));
-    ground->AddComponent<TerrainCollider>();
-    world = GameObject::Create("World")->AddComponent<City::WorldBehaviour>();
-    world->terrain = terrain;
-    world->mask = GameObject::Create("Mask");
+    BeginTestSaves(SaveDir());
+    const TestGround g = TestGround::Create();
+    terrain = g.terrain;
+    world = g.world;
     world->worldData.heightPerTile = 0.5f;
     world->worldData.heightMapSize = 33;
     world->worldData.hillyness = 0.0f;
@@ -149,9 +138,7 @@ class DisasterTest : public EngineTest {
   }
 
   void TearDown() override {
-    SaveData::Unload();
-    SaveState::automaticallySaveChanges = true;
-    std::filesystem::remove_all(SaveDir());
+    EndTestSaves(SaveDir());
     EngineTest::TearDown();
   }
 

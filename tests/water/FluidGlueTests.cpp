@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../world/terrain/WorldFixture.h"
 #include "WaterFixture.h"
 #include "control/records/TreePlanting.h"
 #include "engine/core/GameObject.h"
@@ -37,32 +38,18 @@ namespace {
 
 class FluidGlueTest : public WaterTest {
  protected:
-  static std::filesystem::path SaveDir() {
-    return std::filesystem::temp_directory_path() / ("disaster-city-water-glue-tests-" + std::to_string(::getpid()));
-  }
+  static std::filesystem::path SaveDir() { return TestSaveDir("water-glue"); }
 
   void SetUp() override {
     WaterTest::SetUp();
-    Files::SetPersistentDataPath(SaveDir());
-    std::filesystem::remove_all(SaveDir());
-    SaveData::Unload();
-    SaveState::automaticallySaveChanges = false;
-    Random::InitState(12345);
-    GameObject* ground = GameObject::Create("Terrain");
-    ground->SetLayer(8);
-    terrain = ground->AddComponent<Terrain>();
-    terrain->terrainData = std::make_shared<TerrainData>();
-    terrain->terrainData->SetTerrainLayers(std::vector<TerrainLayer>(5));
-    ground->AddComponent<TerrainCollider>();
-    world = GameObject::Create("World")->AddComponent<City::WorldBehaviour>();
-    world->terrain = terrain;
-    world->mask = GameObject::Create("Mask");
+    BeginTestSaves(SaveDir());
+    const TestGround g = TestGround::Create();
+    terrain = g.terrain;
+    world = g.world;
   }
 
   void TearDown() override {
-    SaveData::Unload();
-    SaveState::automaticallySaveChanges = true;
-    std::filesystem::remove_all(SaveDir());
+    EndTestSaves(SaveDir());
     WaterTest::TearDown();
   }
 

@@ -19,37 +19,65 @@
 #include "support/EngineFixture.h"
 #include "world/terrain/WorldBehaviour.h"
 
+// Saved records go to an empty folder of the test program's own and stay in
+// memory until a test saves them; the random sequence starts from one seed.
+inline std::filesystem::path TestSaveDir(const std::string& program) {
+  return std::filesystem::temp_directory_path() / ("disaster-city-" + program + "-tests-" + std::to_string(::getpid()));
+}
+inline void BeginTestSaves(const std::filesystem::path& dir) {
+  Files::SetPersistentDataPath(dir);
+  std::filesystem::remove_all(dir);
+  SaveData::Unload();
+  SaveState::automaticallySaveChanges = false;
+  Random::InitState(12345);
+}
+inline void EndTestSaves(const std::filesystem::path& dir) {
+  SaveData::Unload();
+  SaveState::automaticallySaveChanges = true;
+  std::filesystem::remove_all(dir);
+}
+
+// A terrain on the ground layer with its collider and five splat layers, a
+// ground mask, and the world service driving them.
+struct TestGround {
+  Terrain* terrain = nullptr;
+  TerrainCollider* collider = nullptr;
+  GameObject* mask = nullptr;
+  City::WorldBehaviour* world = nullptr;
+
+  static TestGround Create() {
+    TestGround g;
+    GameObject* ground = GameObject::Create("Terrain");
+    ground->SetLayer(8);
+    g.terrain = ground->AddComponent<Terrain>();
+    g.terrain->terrainData = std::make_shared<TerrainData>();
+    g.terrain->terrainData->SetTerrainLayers(std::vector<TerrainLayer>(5));
+    g.collider = ground->AddComponent<TerrainCollider>();
+    g.mask = GameObject::Create("Mask");
+    g.world = GameObject::Create("World")->AddComponent<City::WorldBehaviour>();
+    g.world->terrain = g.terrain;
+    g.world->mask = g.mask;
+    return g;
+  }
+};
+
 class WorldTest : public EngineTest {
  protected:
-  static std::filesystem::path SaveDir() {
-    return std::filesystem::temp_directory_path() / ("disaster-city-world-tests-" + std::to_string(::getpid()));
-  }
+  static std::filesystem::path SaveDir() { return TestSaveDir("world"); }
 
   void SetUp() override {
     EngineTest::SetUp();
-    // Records go to an empty store in memory.
-    Files::SetPersistentDataPath(SaveDir());
-    std::filesystem::remove_all(SaveDir());
-    SaveData::Unload();
-    SaveState::automaticallySaveChanges = false;
-    Random::InitState(12345);
-    GameObject* ground = GameObject::Create("Terrain");
-    ground->SetLayer(8);
-    terrain = ground->AddComponent<Terrain>();
-    terrain->terrainData = std::make_shared<TerrainData>();
-    terrain->terrainData->SetTerrainLayers(std::vector<TerrainLayer>(5));
-    collider = ground->AddComponent<TerrainCollider>();
-    mask = GameObject::Create("Mask");
-    world = GameObject::Create("World")->AddComponent<City::WorldBehaviour>();
-    world->terrain = terrain;
-    world->mask = mask;
+    BeginTestSaves(SaveDir());
+    const TestGround g = TestGround::Create();
+    terrain = g.terrain;
+    collider = g.collider;
+    mask = g.mask;
+    world = g.world;
     world->worldData.heightPerTile = 0.5f;
   }
 
   void TearDown() override {
-    SaveData::Unload();
-    SaveState::automaticallySaveChanges = true;
-    std::filesystem::remove_all(SaveDir());
+    EndTestSaves(SaveDir());
     EngineTest::TearDown();
   }
 
