@@ -33,7 +33,9 @@ namespace City {
 class BuildingManager;
 class BuildingConstructionView;
 
-class SimpleBuildingBehaviour : public BuildingFootprint, public IDamageable, public IDestroyable {
+// The damage bases are virtual so that a defense, whose interface extends
+// them too, is damaged and destroyed as the building it is.
+class SimpleBuildingBehaviour : public BuildingFootprint, public virtual IDamageable, public virtual IDestroyable {
  public:
   REFLECT_NESTED_FLAGS(DestructionFlags, int, None = 0, Breakable = 1, Explosive = 2, Flammable = 4, Shockable = 8)
 

@@ -62,7 +62,7 @@ class IDisasterQueries {
 
 // The level's megastructure: it takes a bite's damage as its buildings do,
 // scaled back up by its city-size factor.
-class IMegastructure : public IDamageable {
+class IMegastructure : public virtual IDamageable {
  public:
   virtual float CitySizeDamageModifier() const = 0;
   virtual Vector3 Position() const = 0;

@@ -26,18 +26,28 @@
 
 namespace {
 
-class Obstacle : public Component, public IObstacle {
+// A defense of the given interface, standing where its object stands.
+template <class Interface>
+class ObstacleOf : public Component, public Interface {
  public:
   ::DisasterType type = ::DisasterType::Meteor;
   float integrity = 1.0f;
-  Vector3 Position() const override { return transform().position(); }
+  Vector3 Position() const override { return this->transform().position(); }
   ::DisasterType DisasterType() const override { return type; }
+  float InfluenceRadius() const override { return 6.5f; }
   float Integrity() const override { return integrity; }
+  bool Disabled() const override { return false; }
+  void RespondToDisaster(Disaster&) override {}
+  void TakeDamage(float, DamageType) override {}
+  void Destroy(const Vector3&) override {}
 };
 
-class Rod : public Obstacle, public ILightningRod {
+using Obstacle = ObstacleOf<IObstacle>;
+
+class Rod : public ObstacleOf<ILightningRod> {
  public:
   Vector3 PinnaclePosition() const override { return transform().position() + Vector3(0, 20, 0); }
+  void Strike(int) override {}
 };
 
 class TreeClearer : public Obstacle, public FactoryStartup {};
@@ -176,8 +186,16 @@ TEST_F(ServiceTest, PinsStandAboveTheirDefenseByDisasterType) {
   for (const Case& c : cases) {
     GameObject* g = GameObject::Create("Defense");
     g->transform().SetPosition({10, 0, 4});
-    Obstacle* o = c.rod ? g->AddComponent<Rod>() : g->AddComponent<Obstacle>();
-    o->type = c.type;
+    IObstacle* o = nullptr;
+    if (c.rod) {
+      Rod* rod = g->AddComponent<Rod>();
+      rod->type = c.type;
+      o = rod;
+    } else {
+      Obstacle* plain = g->AddComponent<Obstacle>();
+      plain->type = c.type;
+      o = plain;
+    }
     WorldspacePopup* popup = service->RequestPin(*o);
     ASSERT_NE(popup, nullptr);
     EXPECT_LT(Vector3::Distance(popup->transform().position(), c.expected), 1e-4f) << Reflect::EnumName(c.type);

@@ -1,0 +1,75 @@
+#include "disasters/defenses/ObstacleBuilding.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "disasters/defenses/ObstacleManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "foundation/events/DependencyLocator.h"
+#include "world/buildings/BuildingManager.h"
+#include "world/terrain/WorldBehaviour.h"
+
+Vector3 ObstacleBuilding::Position() const { return transform().position(); }
+
+float ObstacleBuilding::InfluenceRadius() const {
+  const City::BuildingManager* b = buildingManager.Get();
+  const City::WorldBehaviour* w = b ? b->world.Get() : nullptr;
+  if (!w) w = DependencyLocator::Locate<City::WorldBehaviour>().Get();
+  return w ? w->GetWorldRadius(influenceRadius) : static_cast<float>(influenceRadius) + 0.5f;
+}
+
+void ObstacleBuilding::Strike(int category) { HandleStrike(category); }
+
+void ObstacleBuilding::OnEnable() {
+  if (subscribed_) return;
+  disabledToken_ = disabled.OnValueChanged.Add([this](bool value) { OnDisabledChanged(value); });
+  subscribed_ = true;
+}
+
+void ObstacleBuilding::OnDisable() {
+  if (!subscribed_) return;
+  disabled.OnValueChanged.Remove(disabledToken_);
+  subscribed_ = false;
+}
+
+void ObstacleBuilding::Start() {
+  StartRoutine(ActivateSequence());
+  StartRoutine(PerformBuildingOperationsSequence());
+}
+
+Routine ObstacleBuilding::ActivateSequence() {
+  // Whatever it was placed against cannot shove it before it has settled.
+  Rigidbody* body = GetComponent<Rigidbody>();
+  if (!body) co_return;
+  const RigidbodyConstraints saved = body->constraints();
+  body->SetConstraints(RigidbodyConstraints::FreezeAll);
+  co_await NextFrame();
+  if (Rigidbody* still = GetComponent<Rigidbody>()) still->SetConstraints(saved);
+}
+
+Routine ObstacleBuilding::PerformBuildingOperationsSequence() {
+  co_await WaitForEndOfFrame();
+  while (enabled()) {
+    const City::BuildingManager* b = buildingManager.Get();
+    if (!b) b = DependencyLocator::Locate<City::BuildingManager>().Get();
+    if (b && initialPosition.sqrMagnitude() >= 1e-10f) {
+      const Vector3 here = transform().position();
+      const float distance = Vector3(here.x - initialPosition.x, 0.0f, here.z - initialPosition.z).magnitude();
+      const float dot = std::fabs(Quaternion::Dot(transform().rotation(), initialRotation));
+      const float angle = dot > 0.999999f ? 0.0f : 2.0f * std::acos(std::min(dot, 1.0f)) * 57.29578f;
+      if ((distance > b->movementLimit * LeewayMultiplier || angle > b->rotationLimit * LeewayMultiplier) &&
+          integrity > 0.0f)
+        Destroy(Vector3::zero());
+    }
+    co_await WaitForSeconds(b ? b->iterationTime : 1.0f);
+  }
+}
+
+void ObstacleBuilding::DescribeType(Reflect::TypeBuilder<ObstacleBuilding>& t) {
+  t.Base<City::SimpleBuildingBehaviour>();
+  t.Field("obstacleManager", &ObstacleBuilding::obstacleManager);
+  t.Field("influenceRadius", &ObstacleBuilding::influenceRadius);
+  t.Field("disabled", &ObstacleBuilding::disabled);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The building-sized defense that the tree factory, missile launcher,
+// damper, water tower and wind turbine are built on: a complete building
+// that answers one disaster type within its zone of `influenceRadius`
+// tiles.
+//
+// It cannot be pushed in its first frame (its body is frozen until the
+// next), and it tolerates ten times the displacement and tilt that end an
+// ordinary building: beyond that (horizontal travel only) it is destroyed.
+// Each kind supplies its own destruction and its answer to a strike of
+// spreading electricity.
+#include "disasters/records/IObstacle.h"
+#include "engine/routine/Routine.h"
+#include "foundation/binding/Observables.h"
+#include "world/buildings/SimpleBuildingBehaviour.h"
+
+class ObstacleManager;
+
+class ObstacleBuilding : public City::SimpleBuildingBehaviour, public IObstacle {
+ public:
+  // Times the building manager's movement and rotation limits.
+  static constexpr float LeewayMultiplier = 10.0f;
+
+  Handle<ObstacleManager> obstacleManager;
+  int influenceRadius = 6;
+  Bool disabled{false};
+
+  Vector3 Position() const override;
+  float InfluenceRadius() const override;
+  float Integrity() const override { return integrity; }
+  bool Disabled() const override { return disabled.Value(); }
+  void RespondToDisaster(Disaster& /*disaster*/) override {}
+  // A strike of spreading electricity; each kind answers in HandleStrike.
+  void Strike(int category);
+
+  static void DescribeType(Reflect::TypeBuilder<ObstacleBuilding>& t);
+
+ protected:
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  virtual void HandleStrike(int category) = 0;
+  virtual void OnDisabledChanged(bool /*value*/) {}
+  // Every kind destroys itself in its own way.
+  void DestroyBuilding(const Vector3& position) override = 0;
+
+ private:
+  Routine ActivateSequence();
+  Routine PerformBuildingOperationsSequence();
+
+  EventToken disabledToken_{};
+  bool subscribed_ = false;
+};
