@@ -5,8 +5,10 @@
 #include <limits>
 
 #include "disasters/defenses/LightningRod.h"
+#include "disasters/defenses/ObstacleBuilding.h"
 #include "disasters/kinds/Disaster.h"
 #include "disasters/kinds/DisasterManager.h"
+#include "disasters/records/ObstaclePacket.h"
 #include "engine/core/Random.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/EnumInfo.h"
@@ -185,6 +187,23 @@ int ObstacleManager::PlaceObstacles(::DisasterType type, int count, int width, i
                    iterationCount);
   }
   return placed;
+}
+
+bool ObstacleManager::TryGenerateObstaclePacket(std::vector<ObstaclePacket>& packets) const {
+  packets.clear();
+  const City::WorldBehaviour* w = World();
+  for (const auto& [type, list] : obstacleInstances_)
+    for (const Handle<IObstacle>& h : list) {
+      IObstacle* o = h.Get();
+      if (!o) continue;
+      int key = -1;
+      if (const auto* building = dynamic_cast<const ObstacleBuilding*>(o))
+        key = building->PositionKey();
+      else if (dynamic_cast<const LightningRod*>(o) && w)
+        key = w->GetTileCoordKey(w->GetTileFromWorldPosition(o->Position()));
+      if (key >= 0) packets.emplace_back(key, o->DisasterType());
+    }
+  return !packets.empty();
 }
 
 void ObstacleManager::RouteDisaster(Disaster* disaster) {

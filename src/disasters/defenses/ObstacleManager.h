@@ -21,6 +21,7 @@
 
 class Disaster;
 class DisasterManager;
+struct ObstaclePacket;
 
 namespace City {
 class BuildingManager;
@@ -81,6 +82,11 @@ class ObstacleManager : public Component, public ITileDefenses, public City::IOb
   // flat and dry (the turbine: its mast tile only), free of buildings and
   // obstructions, and no defense of the type covers it.
   bool IsPlaceable(::DisasterType type, City::MapTile tile, int width, int length) const;
+
+  // The standing defenses as preset packets for a saved city, by type then
+  // registration: a building defense by its position key, a rod by the key
+  // of its tile; anything else is left out. True when any was written.
+  bool TryGenerateObstaclePacket(std::vector<ObstaclePacket>& packets) const;
 
   City::IMegastructure* Megastructure() const override { return megastructure_.Get(); }
   void SetMegastructure(City::IMegastructure* m) { megastructure_ = m; }

@@ -6,6 +6,7 @@
 #include "../DisasterFixture.h"
 #include "disasters/defenses/LightningRod.h"
 #include "disasters/defenses/ObstacleManager.h"
+#include "disasters/records/ObstaclePacket.h"
 
 namespace {
 
@@ -137,6 +138,18 @@ TEST_F(ObstacleManagerTest, TheRodOnATileIsAStandingLightningRod) {
   EXPECT_LT(rod->integrity, before);
   rod->integrity = 0.0f;
   EXPECT_EQ(registry->GetNonBuildingObstacleInTile({10, 10}), nullptr);
+}
+
+TEST_F(ObstacleManagerTest, PacketsHoldRodsByTileAndLeaveOtherDefensesOut) {
+  std::vector<ObstaclePacket> packets{{1, ::DisasterType::Fire}};
+  Defense({4, 0, 4});  // neither a building defense nor a rod
+  EXPECT_FALSE(registry->TryGenerateObstaclePacket(packets));
+  EXPECT_TRUE(packets.empty());
+  Rod({7, 3});
+  Rod({2, 9});
+  ASSERT_TRUE(registry->TryGenerateObstaclePacket(packets));
+  EXPECT_EQ(packets, (std::vector<ObstaclePacket>{{world->GetTileCoordKey(7, 3), ::DisasterType::Lightning},
+                                                  {world->GetTileCoordKey(2, 9), ::DisasterType::Lightning}}));
 }
 
 TEST_F(ObstacleManagerTest, PlacementCheck) {
