@@ -4,12 +4,29 @@
 
 #include "disasters/defenses/ObstacleManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/MeshShatter.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "foundation/events/DependencyLocator.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/terrain/WorldBehaviour.h"
 
 void LightningRod::Awake() { integrity = maxIntegrity; }
+
+void LightningRod::Start() {
+  if (integrity <= 0.0f) return;
+  StartRoutine(TipWatch());
+}
+
+Routine LightningRod::TipWatch() {
+  co_await WaitForEndOfFrame();
+  while (enabled() && !destroying_ && shatterTool.Get()) {
+    const Vector3 rodUp = transform().up();
+    const Vector3 bodyUp = shatterTool->transform().up();
+    const float angle = rodUp.sqrMagnitude() * bodyUp.sqrMagnitude() < 1e-30f ? 0.0f : Vector3::Angle(rodUp, bodyUp);
+    if (angle > tipAngle) Destroy(Vector3::zero());
+    co_await WaitForSeconds(tipCheckTime);
+  }
+}
 
 void LightningRod::Scale(int buildingHeight) {
   height = std::max(minHeight, height - static_cast<float>(buildingHeight));
@@ -73,6 +90,7 @@ void LightningRod::DescribeType(Reflect::TypeBuilder<LightningRod>& t) {
   t.Field("obstacleManager", &LightningRod::obstacleManager);
   t.Field("world", &LightningRod::world);
   t.Field("buildingManager", &LightningRod::buildingManager);
+  t.Field("shatterTool", &LightningRod::shatterTool);
   t.Field("influenceRadius", &LightningRod::influenceRadius);
   t.Field("height", &LightningRod::height);
   t.Field("minHeight", &LightningRod::minHeight);

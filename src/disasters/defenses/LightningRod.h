@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 
+class MeshShatter;
 class ObstacleManager;
 
 namespace City {
@@ -20,6 +21,9 @@ class LightningRod : public Component, public ILightningRod {
   Handle<ObstacleManager> obstacleManager;
   Handle<City::WorldBehaviour> world;
   Handle<City::BuildingManager> buildingManager;  // its damage modifier
+  // The rod's breakable body: tipped past `tipAngle` against the rod, the
+  // rod has fallen.
+  Handle<MeshShatter> shatterTool;
   int influenceRadius = 6;
   float height = 20.0f;
   float minHeight = 5.0f;
@@ -53,10 +57,12 @@ class LightningRod : public Component, public ILightningRod {
 
  protected:
   void Awake() override;
+  void Start() override;
 
  private:
   Routine StrikeSequence(int category);
   Routine DestroySequence();
+  Routine TipWatch();
 
   bool destroying_ = false;
 };

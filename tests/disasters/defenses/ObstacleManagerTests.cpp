@@ -7,6 +7,7 @@
 #include "disasters/defenses/LightningRod.h"
 #include "disasters/defenses/ObstacleManager.h"
 #include "disasters/records/ObstaclePacket.h"
+#include "engine/physics/MeshShatter.h"
 
 namespace {
 
@@ -257,6 +258,26 @@ TEST_F(ObstacleManagerTest, RodHeightDamageAndDestruction) {
   EXPECT_TRUE(object.IsAlive());
   Run(0.2f);
   EXPECT_FALSE(object.IsAlive());
+}
+
+TEST_F(ObstacleManagerTest, ARodTippedPastItsAngleFalls) {
+  struct Case {
+    float degrees;
+    bool falls;
+  };
+  for (const Case c : {Case{31.0f, true}, Case{29.0f, false}}) {
+    LightningRod* rod = Rod({8, 8});
+    GameObject* body = GameObject::Create("Body");
+    body->transform().SetParent(&rod->transform(), false);
+    rod->shatterTool = body->AddComponent<MeshShatter>();
+    Run(0.6f);
+    body->transform().SetRotation(Quaternion::AngleAxis(c.degrees, Vector3::forward()));
+    EXPECT_GT(rod->integrity, 0.0f);
+    Run(0.55f);  // the next check, half a second on
+    EXPECT_EQ(rod->IsBeingDestroyed(), c.falls) << c.degrees;
+    EXPECT_EQ(rod->integrity <= 0.0f, c.falls) << c.degrees;
+    registry->Remove(*rod);
+  }
 }
 
 TEST_F(ObstacleManagerTest, AStrikeLandsAfterTheBuildup) {
