@@ -6,6 +6,7 @@
 #include "water/glue/Leak.h"
 #include "water/glue/MaintainFluidLevel.h"
 #include "water/glue/RemoveFluidOnTree.h"
+#include "water/glue/WaterStart.h"
 #include "water/hydrix/HydrixContainer.h"
 #include "water/hydrix/HydrixFloat.h"
 #include "water/hydrix/HydrixFluid.h"
@@ -18,6 +19,7 @@
 #include "water/hydrix/HydrixSurface.h"
 #include "water/hydrix/HydrixTrigger.h"
 #include "water/hydrix/HydrixUnderwater.h"
+#include "water/hydrix/HydrixWetness.h"
 #include "water/records/HydrixSample.h"
 
 REGISTER_TYPE(HYDRIX::HydrixSimulation)
@@ -38,6 +40,7 @@ REGISTER_TYPE(HYDRIX::HydrixSnapshot)
 REGISTER_TYPE(HYDRIX::HydrixSnapshotData)
 REGISTER_TYPE(HYDRIX::HydrixSurface)
 REGISTER_TYPE(HYDRIX::HydrixUnderwater)
+REGISTER_TYPE(HYDRIX::HydrixWetness)
 REGISTER_TYPE(FluidManager)
 REGISTER_TYPE(HYDRIX::FluidContactBehaviour)
 REGISTER_TYPE(MaintainFluidLevel)
@@ -45,3 +48,4 @@ REGISTER_TYPE(Leak)
 REGISTER_TYPE(RemoveFluidOnTree)
 REGISTER_TYPE(FluidDeltaEventAdapter)
 REGISTER_TYPE(LogFluidDelta)
+REGISTER_TYPE(WaterStart)

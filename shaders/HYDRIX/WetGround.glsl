@@ -1,0 +1,47 @@
+// Lit ground darkened where the water has been: the wet factor is
+// clamp01(1 + w / tableDepth) with w the wet height over the ground.
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_ST;
+uniform sampler2D _HydrixDataA;  // g wet height relative to the ground
+uniform vec4 _HydrixCountXZ;
+uniform mat4 _HydrixMatrix;
+uniform float _HydrixTableDepth;
+uniform float _WetDarkening;  // 0 keeps the colour; unset: 0.45
+
+float Wetness(vec3 world) {
+  if (_HydrixCountXZ.x < 1.0) return 0.0;  // no water bound
+  vec4 p = _HydrixMatrix * vec4(world, 1.0);
+  vec2 uv = (p.xy + 0.5) / _HydrixCountXZ.xy;
+  if (uv.x < 0.0 || uv.y < 0.0 || uv.x > 1.0 || uv.y > 1.0) return 0.0;
+  float table = _HydrixTableDepth > 0.0 ? _HydrixTableDepth : 1.0;
+  return clamp(1.0 + texture(_HydrixDataA, uv).g / table, 0.0, 1.0);
+}
+
+#ifdef VERTEX
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+void main() {
+  vec4 wp = ObjectToWorld() * vec4(a_Position, 1.0);
+  v_WorldPos = wp.xyz;
+  v_Normal = mat3(ObjectToWorld()) * a_Normal;
+  v_UV = a_TexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  gl_Position = u_MatrixVP * wp;
+}
+#endif
+
+#ifdef FRAGMENT
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_UV;
+out vec4 o_Color;
+void main() {
+  vec4 tint = _Color == vec4(0.0) ? vec4(1.0) : _Color;  // unset: white
+  vec4 base = texture(_MainTex, v_UV) * tint;
+  float darkening = _WetDarkening > 0.0 ? _WetDarkening : 0.45;
+  vec3 albedo = base.rgb * (1.0 - darkening * Wetness(v_WorldPos));
+  vec3 c = Lighting(albedo, v_WorldPos, normalize(v_Normal));
+  o_Color = vec4(ApplyFog(c, v_WorldPos), base.a);
+}
+#endif
