@@ -13,6 +13,7 @@
 #include "water/hydrix/HydrixModifier.h"
 #include "water/hydrix/HydrixSimulation.h"
 #include "water/hydrix/HydrixSurface.h"
+#include "water/hydrix/HydrixWetness.h"
 #include "world/terrain/WorldBehaviour.h"
 
 using CityWaterScene = EngineTest;
@@ -51,5 +52,9 @@ TEST_F(CityWaterScene, TheSceneFillsItsMapToTheWaterLine) {
   EXPECT_GT(low, 0);
   EXPECT_EQ(wet, low);
   EXPECT_EQ(dry, high);
+  // The ground's wetness follows the one simulation there.
+  auto* wetness = FindFirstObjectOfType<HYDRIX::HydrixWetness>();
+  ASSERT_NE(wetness, nullptr);
+  EXPECT_EQ(wetness->RegisteredSimulation(), sim);
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
