@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../terrain/WorldFixture.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/MeshShatter.h"
@@ -46,14 +47,7 @@ TEST_F(CityBuildings, TheSceneServesBuildingsOfSixTypes) {
   // Buildings of every type stand on a flat world; one is built from a site.
   City::WorldBehaviour* world = manager->world.Get();
   ASSERT_NE(world, nullptr);
-  world->worldData.hillyness = 0;
-  world->Generate(true, false);
-  for (int& h : world->worldData.heightMap) h = 3;
-  world->worldData.waterLevel = 0;
-  world->forestedAreas.clear();
-  int hi, lo;
-  float avg;
-  world->ResetHeightmap(hi, lo, avg);
+  FlattenSceneWorld(*world);
   for (int i = 0; i < 6; ++i)
     EXPECT_NE(manager->ConstructBuildingInTile(3 + 4 * i, 4, i, Direction::North, 2 + i,
                                                City::BuildingConstructionState::Complete, true, false),

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../terrain/WorldFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -104,14 +105,7 @@ TEST_F(PropScene, TheMaintenancePassRaisesACraneOverADamagedBuildingAndItFoldsAw
   auto* props = FindFirstObjectOfType<City::PropManager>();
   ASSERT_TRUE(manager && props);
   City::WorldBehaviour* world = manager->world.Get();
-  world->worldData.hillyness = 0;
-  world->Generate(true, false);
-  for (int& h : world->worldData.heightMap) h = 3;
-  world->worldData.waterLevel = 0;
-  world->forestedAreas.clear();
-  int hi, lo;
-  float avg;
-  world->ResetHeightmap(hi, lo, avg);
+  FlattenSceneWorld(*world);
   City::SimpleBuildingBehaviour* b = manager->ConstructBuildingInTile(
       23, 4, 5, Direction::North, 3, City::BuildingConstructionState::Complete, true, false);
   const Handle<City::SimpleBuildingBehaviour> alive = b;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../terrain/WorldFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/PlatformSetup.h"
@@ -38,14 +39,7 @@ TEST_F(CityRoads, TheSceneBuildsRoadsAndSendsTrucks) {
   City::WorldBehaviour* world = roads->world.Get();
   ASSERT_NE(manager, nullptr);
   ASSERT_NE(world, nullptr);
-  world->worldData.hillyness = 0;
-  world->Generate(true, false);
-  for (int& h : world->worldData.heightMap) h = 3;
-  world->worldData.waterLevel = 0;
-  world->forestedAreas.clear();
-  int hi, lo;
-  float avg;
-  world->ResetHeightmap(hi, lo, avg);
+  FlattenSceneWorld(*world);
   for (int i = 0; i < 4; ++i)
     ASSERT_NE(manager->ConstructBuildingInTile(4 + 5 * i, 6, i % 3, Direction::North, 2,
                                                City::BuildingConstructionState::Complete, true, false),
@@ -100,14 +94,7 @@ TEST_F(CityRoads, RoadsAreSeenOnTheGroundWhereTheirGridLinesAre) {
   auto* roads = FindFirstObjectOfType<City::RoadManager>();
   ASSERT_NE(roads, nullptr);
   City::WorldBehaviour* world = roads->world.Get();
-  world->worldData.hillyness = 0;
-  world->Generate(true, false);
-  for (int& h : world->worldData.heightMap) h = 3;
-  world->worldData.waterLevel = 0;
-  world->forestedAreas.clear();
-  int hi, lo;
-  float avg;
-  world->ResetHeightmap(hi, lo, avg);
+  FlattenSceneWorld(*world);
   roads->Build();
   roads->DrawRoad(City::MapTile(6, 10), City::MapTile(26, 10), 3);  // along world z = 20
   roads->Upload();

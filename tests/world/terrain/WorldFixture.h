@@ -61,6 +61,19 @@ struct TestGround {
   }
 };
 
+// A scene's world made flat and dry at height h, without forest: where a
+// scene test places its own buildings.
+inline void FlattenSceneWorld(City::WorldBehaviour& world, int h = 3) {
+  world.worldData.hillyness = 0;
+  world.Generate(true, false);
+  for (int& v : world.worldData.heightMap) v = h;
+  world.worldData.waterLevel = 0;
+  world.forestedAreas.clear();
+  int hi, lo;
+  float avg;
+  world.ResetHeightmap(hi, lo, avg);
+}
+
 class WorldTest : public EngineTest {
  protected:
   static std::filesystem::path SaveDir() { return TestSaveDir("world"); }
