@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BumpyWater.h"
 #include "Compare.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -27,25 +28,9 @@ using namespace HYDRIX;
 
 namespace {
 
-struct Grid {
-  explicit Grid(int n) {
-    quiet = std::make_unique<LogCapture>();
-    engine = std::make_unique<Engine>();
-    sim = GameObject::Create("Water")->AddComponent<HydrixSimulation>();
-    sim->size = Vector3(static_cast<float>(n - 1), 0, static_cast<float>(n - 1));
-    sim->heightLayers = LayerMask(0);
-    engine->Step(0.0f);
-    manager = HydrixManager::EnsureThisComponentExists();
-    TexelBuffer& a = sim->CurrentHydrixDataA()->mutableTexels();
-    TexelBuffer& c = sim->CurrentHydrixDataC()->mutableTexels();
-    for (int z = 0; z < n; ++z)
-      for (int x = 0; x < n; ++x) {
-        const float g = 2.0f * std::sin(0.1f * x) * std::cos(0.13f * z);
-        a.Store(x, z, Vector4(g, -1, 0, 0));
-        c.Store(x, z, Vector4(std::max(0.0f, 1.0f - g), 0, 0, 0));
-      }
-    sim->CurrentHydrixDataA()->MarkChanged();
-    sim->CurrentHydrixDataC()->MarkChanged();
+// A lake over the bumps, at least a column deep where the ground is low.
+struct Grid : BumpyWater {
+  explicit Grid(int n) : BumpyWater(n, [](int, int, float g) { return std::max(0.0f, 1.0f - g); }) {
     modifier =
         HydrixModifier::Create(0, nullptr, Vector3(n / 2.0f, 0, n / 2.0f), Quaternion::identity(), Vector3::one());
     // 16 columns a side.
@@ -83,10 +68,6 @@ struct Grid {
       }
   }
 
-  std::unique_ptr<LogCapture> quiet;
-  std::unique_ptr<Engine> engine;
-  HydrixSimulation* sim = nullptr;
-  HydrixManager* manager = nullptr;
   HydrixModifier* modifier = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "BumpyWater.h"
 #include "Compare.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -32,26 +33,10 @@ namespace {
 // D, E, F.
 constexpr double kFormatBytesPerColumn = (8 + 16 + 4 + 4 + 16) + (16 + 4 + 4 + 4 + 1 + 4 + 4 + 4 + 1);
 
-struct Water {
-  explicit Water(int n) {
-    quiet = std::make_unique<LogCapture>();
-    engine = std::make_unique<Engine>();
-    sim = GameObject::Create("Water")->AddComponent<HydrixSimulation>();
-    sim->size = Vector3(static_cast<float>(n - 1), 0, static_cast<float>(n - 1));
-    sim->heightLayers = LayerMask(0);
-    engine->Step(0.0f);
-    manager = HydrixManager::EnsureThisComponentExists();
-    // A dam break over bumps, so every face has work.
-    TexelBuffer& a = sim->CurrentHydrixDataA()->mutableTexels();
-    TexelBuffer& c = sim->CurrentHydrixDataC()->mutableTexels();
-    for (int z = 0; z < n; ++z)
-      for (int x = 0; x < n; ++x) {
-        const float g = 2.0f * std::sin(0.1f * x) * std::cos(0.13f * z);
-        a.Store(x, z, Vector4(g, -1, 0, 0));
-        c.Store(x, z, Vector4(x < n / 2 ? std::max(0.0f, 3.0f - g) : 0.0f, 0, 0, 0));
-      }
-    sim->CurrentHydrixDataA()->MarkChanged();
-    sim->CurrentHydrixDataC()->MarkChanged();
+// A dam break over bumps, so every face has work.
+struct Water : BumpyWater {
+  explicit Water(int n)
+      : BumpyWater(n, [n](int x, int, float g) { return x < n / 2 ? std::max(0.0f, 3.0f - g) : 0.0f; }) {
     // Let the front spread a little first.
     for (int i = 0; i < 20; ++i) manager->UpdateAllSimulations(0.02f);
     state = {sim->CurrentHydrixDataA()->texels(), sim->CurrentHydrixDataB()->texels(),
@@ -68,10 +53,6 @@ struct Water {
     benchmark::DoNotOptimize(state.c.data().data());
   }
 
-  std::unique_ptr<LogCapture> quiet;
-  std::unique_ptr<Engine> engine;
-  HydrixSimulation* sim = nullptr;
-  HydrixManager* manager = nullptr;
   Reference::State state;
   Scheme::StepParams params;
   float counter = 0.0f;
