@@ -173,6 +173,10 @@ void Terrain::Collect(RenderCollector& collector) {
       RefreshControl();
       item.mesh = mesh_;
       item.material = material_;
+      // The copy holds the splat values; the template's own values are read
+      // as they are now, so that a template bound anew each frame (the
+      // water's wetness) is drawn with its current values.
+      if (materialTemplate) item.slotBlock = &materialTemplate->properties();
     } else {
       item.material = materialTemplate ? materialTemplate : TerrainMaterial();
     }
