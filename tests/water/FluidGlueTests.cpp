@@ -310,6 +310,34 @@ TEST_F(WaterTest, TheLevelKeeperDrivesItsModifierFromTheExcessVolume) {
   EXPECT_FLOAT_EQ(keeper->Modifier(), 0.0001f);
 }
 
+TEST_F(WaterTest, TheLevelKeeperListensToItsAuthoredAreaWhileEnabled) {
+  HydrixSimulation* s = MakeSimulation(3, 3);
+  HydrixModifier* drain = HydrixModifier::Create(0, nullptr);
+  drain->mode = ModeType::RemoveFluid;
+  auto* area = GameObject::Create("Area")->AddComponent<HydrixSampleArea>();
+  // Wired before it is enabled, as a loaded scene is.
+  GameObject* holder = GameObject::Create("Keeper");
+  holder->SetActive(false);
+  auto* keeper = holder->AddComponent<MaintainFluidLevel>();
+  keeper->hydrixModifier = drain;
+  keeper->hydrixSampleArea = area;
+  holder->SetActive(true);
+  // Depths of 4 columns at spacing 1: 100, then 150 (excess 50).
+  area->HandleSamples(s, {Color(60, 0, 0, 0), Color(40, 0, 0, 0)});
+  EXPECT_FLOAT_EQ(keeper->baselineFluidVolume, 100.0f);
+  EXPECT_FALSE(drain->enabled());
+  area->HandleSamples(s, {Color(150, 0, 0, 0)});
+  EXPECT_NEAR(drain->strength, 0.005f, 1e-7f);
+  EXPECT_TRUE(drain->enabled());
+  keeper->SetEnabled(false);
+  area->HandleSamples(s, {Color(90, 0, 0, 0)});
+  EXPECT_TRUE(drain->enabled()) << "a disabled keeper no longer listens";
+  keeper->SetEnabled(true);
+  area->HandleSamples(s, {Color(90, 0, 0, 0)});
+  EXPECT_FALSE(drain->enabled());
+  EXPECT_EQ(drain->strength, 0.0f);
+}
+
 // --- Delta listeners ---
 
 TEST_F(EngineTest, TheDeltaAdapterRaisesItsEventWhenTheComparisonHolds) {

@@ -26,9 +26,22 @@ void MaintainFluidLevel::OnSampled(HYDRIX::HydrixSampleArea* area) {
   }
 }
 
+void MaintainFluidLevel::OnEnable() {
+  if (HYDRIX::HydrixSampleArea* area = hydrixSampleArea.Get()) {
+    area->OnSampled().Add(this, &MaintainFluidLevel::OnSampled);
+    listening_ = area;
+  }
+}
+
+void MaintainFluidLevel::OnDisable() {
+  if (HYDRIX::HydrixSampleArea* area = listening_.Get()) area->OnSampled().Remove(this, &MaintainFluidLevel::OnSampled);
+  listening_ = nullptr;
+}
+
 void MaintainFluidLevel::DescribeType(Reflect::TypeBuilder<MaintainFluidLevel>& t) {
   t.Base<Component>();
   t.Field("hydrixModifier", &MaintainFluidLevel::hydrixModifier);
+  t.Field("hydrixSampleArea", &MaintainFluidLevel::hydrixSampleArea);
   t.Field("modifier", &MaintainFluidLevel::modifier);
   t.Field("modifierOrderOfMagnitude", &MaintainFluidLevel::modifierOrderOfMagnitude);
   t.Field("sqrt", &MaintainFluidLevel::sqrt);
