@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -113,4 +114,31 @@ TEST_F(ContactTest, AWaveGivesOneLargeSplashAndALiftOnlyOnTheFrameItRises) {
   }
   EXPECT_GT(extra, 20);
   EXPECT_LT(extra, 110);
+}
+
+TEST_F(ContactTest, TheWaveLiftsAnActiveBodyAlongTheObjectsUpAxis) {
+  struct Case {
+    bool kinematic;
+    float speed;
+  };
+  // h 0.6: an acceleration of 0.6 x 150 x (1/60) = 1.5 for one physics step.
+  const float lift = 0.6f * 150.0f / 60.0f * Time::fixedDeltaTime();
+  for (Case c : {Case{false, lift}, Case{true, 0.0f}}) {
+    TearDown();
+    SetUp();
+    // Turned on its side: its up axis is the world's -x.
+    target->transform().SetRotation(Quaternion::Euler(0, 0, 90));
+    auto* body = target->gameObject()->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetIsKinematic(c.kinematic);
+    probe->fluidDepth = 0.6f;
+    handler->lastSampleDepth = 0.3f;
+    handler->Contact(1.0f / 60.0f);
+    Frame(Time::fixedDeltaTime());
+    const Vector3 v = body->velocity();
+    EXPECT_NEAR(v.x, -c.speed, 1e-5f) << c.kinematic;
+    EXPECT_NEAR(v.y, 0.0f, 1e-5f) << c.kinematic;
+    EXPECT_NEAR(v.z, 0.0f, 1e-5f) << c.kinematic;
+    EXPECT_NEAR(body->angularVelocity().magnitude(), 0.0f, 1e-4f) << "pushed through its centre line";
+  }
 }
