@@ -167,6 +167,7 @@ TEST_F(WaterTest, GroundChunksAreCastOncePerRenderInFirstDirtiedOrder) {
   EXPECT_FLOAT_EQ(a.Load(40, 40).x, 5.0f);
   EXPECT_FLOAT_EQ(a.Load(40, 40).y, -2.0f);
   EXPECT_FLOAT_EQ(a.Load(10, 10).x, 0.0f);  // not cast yet
+  EXPECT_FLOAT_EQ(a.Load(10, 10).y, -2.0f) << "dry, not wet, before its cast";
   Frame(0.0f);
   EXPECT_FLOAT_EQ(s->CurrentHydrixDataA()->texels().Load(10, 10).x, 5.0f);
   Frames(7, 0.0f);

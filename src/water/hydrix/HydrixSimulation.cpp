@@ -115,8 +115,10 @@ void HydrixSimulation::Size() {
   for (int i = 0; i < 6; ++i) {
     if (*textures[i]) continue;
     *textures[i] = KestovRenderTextureManager::GetTemporary(Description(i), labels[i]);
-    // A pooled texture may hold an earlier user's texels.
-    (*textures[i])->mutableTexels().Fill(Vector4(0, 0, 0, 0));
+    // A pooled texture may hold an earlier user's texels. Columns whose
+    // ground is not cast yet are dry ground, not ground the water just left
+    // (which the wet shading would darken until the cast reaches them).
+    (*textures[i])->mutableTexels().Fill(i == 0 ? Vector4(0, -tableDepth, 0, 0) : Vector4(0, 0, 0, 0));
     (*textures[i])->MarkChanged();
   }
 }
