@@ -11,6 +11,7 @@
 #include "water/hydrix/HydrixFloat.h"
 #include "water/hydrix/HydrixFluid.h"
 #include "water/hydrix/HydrixManager.h"
+#include "water/hydrix/HydrixMaterial.h"
 #include "water/hydrix/HydrixModifier.h"
 #include "water/hydrix/HydrixModifierSpeed.h"
 #include "water/hydrix/HydrixSampleArea.h"
@@ -41,6 +42,7 @@ REGISTER_TYPE(HYDRIX::HydrixSnapshotData)
 REGISTER_TYPE(HYDRIX::HydrixSurface)
 REGISTER_TYPE(HYDRIX::HydrixUnderwater)
 REGISTER_TYPE(HYDRIX::HydrixWetness)
+REGISTER_TYPE(HYDRIX::HydrixMaterial)
 REGISTER_TYPE(FluidManager)
 REGISTER_TYPE(HYDRIX::FluidContactBehaviour)
 REGISTER_TYPE(MaintainFluidLevel)

@@ -1,16 +1,27 @@
 // The City scene's authored water: after the scene's start has made the
 // world, the water is filled to the water line and stands in the low
-// columns, drawn by a surface over the whole map.
+// columns, drawn by a surface over the whole map; the level keeper, the
+// tree removal, the leak's fluid and the dam's blocker layer are wired.
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Terrain.h"
 #include "engine/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 #include "water/glue/FluidManager.h"
+#include "water/glue/MaintainFluidLevel.h"
+#include "water/glue/RemoveFluidOnTree.h"
+#include "water/hydrix/HydrixFluid.h"
 #include "water/hydrix/HydrixManager.h"
 #include "water/hydrix/HydrixModifier.h"
+#include "water/hydrix/HydrixSampleArea.h"
+#include "water/hydrix/HydrixShader.h"
 #include "water/hydrix/HydrixSimulation.h"
 #include "water/hydrix/HydrixSurface.h"
 #include "water/hydrix/HydrixWetness.h"
@@ -30,6 +41,9 @@ TEST_F(CityWaterScene, TheSceneFillsItsMapToTheWaterLine) {
   EXPECT_EQ(manager->hydrixSimulation.Get(), sim);
   ASSERT_NE(manager->fillLineHydrixModifier.Get(), nullptr);
   EXPECT_EQ(manager->fillLineHydrixModifier.Get()->apply, HYDRIX::ApplyType::Manually);
+  // The sea's own colour and surface values; without a fluid the water would
+  // take whatever the last stamp left.
+  EXPECT_NE(manager->fillLineHydrixModifier.Get()->Fluid(), nullptr);
   EXPECT_NE(FindFirstObjectOfType<HYDRIX::HydrixSurface>(), nullptr);
   Frames(3);
   for (int i = 0; i < 400 && (manager->IsBusy() || !sim->Activated()); ++i) Frames(1);
@@ -56,5 +70,79 @@ TEST_F(CityWaterScene, TheSceneFillsItsMapToTheWaterLine) {
   auto* wetness = FindFirstObjectOfType<HYDRIX::HydrixWetness>();
   ASSERT_NE(wetness, nullptr);
   EXPECT_EQ(wetness->RegisteredSimulation(), sim);
+  // Drawn: the surface, the box and the wet terrain with the water's programs.
+  auto* terrain = FindFirstObjectOfType<Terrain>();
+  ASSERT_NE(terrain, nullptr);
+  ASSERT_NE(terrain->materialTemplate, nullptr);
+  EXPECT_EQ(terrain->materialTemplate->shader()->name(), "HYDRIX/WetTerrain");
+  EXPECT_EQ(terrain->materialTemplate->GetTexture(HYDRIX::HydrixShader::HydrixDataA), sim->CurrentHydrixDataA());
+  for (const char* name : {"Water Surface", "Underwater"}) {
+    GameObject* g = GameObject::Find(name);
+    ASSERT_NE(g, nullptr) << name;
+    auto* r = g->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(r && r->sharedMaterial()) << name;
+    EXPECT_EQ(r->sharedMaterial()->shader()->name(),
+              std::string("HYDRIX/") + (g->name() == "Underwater" ? "Underwater" : "Surface"));
+  }
+  // The tree removal drains a tile once; the leak's fluid is there to switch to.
+  auto* trees = FindFirstObjectOfType<RemoveFluidOnTree>();
+  ASSERT_NE(trees, nullptr);
+  EXPECT_EQ(trees->world.Get(), world);
+  ASSERT_NE(trees->removeFluidTemplate.Get(), nullptr);
+  auto* removal = trees->removeFluidTemplate.Get()->GetComponent<HYDRIX::HydrixModifier>();
+  ASSERT_NE(removal, nullptr);
+  EXPECT_TRUE(removal->RemovesFluid());
+  EXPECT_EQ(removal->apply, HYDRIX::ApplyType::Once);
+  GameObject* leakFluid = GameObject::Find("Leak Fluid");
+  ASSERT_NE(leakFluid, nullptr);
+  EXPECT_NE(leakFluid->GetComponent<HYDRIX::HydrixFluid>(), nullptr);
+
+  // The level keeper takes its baseline from its area over the filled map.
+  auto* keeper = FindFirstObjectOfType<MaintainFluidLevel>();
+  ASSERT_NE(keeper, nullptr);
+  ASSERT_NE(keeper->hydrixSampleArea.Get(), nullptr);
+  for (int i = 0; i < 200 && keeper->baselineFluidVolume == 0.0f; ++i) Frames(1);
+  EXPECT_GT(keeper->baselineFluidVolume, 0.0f);
+  EXPECT_NEAR(keeper->baselineFluidVolume, keeper->hydrixSampleArea.Get()->totalFluidVolume,
+              1e-3f * keeper->baselineFluidVolume);
+  EXPECT_FALSE(keeper->hydrixModifier.Get()->enabled());
+
+  // A planted tree drains its tile once (here a tile of the sea at the border).
+  const double before = [&] {
+    double sum = 0.0;
+    for (float v : sim->CurrentHydrixDataC()->texels().data()) sum += v;
+    return sum;
+  }();
+  trees->OnTreePlanted(City::MapTile(1, 1));
+  Frames(3);
+  double after = 0.0;
+  for (float v : sim->CurrentHydrixDataC()->texels().data()) after += v;
+  EXPECT_LT(after, before - 4.0) << "about 2 deep over a tile of 2 x 2";
+  EXPECT_GT(after, before - 40.0);
+
+  // The dam's water blocker: a collider on the Water layer is ground to the
+  // water once the ground is read again, and no longer when it is hidden.
+  int bx = -1, by = -1;
+  for (int y = 2; y < n - 2 && bx < 0; ++y)
+    for (int x = 2; x < n - 2 && bx < 0; ++x)
+      if (world->worldData.heightMap[static_cast<size_t>(y) * n + x] <= level) bx = 2 * x, by = 2 * y;
+  ASSERT_GE(bx, 0);
+  const float ground = sim->CurrentHydrixDataA()->texels().Load(bx, by).x;
+  GameObject* dam = GameObject::Create("Dam Blocker");
+  dam->SetLayer(4);
+  const Vector3 at = sim->GetPixelToWorldMatrix().MultiplyPoint3x4(Vector3(bx, by, 0));
+  dam->transform().SetPosition(Vector3(at.x, 100.0f, at.z));
+  dam->AddComponent<BoxCollider>()->SetSize(Vector3(3, 200, 3));
+  auto refresh = [&] {
+    manager->Refresh();
+    for (int i = 0; i < 100 && manager->AwaitingRefresh(); ++i) Frames(1);
+    ASSERT_FALSE(manager->AwaitingRefresh());
+    Frames(1);
+  };
+  refresh();
+  EXPECT_GT(sim->CurrentHydrixDataA()->texels().Load(bx, by).x, ground + 10.0f);
+  dam->SetActive(false);
+  refresh();
+  EXPECT_NEAR(sim->CurrentHydrixDataA()->texels().Load(bx, by).x, ground, 1e-3f);
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }

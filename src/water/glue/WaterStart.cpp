@@ -2,6 +2,7 @@
 
 #include "engine/io/Log.h"
 #include "water/glue/FluidManager.h"
+#include "world/generation/CityStart.h"
 
 void WaterStart::Start() { StartRoutine(FillAfterWorld()); }
 
@@ -10,6 +11,7 @@ void WaterStart::Start() { StartRoutine(FillAfterWorld()); }
 Routine WaterStart::FillAfterWorld() {
   co_await NextFrame();
   co_await NextFrame();
+  if (City::CityStart* start = cityStart.Get(); start && !start->isActiveAndEnabled()) co_return;
   FluidManager* manager = fluidManager.Get();
   if (!manager) {
     Log::Error("{0}: WaterStart needs fluidManager: the water is not filled", name());
@@ -21,4 +23,5 @@ Routine WaterStart::FillAfterWorld() {
 void WaterStart::DescribeType(Reflect::TypeBuilder<WaterStart>& t) {
   t.Base<Component>();
   t.Field("fluidManager", &WaterStart::fluidManager);
+  t.Field("cityStart", &WaterStart::cityStart);
 }
