@@ -9,6 +9,7 @@
 #include "engine/render/PropertySheet.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Terrain.h"
+#include "water/hydrix/HydrixMaterial.h"
 #include "water/hydrix/HydrixShader.h"
 #include "water/hydrix/HydrixWetness.h"
 
@@ -69,5 +70,32 @@ TEST(HydrixShaders, TheWaterProgramsAreFoundWithTheirDrawStates) {
     EXPECT_EQ(shader->renderQueue(), c.queue) << c.name;
     ASSERT_EQ(shader->passCount(), 1) << c.name;
     EXPECT_EQ(shader->pass(0)->state.blend == BlendMode::Alpha, c.blended) << c.name;
+  }
+}
+
+TEST_F(EngineTest, TheMaterialComponentDrawsItsObjectAndTerrainsWithItsProgram) {
+  struct Case {
+    const char* shader;
+    bool made;
+  };
+  for (Case c : {Case{"HYDRIX/WetTerrain", true}, Case{"HYDRIX/NoSuchProgram", false}}) {
+    GameObject* g = GameObject::Create("Ground");
+    g->SetActive(false);
+    auto* renderer = g->AddComponent<MeshRenderer>();
+    auto* terrain = GameObject::Create("Terrain")->AddComponent<Terrain>();
+    auto* m = g->AddComponent<HydrixMaterial>();
+    m->shader = c.shader;
+    m->terrains = {terrain, nullptr};
+    g->SetActive(true);
+    ASSERT_EQ(m->MadeMaterial() != nullptr, c.made) << c.shader;
+    if (c.made) {
+      EXPECT_EQ(renderer->sharedMaterial(), m->MadeMaterial());
+      EXPECT_EQ(terrain->materialTemplate, m->MadeMaterial());
+      EXPECT_EQ(m->MadeMaterial()->shader()->name(), c.shader);
+    } else {
+      EXPECT_EQ(terrain->materialTemplate, nullptr);
+      EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error,
+                                         "Ground: HydrixMaterial has no shader named \"HYDRIX/NoSuchProgram\""));
+    }
   }
 }
