@@ -7,7 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/render/particles/ParticleSystem.h"
 #include "foundation/events/DependencyLocator.h"
+#include "toolkit/effects/EffectManager.h"
+#include "toolkit/effects/ParticleSystemManager.h"
+#include "toolkit/ui/WorldMarkers.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/terrain/WorldBehaviour.h"
 
@@ -20,7 +24,24 @@ float ObstacleBuilding::InfluenceRadius() const {
   return w ? w->GetWorldRadius(influenceRadius) : static_cast<float>(influenceRadius) + 0.5f;
 }
 
-void ObstacleBuilding::Strike(int category) { HandleStrike(category); }
+void ObstacleBuilding::Strike(int category) {
+  if (ParticleSystem* sparks = electricParticleSystem.Get()) sparks->Play();
+  HandleStrike(category);
+}
+
+bool ObstacleBuilding::RingEmitting() const {
+  const ParticleSystemManager* ring = ringParticleSystemManager.Get();
+  return ring && ring->IsEmitting();
+}
+
+void ObstacleBuilding::SetRingEmitting(bool emitting) {
+  if (ParticleSystemManager* ring = ringParticleSystemManager.Get()) ring->SetIsEmitting(emitting);
+}
+
+void ObstacleBuilding::DismissZoneAndRing() {
+  if (ZoneProjector* zone = zoneProjector.Get()) zone->Dismiss();
+  if (ParticleSystemManager* ring = ringParticleSystemManager.Get()) ring->Dismiss();
+}
 
 void ObstacleBuilding::OnEnable() {
   if (subscribed_) return;
@@ -35,6 +56,15 @@ void ObstacleBuilding::OnDisable() {
 }
 
 void ObstacleBuilding::Start() {
+  if (ZoneProjector* zone = zoneProjector.Get()) zone->Initialize(InfluenceRadius());
+  if (ParticleSystemManager* ring = ringParticleSystemManager.Get()) {
+    // Sized to the zone; it emits only while the defense is at work.
+    const float r = InfluenceRadius();
+    ring->transform().SetLocalScale(Vector3(r, r, r));
+    ring->gameObject()->SetActive(true);
+    ring->Initiate();
+    ring->SetIsEmitting(false);
+  }
   StartRoutine(ActivateSequence());
   StartRoutine(PerformBuildingOperationsSequence());
 }
@@ -70,6 +100,10 @@ Routine ObstacleBuilding::PerformBuildingOperationsSequence() {
 void ObstacleBuilding::DescribeType(Reflect::TypeBuilder<ObstacleBuilding>& t) {
   t.Base<City::SimpleBuildingBehaviour>();
   t.Field("obstacleManager", &ObstacleBuilding::obstacleManager);
+  t.Field("effectManager", &ObstacleBuilding::effectManager);
+  t.Field("zoneProjector", &ObstacleBuilding::zoneProjector);
+  t.Field("ringParticleSystemManager", &ObstacleBuilding::ringParticleSystemManager);
+  t.Field("electricParticleSystem", &ObstacleBuilding::electricParticleSystem);
   t.Field("influenceRadius", &ObstacleBuilding::influenceRadius);
   t.Field("disabled", &ObstacleBuilding::disabled);
 }

@@ -14,7 +14,11 @@
 #include "foundation/binding/Observables.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
 
+class EffectManager;
 class ObstacleManager;
+class ParticleSystem;
+class ParticleSystemManager;
+class ZoneProjector;
 
 class ObstacleBuilding : public City::SimpleBuildingBehaviour, public IObstacle {
  public:
@@ -22,6 +26,12 @@ class ObstacleBuilding : public City::SimpleBuildingBehaviour, public IObstacle 
   static constexpr float LeewayMultiplier = 10.0f;
 
   Handle<ObstacleManager> obstacleManager;
+  Handle<EffectManager> effectManager;
+  // The zone drawn on the ground, and the ring on the ground that emits
+  // while the defense is at work.
+  Handle<ZoneProjector> zoneProjector;
+  Handle<ParticleSystemManager> ringParticleSystemManager;
+  Handle<ParticleSystem> electricParticleSystem;  // sparks when struck
   int influenceRadius = 6;
   Bool disabled{false};
 
@@ -30,6 +40,8 @@ class ObstacleBuilding : public City::SimpleBuildingBehaviour, public IObstacle 
   float Integrity() const override { return integrity; }
   bool Disabled() const override { return disabled.Value(); }
   void RespondToDisaster(Disaster& /*disaster*/) override {}
+  // Whether the ring shows the defense at work.
+  bool RingEmitting() const;
   // A strike of spreading electricity; each kind answers in HandleStrike.
   void Strike(int category);
 
@@ -41,6 +53,9 @@ class ObstacleBuilding : public City::SimpleBuildingBehaviour, public IObstacle 
   void OnDisable() override;
   virtual void HandleStrike(int category) = 0;
   virtual void OnDisabledChanged(bool /*value*/) {}
+  void SetRingEmitting(bool emitting);
+  // The zone and the ring go when the defense is destroyed.
+  void DismissZoneAndRing();
   // Every kind destroys itself in its own way.
   void DestroyBuilding(const Vector3& position) override = 0;
 
