@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,7 @@ TEST_F(DefenseKindTest, TurbineMeterFillsByCategoryAndDefenseLevel) {
     buildings->defenseLevel.SetValue(c.level);
     auto* turbine = Place<WindTurbine>({10, 1, 10});
     turbine->disasterManager = manager;
+    Frame();  // its start: the ring silent
     TestKind* tornado = Spawn(DisasterType::Tornado, c.category, {11, 1, 10});
     Until([&] { return turbine->RingEmitting(); }, 2.0f);
     ASSERT_TRUE(turbine->RingEmitting());
@@ -143,12 +145,13 @@ TEST_F(DefenseKindTest, OnlyTheClosestDamperCountsAQuakeButBothShelter) {
   EXPECT_GT(near->overwhelmRate, 0.0f);
   EXPECT_FALSE(far->RingEmitting());
   EXPECT_EQ(far->overwhelmRate, 0.0f);
-  // Each shelters its own zone (6.5 around it, the edge included).
-  EXPECT_TRUE(TunedMassDamper::Shelters(*registry, {3.5f, 1, 10}));
-  EXPECT_TRUE(TunedMassDamper::Shelters(*registry, {20.5f, 1, 10}));
-  EXPECT_FALSE(TunedMassDamper::Shelters(*registry, {21.0f, 1, 10}));
+  // Each shelters its own zone, the edge included.
+  const float r = near->InfluenceRadius();
+  EXPECT_TRUE(TunedMassDamper::Shelters(*registry, {10 - r, 1, 10}));
+  EXPECT_TRUE(TunedMassDamper::Shelters(*registry, {14 + r, 1, 10}));
+  EXPECT_FALSE(TunedMassDamper::Shelters(*registry, {14.5f + r, 1, 10}));
   far->disabled.SetValue(true);
-  EXPECT_FALSE(TunedMassDamper::Shelters(*registry, {20.5f, 1, 10}));
+  EXPECT_FALSE(TunedMassDamper::Shelters(*registry, {14 + r, 1, 10}));
   // The weight alone: full at the centre, nothing at quake + damper radius.
   EXPECT_FLOAT_EQ(TunedMassDamper::RateOf(0.0f, 6.0f, 6.5f, 3), 3.0f);
   EXPECT_FLOAT_EQ(TunedMassDamper::RateOf(6.25f, 6.0f, 6.5f, 4), 2.0f);
@@ -208,6 +211,8 @@ class LauncherTest : public DefenseKindTest {
     DefenseKindTest::SetUp();
     missileTemplate = &Templates::CreateEmpty("TestMissile");
     missileTemplate->AddComponent<Missile>();
+    // Two meteors side by side stay two.
+    (*manager->disasterTemplates.Find(DisasterType::Meteor))->GetComponent<TestKind>()->merges = false;
   }
   MissileLauncher* Launcher(const Vector3& at) {
     auto* l = Place<MissileLauncher>(at);
@@ -258,8 +263,8 @@ TEST_F(LauncherTest, MeteorsGoToTheNextReadyLauncherAndTheEdgeAndLowOnesAreIgnor
   second->Dismiss(true);
   Run(6.0f, 0.05f);
 
-  // Exactly at the radius (6.5): not countered.
-  Meteor({3.5f, 1, 10});
+  // Exactly at the radius: not countered.
+  Meteor({10 - a->InfluenceRadius(), 1, 10});
   EXPECT_FALSE(a->queuedTarget.IsAlive());
   // At the world centre's height + 15: queued, then dropped.
   const float low = world->Center().y + MissileLauncher::MinLaunchHeight;
@@ -296,8 +301,8 @@ TEST_F(LauncherTest, AtTheMaximumLevelPerfectAimFiresInTheSpawnFrame) {
 TEST_F(LauncherTest, AStruckLauncherNeitherFiresNorCountsDownFor15Seconds) {
   MissileLauncher* l = Launcher({10, 1, 10});
   Frame();
-  l->Strike(3);
   Meteor({11, 1, 10});
+  l->Strike(3);
   Run(14.0f, 0.05f);
   EXPECT_EQ(l->LastMissile(), nullptr);
   EXPECT_TRUE(l->Disabled());
@@ -428,6 +433,54 @@ TEST_F(AirplaneTest, SprayingChangesOnlyAtTheFiveSecondUpdate) {
   EXPECT_FALSE(tanker->IsSpraying());
   Run(4.5f, 0.05f);
   EXPECT_TRUE(tanker->IsSpraying());
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- authoring
+
+TEST_F(DefenseKindTest, TheTemplatesReadCleanlyAndBareOnesNameTheirMissingParts) {
+  for (const char* name :
+       {"TunedMassDamper", "WaterTower", "WindTurbine", "MissileLauncher", "Missile", "Props/Airplane"}) {
+    SCOPED_TRACE(name);
+    log->Clear();
+    ASSERT_NE(Templates::Get(name), nullptr);
+    EXPECT_EQ(log->Count(LogLevel::Error), 0);
+  }
+  const auto* turbine = Templates::Get("WindTurbine")->GetComponent<WindTurbine>();
+  ASSERT_EQ(turbine->separableObjects.size(), 3u);
+  for (const auto& blade : turbine->separableObjects) EXPECT_NE(blade->name().find("Blade"), std::string::npos);
+  const auto* spray = Templates::Get("Props/Airplane")->GetComponentInChildren<ParticleSystem>(true);
+  ASSERT_NE(spray, nullptr);
+  EXPECT_TRUE(spray->collision.sendCollisionMessages);
+
+  struct Case {
+    const char* field;
+    std::function<void(GameObject&)> make;
+  };
+  const Case cases[] = {
+      {"TunedMassDamper.pinView", [](GameObject& g) { g.AddComponent<TunedMassDamper>(); }},
+      {"WaterTower.hydrixModifier", [](GameObject& g) { g.AddComponent<WaterTower>(); }},
+      {"WaterTower.maintainFluidLevel", [](GameObject& g) { g.AddComponent<WaterTower>(); }},
+      {"WindTurbine.separableObjects", [](GameObject& g) { g.AddComponent<WindTurbine>(); }},
+      {"WindTurbine.ringParticleSystemManager", [](GameObject& g) { g.AddComponent<WindTurbine>(); }},
+      {"MissileLauncher.countdownLabel", [](GameObject& g) { g.AddComponent<MissileLauncher>(); }},
+      {"MissileLauncher.missileTemplate", [](GameObject& g) { g.AddComponent<MissileLauncher>(); }},
+      {"Airtanker.particleSystem", [](GameObject& g) { g.AddComponent<Airtanker>(); }},
+      {"Airplane.airtanker", [](GameObject& g) { g.AddComponent<Airplane>(); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    GameObject& t = Templates::CreateEmpty("Bare" + std::to_string(++n));
+    c.make(t);
+    log->Clear();
+    for (const auto& component : t.components()) component->Validate();
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "templates/Bare" + std::to_string(n) + ".json"));
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, c.field));
+  }
 }
 
 }  // namespace

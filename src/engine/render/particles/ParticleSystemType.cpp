@@ -25,6 +25,10 @@ const Reflect::EnumDescriptionData& DescribeEnum(ParticleSystemSimulationSpace*)
   static const auto d = Reflect::ParseEnumDescription("ParticleSystemSimulationSpace", "Local = 0, World = 1", false);
   return d;
 }
+const Reflect::EnumDescriptionData& DescribeEnum(ParticleSystemCollisionType*) {
+  static const auto d = Reflect::ParseEnumDescription("ParticleSystemCollisionType", "Planes = 0, World = 1", false);
+  return d;
+}
 const Reflect::EnumDescriptionData& DescribeEnum(ParticleSystemCurveMode*) {
   static const auto d = Reflect::ParseEnumDescription(
       "ParticleSystemCurveMode", "Constant = 0, Curve = 1, TwoCurves = 2, TwoConstants = 3", false);
@@ -87,11 +91,25 @@ void DescribeType(TypeBuilder<ParticleSystem::ShapeModule>& t, ParticleSystem::S
   t.Field("scale", &S::scale);
   t.Field("randomDirectionAmount", &S::randomDirectionAmount);
 }
+// Sprays that put things out need to hear what they hit.
+void DescribeType(TypeBuilder<ParticleSystem::CollisionModule>& t, ParticleSystem::CollisionModule*) {
+  using C = ParticleSystem::CollisionModule;
+  t.Field("enabled", &C::enabled);
+  t.Field("type", &C::type);
+  t.Field("dampen", &C::dampen);
+  t.Field("bounce", &C::bounce);
+  t.Field("lifetimeLoss", &C::lifetimeLoss);
+  t.Field("minKillSpeed", &C::minKillSpeed);
+  t.Field("radiusScale", &C::radiusScale);
+  t.Field("collidesWith", &C::collidesWith);
+  t.Field("sendCollisionMessages", &C::sendCollisionMessages);
+}
 void DescribeType(TypeBuilder<ParticleSystem>& t, ParticleSystem*) {
   t.Base<Component>();
   t.Field("main", &ParticleSystem::main);
   t.Field("emission", &ParticleSystem::emission);
   t.Field("shape", &ParticleSystem::shape);
+  t.Field("collision", &ParticleSystem::collision);
   t.Field("randomSeed", &ParticleSystem::randomSeed);
   t.Field("useAutoRandomSeed", &ParticleSystem::useAutoRandomSeed);
   t.Method("Play", &ParticleSystem::Play);
