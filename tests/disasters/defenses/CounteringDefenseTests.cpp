@@ -11,6 +11,7 @@
 #include "../DisasterFixture.h"
 #include "disasters/defenses/Airplane.h"
 #include "disasters/defenses/FireResponseManager.h"
+#include "disasters/defenses/LightningRod.h"
 #include "disasters/defenses/Missile.h"
 #include "disasters/defenses/MissileLauncher.h"
 #include "disasters/defenses/ObstacleManager.h"
@@ -18,11 +19,14 @@
 #include "disasters/defenses/WaterTower.h"
 #include "disasters/defenses/WindTurbine.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Text.h"
+#include "play/records/GameEnd.h"
 #include "toolkit/effects/ParticleSystemManager.h"
 #include "toolkit/tween/SceneTweens.h"
+#include "toolkit/tween/TransformTweens.h"
 #include "water/hydrix/HydrixModifier.h"
 #include "world/props/PropManager.h"
 #include "world/records/AutoRotate.h"
@@ -201,6 +205,35 @@ TEST_F(DefenseKindTest, BladesFlyAsFastAsTheRotorTurned) {
   EXPECT_NEAR(WindTurbine::BladeSpeed(90.0f), 9.42f, 0.005f);
   EXPECT_FLOAT_EQ(WindTurbine::BladeSpeed(180.0f), 15.0f);
   EXPECT_FLOAT_EQ(WindTurbine::BladeSpeed(-30.0f), 0.0f);
+}
+
+TEST_F(DefenseKindTest, TheTurbineTurnsAwayFromTheNearestTornadoElseFollowsTheWind) {
+  auto* turbine = Place<WindTurbine>({20, 1, 20});
+  turbine->disasterManager = manager;
+  turbine->windState = wind;
+  wind->currentWind = Vector3(1, 0, 0);
+  wind->windSpeed = 2.0f;
+  GameObject* nacelle = GameObject::Create("Nacelle");
+  nacelle->transform().SetParent(&turbine->transform(), false);
+  turbine->tweenDirection = nacelle->AddComponent<TweenTransform>();
+  turbine->tweenDirection->property = TweenTransform::Property::Rotation;
+  auto* rotor = nacelle->AddComponent<City::AutoRotate>();
+  rotor->speed = 90.0f;
+  auto* spin = turbine->gameObject()->AddComponent<TweenRotorSpeed>();
+  spin->rotator = rotor;
+  spin->from = spin->to = 90.0f;
+  turbine->tweenRotorSpeed = spin;
+  Frame();
+  EXPECT_FLOAT_EQ(turbine->baseSpeed, 90.0f);
+  turbine->Check();
+  EXPECT_FLOAT_EQ(spin->to, 180.0f);  // the wind's speed
+  EXPECT_NEAR(turbine->tweenDirection->to.y, 90.0f, 1e-3f);
+  Spawn(DisasterType::Tornado, 2, {20, 1, 15});  // south of it, and a farther one east
+  Spawn(DisasterType::Tornado, 1, {26, 1, 20});
+  turbine->Check();
+  EXPECT_FLOAT_EQ(turbine->OverwhelmRate(), 3.0f);
+  EXPECT_FLOAT_EQ(spin->to, 450.0f);
+  EXPECT_NEAR(turbine->tweenDirection->to.y, 0.0f, 1e-3f);  // facing away: north
 }
 
 // ------------------------------------------------------------ missile defense
@@ -383,6 +416,95 @@ TEST_F(AirplaneTest, NoPlaneDuringASetpiece) {
   Spawn(DisasterType::Volcano, 1, {16, 1, 16});
   Burn(12);
   EXPECT_EQ(response->ActiveAirplaneCount(), 0);
+}
+
+struct FakeGameEnd : Component, IGameEnd {
+  bool ended = false;
+  bool IsGameEnded() const override { return ended; }
+  bool IsGameEndComplete() const override { return ended; }
+  void EndGame(GameEndType) override { ended = true; }
+  GameMode Mode() const override { return GameMode::StoryMode; }
+};
+
+TEST_F(AirplaneTest, NoPlaneOnceTheGameHasEnded) {
+  GameObject::Create("Game")->AddComponent<FakeGameEnd>()->ended = true;
+  Burn(12);
+  EXPECT_EQ(response->ActiveAirplaneCount(), 0);
+}
+
+struct TestPlane : Airplane {
+  using Airplane::OnCollisionEnter;
+};
+
+TEST_F(AirplaneTest, ContactsMakeAWreckExceptTheBorderAndRods) {
+  GameObject* border = GameObject::Create("Border");
+  border->SetLayer(19);
+  GameObject* roof = GameObject::Create("Roof");
+  roof->SetLayer(10);
+  GameObject* rod = GameObject::Create("Rod");
+  rod->SetLayer(10);
+  rod->transform().SetParent(&roof->transform(), false);
+  roof->AddComponent<LightningRod>();
+  GameObject* house = GameObject::Create("House");
+  house->SetLayer(10);
+  GameObject* jet = GameObject::Create("Jet");
+  jet->SetLayer(23);
+  struct Case {
+    const char* name;
+    GameObject* other;
+    bool wreckFirst;
+    bool wreck, gone;
+  };
+  const Case cases[] = {{"border", border, false, false, false},
+                        {"rod", rod, false, false, false},
+                        {"house", house, false, true, false},
+                        {"aircraft", jet, false, false, true},
+                        {"wreck on a house", house, true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* g = GameObject::Create("Plane");
+    g->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* plane = g->AddComponent<TestPlane>();
+    plane->fireResponseManager = response;
+    Frame();
+    if (c.wreckFirst) plane->Destroy(Vector3::zero());
+    Collision hit;
+    hit.gameObject = c.other;
+    plane->OnCollisionEnter(hit);
+    EXPECT_EQ(plane->IsDestroyed(), c.wreck);
+    EXPECT_EQ(g->isDestroyRequested(), c.gone);
+    Frame();
+  }
+}
+
+TEST_F(AirplaneTest, TheSprayPutsOutTheTilesItTouches) {
+  Burn(12, 10);
+  const City::MapTile centre(9, 10);
+  ASSERT_NE(FireOn(centre), nullptr);
+  GameObject* g = GameObject::Create("Spray");
+  g->transform().SetPosition(world->GetWorldPositionFromTile(centre) + Vector3(0, 3, 0));
+  auto* spray = g->AddComponent<ParticleSystem>();
+  spray->main.startLifetime = MinMaxCurve(3.0f);
+  spray->main.startSpeed = MinMaxCurve(0.5f);
+  spray->main.gravityModifier = MinMaxCurve(1.0f);
+  spray->main.simulationSpace = ParticleSystemSimulationSpace::World;
+  spray->emission.rateOverTime = MinMaxCurve(200.0f);
+  spray->shape.shapeType = ParticleSystemShapeType::Cone;
+  spray->shape.radius = 0.5f;
+  spray->collision.enabled = true;
+  spray->collision.type = ParticleSystemCollisionType::World;
+  spray->collision.collidesWith = LayerMask(1 << 8);
+  spray->collision.sendCollisionMessages = true;
+  auto* tanker = g->AddComponent<Airtanker>();
+  tanker->world = world;
+  tanker->disasterManager = manager;
+  tanker->particleSystem = spray;
+  tanker->particleSystemManager = g->AddComponent<ParticleSystemManager>();
+  Frame();
+  tanker->SetIsSpraying(true);
+  Run(2.0f, 0.02f);
+  EXPECT_EQ(FireOn(centre), nullptr);
+  EXPECT_NE(FireOn(City::MapTile(15, 10)), nullptr);  // far from the spray
 }
 
 TEST_F(AirplaneTest, InRangeWeighsTheAngleOffTheNose) {

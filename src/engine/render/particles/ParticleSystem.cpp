@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Geometry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 
@@ -282,6 +284,16 @@ void ParticleSystem::Collide(Particle& p, const Vector3& fromSim) {
     }
   } else if (const auto& query = RenderSystem::Of().particlePhysics().raycast) {
     hit = query(from, to, collision.collidesWith, h);
+  } else {
+    // Without a query of its own the world is the physics scene's colliders.
+    const Vector3 step = to - from;
+    const float length = step.magnitude();
+    RaycastHit r;
+    if (length > 1e-6f && Physics::Raycast(from, step / length, r, length, collision.collidesWith.value,
+                                           QueryTriggerInteraction::Ignore)) {
+      h = {r.point, r.normal, r.collider ? r.collider->gameObject() : nullptr};
+      hit = true;
+    }
   }
   if (!hit) return;
   collisions_.push_back({h.point, h.normal, velocity, h.object});
