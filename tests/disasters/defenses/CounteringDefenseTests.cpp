@@ -27,6 +27,7 @@
 #include "toolkit/effects/ParticleSystemManager.h"
 #include "toolkit/tween/SceneTweens.h"
 #include "toolkit/tween/TransformTweens.h"
+#include "water/glue/MaintainFluidLevel.h"
 #include "water/hydrix/HydrixModifier.h"
 #include "world/props/PropManager.h"
 #include "world/records/AutoRotate.h"
@@ -201,10 +202,52 @@ TEST_F(DefenseKindTest, WaterTowerFillsFromWhatItRemovesDrainsAndReleasesIt) {
   EXPECT_FLOAT_EQ(added->Size().x, 2.0f);
 }
 
+TEST_F(DefenseKindTest, AtTheMaximumLevelTheTowerNeverFillsAndKeepsTheLoweredLevel) {
+  buildings->defenseLevel.SetValue(4);
+  auto* tower = Place<WaterTower>({10, 1, 10});
+  tower->maintainFluidLevel = tower->gameObject()->AddComponent<MaintainFluidLevel>();
+  tower->maintainFluidLevel->baselineFluidVolume = 5.0f;
+  Frame();
+  for (int i = 0; i < 10; ++i) tower->OnFluidDelta(-0.5f);
+  EXPECT_FALSE(tower->Disabled());
+  EXPECT_TRUE(tower->RingEmitting());
+  Frame(0.02f);
+  EXPECT_EQ(tower->fillAmount, 0.0f);
+  EXPECT_EQ(tower->maintainFluidLevel->baselineFluidVolume, 0.0f);  // reset: it keeps the lowered level
+}
+
 TEST_F(DefenseKindTest, BladesFlyAsFastAsTheRotorTurned) {
   EXPECT_NEAR(WindTurbine::BladeSpeed(90.0f), 9.42f, 0.005f);
   EXPECT_FLOAT_EQ(WindTurbine::BladeSpeed(180.0f), 15.0f);
   EXPECT_FLOAT_EQ(WindTurbine::BladeSpeed(-30.0f), 0.0f);
+  // A destroyed turbine flings the parts named "Blade" along their vane.
+  auto* turbine = Place<WindTurbine>({20, 1, 20});
+  GameObject* rotor = GameObject::Create("Rotor");
+  rotor->transform().SetParent(&turbine->transform(), false);
+  auto* spin = turbine->gameObject()->AddComponent<TweenRotorSpeed>();
+  spin->rotator = rotor->AddComponent<City::AutoRotate>();
+  spin->rotator->speed = 90.0f;
+  turbine->tweenRotorSpeed = spin;
+  float x = 20.0f;
+  for (const char* name : {"Blade1", "Housing"}) {
+    GameObject* part = GameObject::Create(name);
+    part->transform().SetParent(&rotor->transform(), false);
+    part->transform().SetPosition(Vector3(x += 8.0f, 30, 20));
+    auto* body = part->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    part->AddComponent<BoxCollider>();
+    turbine->separableObjects.emplace_back(part);
+  }
+  Frame();
+  spin->rotator->speed = 90.0f;
+  Handle<GameObject> blade = turbine->separableObjects[0], housing = turbine->separableObjects[1];
+  City::AutoRotate* turning = spin->rotator.Get();
+  turbine->Destroy(Vector3::zero());
+  EXPECT_FALSE(turning->enabled());
+  Frame(0.02f);
+  ASSERT_TRUE(blade.IsAlive() && housing.IsAlive());
+  EXPECT_NEAR(blade->GetComponent<Rigidbody>()->velocity().magnitude(), 9.42f, 0.05f);
+  EXPECT_NEAR(housing->GetComponent<Rigidbody>()->velocity().magnitude(), 0.0f, 0.05f);
 }
 
 TEST_F(DefenseKindTest, TheTurbineTurnsAwayFromTheNearestTornadoElseFollowsTheWind) {
@@ -354,6 +397,25 @@ TEST_F(LauncherTest, AMissileWithoutAMeteorExplodesAfterHalfASecond) {
   Run(0.1f, 0.02f);
   EXPECT_FALSE(missile.IsAlive());
   EXPECT_EQ(recorder->Count(EffectType::MidairExplosion), 1u);
+}
+
+TEST_F(LauncherTest, AMissileHomesOnTheClosestMeteorAndAllBlowUpOnDelay) {
+  TestKind* m = Meteor({40, 1, 10}, 40.0f);
+  GameObject* g = Instantiate(*missileTemplate, Vector3(10, 2, 10), Quaternion::identity());
+  g->SetActive(true);
+  Handle<Missile> missile(g->GetComponent<Missile>());
+  missile->disasterManager = manager;
+  missile->effectManager = recorder->service;
+  Run(0.4f, 0.02f);
+  ASSERT_TRUE(missile.IsAlive());
+  EXPECT_EQ(missile->target.Get(), m);
+  const Vector3 toMeteor = (m->transform().position() - missile->transform().position()).normalized();
+  EXPECT_LT(Vector3::Angle(missile->transform().up(), toMeteor), 2.0f);
+  GameObject::Create("Clear")->AddComponent<ClearMissilesOnDelay>();
+  Run(0.4f, 0.02f);
+  EXPECT_TRUE(missile.IsAlive());
+  Run(0.1f, 0.02f);
+  EXPECT_FALSE(missile.IsAlive());
 }
 
 TEST_F(LauncherTest, TheMissileClimbsThenAimsItsUpAxisAtTheMeteor) {
