@@ -66,6 +66,9 @@ void Missile::FixedUpdate() {
 }
 
 void Missile::OnCollisionEnter(const Collision& collision) {
+  if (const GameObject* home = launcher.Get(); home && collision.gameObject)
+    for (const Transform* t = &collision.gameObject->transform(); t; t = t->parent())
+      if (t->gameObject() == home) return;
   Explode(collision.contactCount() > 0 ? collision.GetContact(0).point : transform().position());
 }
 

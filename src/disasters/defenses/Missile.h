@@ -26,6 +26,8 @@ class Missile : public RigidbodyBehaviour, public IMissile {
   Handle<DisasterManager> disasterManager;
   Handle<EffectManager> effectManager;
   float verticalTravelElapsed = 0.0f;
+  // The launcher it leaves: it starts inside it, and that is no contact.
+  Handle<GameObject> launcher;
 
   // The missile's rotation aimed at `toTarget` (its up axis along it),
   // blended back toward straight up by `rise` (1 at launch, 0 once aimed).

@@ -128,7 +128,10 @@ void MissileLauncher::Launch(Disaster& meteor) {
     Transform* parent = transform().parent();
     GameObject* copy = ::Instantiate(*source, Position(), Quaternion::identity());
     if (parent) copy->transform().SetParent(parent, true);
-    if (auto* missile = copy->GetComponent<Missile>()) missile->target = &meteor;
+    if (auto* missile = copy->GetComponent<Missile>()) {
+      missile->target = &meteor;
+      missile->launcher = gameObject();
+    }
     copy->SetActive(true);
     lastMissile_ = copy;
   }

@@ -668,3 +668,72 @@ TEST_F(DefenseKindTest, TheTemplatesReadCleanlyAndBareOnesNameTheirMissingParts)
 }
 
 }  // namespace
+
+namespace {
+
+// The authored defenses, copied into the world, work and fall apart cleanly.
+TEST_F(LauncherTest, TheAuthoredDefensesCounterAndFallApartCleanly) {
+  struct Case {
+    const char* name;
+    DisasterType disaster;
+  };
+  const Case cases[] = {{"TunedMassDamper", DisasterType::Earthquake},
+                        {"WaterTower", DisasterType::Rain},
+                        {"WindTurbine", DisasterType::Tornado},
+                        {"MissileLauncher", DisasterType::Meteor}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log->Clear();
+    GameObject* g = Instantiate(*Templates::Get(c.name), Vector3(30, 1, 30), Quaternion::identity());
+    auto* d = g->GetComponent<ObstacleBuilding>();
+    ASSERT_NE(d, nullptr);
+    d->isSceneBuilding = true;
+    d->instanceData.constructionState = City::BuildingConstructionState::Complete;
+    d->obstacleManager = registry;
+    d->Setup(buildings);
+    registry->Register(*d);
+    Frame();
+    TestKind* k = c.disaster == DisasterType::Meteor ? Meteor({31, 1, 30}) : Spawn(c.disaster, 3, {31, 1, 30});
+    Run(2.5f, 0.02f);
+    if (auto* l = dynamic_cast<MissileLauncher*>(d)) {
+      EXPECT_NE(l->LastMissile(), nullptr);
+    } else if (c.disaster != DisasterType::Rain) {
+      EXPECT_TRUE(d->RingEmitting());
+    }
+    Handle<GameObject> h(g);
+    d->TakeDamage(1e6f, DamageType::Wind);
+    Run(3.0f, 0.05f);
+    EXPECT_FALSE(h.IsAlive());
+    EXPECT_EQ(registry->GetObstacleCount(c.disaster), 0);
+    k->Dismiss(true);
+    Run(0.5f, 0.05f);
+    EXPECT_EQ(log->Count(LogLevel::Error), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AirplaneTest, TheAuthoredAirplaneFliesToTheFiresAndSprays) {
+  props->propTemplates.entries.clear();
+  props->propTemplates.entries.push_back({City::PropType::Airplane, Templates::Get("Props/Airplane")});
+  props->propTemplates.Build("authored props");
+  log->Clear();
+  Burn(11);
+  Airplane* plane = FindFirstObjectOfType<Airplane>();
+  ASSERT_NE(plane, nullptr);
+  Airtanker* tanker = plane->airtanker.Get();
+  ASSERT_NE(tanker, nullptr);
+  bool sprayed = false;
+  for (int i = 0; i < 1500 && !sprayed; ++i) {
+    Frame(0.02f);
+    for (int k = 0; k < 20; ++k) manager->RequestFire(City::MapTile(4 + k, 8), 5.0f);  // keep them burning
+    sprayed = tanker->IsSpraying();
+  }
+  EXPECT_TRUE(sprayed);
+  EXPECT_LT((plane->transform().position() - plane->targetPosition).magnitude(), 20.0f);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+}  // namespace
