@@ -250,7 +250,7 @@ void Airplane::TakeDamage(float damage, DamageType damageType) {
 void Airplane::Cleanup(bool destroyed) {
   if (cleanedUp_) return;
   cleanedUp_ = true;
-  if (Airtanker* tanker = airtanker.Get()) tanker->Dismiss(transform().parent() ? *transform().parent() : transform());
+  if (Airtanker* tanker = airtanker.Get()) tanker->Dismiss(transform());
   if (FireResponseManager* f = Response()) f->Remove(destroyed);
   Object::Destroy(gameObject());
   SetEnabled(false);
