@@ -9,6 +9,7 @@
 #include "disasters/kinds/Disaster.h"
 #include "disasters/kinds/Fire.h"
 #include "disasters/kinds/TileDefenses.h"
+#include "disasters/kinds/Tornado.h"
 #include "disasters/wind/WindState.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
@@ -294,6 +295,11 @@ Disaster* DisasterManager::GetClosest(DisasterType type, const Vector3& at, bool
   Disaster* d = Closest(type, at, reference, best);
   if (d && filterByRadius && !(std::sqrt(best) < d->Radius())) return nullptr;
   return d;
+}
+
+City::ITornado* DisasterManager::GetClosestTornado(const Vector3& at) const {
+  Vector3 unused;
+  return dynamic_cast<Tornado*>(GetClosest(DisasterType::Tornado, at, unused));
 }
 
 Disaster* DisasterManager::GetClosestAny(const Vector3& at) const {

@@ -22,6 +22,7 @@
 #include "foundation/binding/ObservableDictionary.h"
 #include "foundation/rules/Enumerations.h"
 #include "toolkit/effects/EffectEnums.h"
+#include "world/props/PropServices.h"
 #include "world/records/MapTile.h"
 
 class Disaster;
@@ -38,7 +39,7 @@ class SimpleBuildingBehaviour;
 class WorldBehaviour;
 }  // namespace City
 
-class DisasterManager : public Component, public IFireService {
+class DisasterManager : public Component, public IFireService, public City::IDisasterQueries {
  public:
   struct FireRequest {
     City::MapTile tile;
@@ -109,7 +110,9 @@ class DisasterManager : public Component, public IFireService {
 
   // --- Queries ---
   int ActiveCount(DisasterType type) const;
-  bool HasActive(DisasterType type) const { return ActiveCount(type) > 0; }
+  bool HasActive(DisasterType type) const override { return ActiveCount(type) > 0; }
+  // The closest live tornado, as the props see one.
+  City::ITornado* GetClosestTornado(const Vector3& position) const override;
   bool HasActiveSetpiece() const;
   bool HasAnyActive() const;
   bool HasSpawnedSetpiece() const;

@@ -1,0 +1,96 @@
+// A category-5 tornado spinning up and lifting 200 debris bodies over a
+// floor, per physics step, beside the same bodies on the same floor without
+// it, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "disasters/kinds/Tornado.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/io/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kBodies = 200;
+constexpr int kSteps = 600;
+
+struct DebrisField {
+  std::unique_ptr<LogCapture> quiet = std::make_unique<LogCapture>();
+  std::unique_ptr<Engine> engine;
+  Tornado* tornado = nullptr;
+
+  explicit DebrisField(bool withTornado) {
+    EngineConfig config;
+    config.headless = true;
+    engine = std::make_unique<Engine>(config);
+    Random::InitState(31);
+    GameObject* floor = GameObject::Create("Floor");
+    floor->SetLayer(8);
+    floor->transform().SetPosition(Vector3(0, -0.5f, 0));
+    floor->transform().SetLocalScale(Vector3(200, 1, 200));
+    floor->AddComponent<BoxCollider>();
+    for (int i = 0; i < kBodies; ++i) {
+      GameObject* g = GameObject::Create("Debris");
+      g->SetLayer(13);
+      const Vector2 disc = Random::insideUnitCircle() * 2.5f;
+      g->transform().SetPosition(Vector3(disc.x, 0.3f + Random::Range(0.0f, 6.0f), disc.y));
+      g->transform().SetLocalScale(Vector3(0.4f, 0.4f, 0.4f));
+      g->AddComponent<BoxCollider>();
+      g->AddComponent<Rigidbody>()->SetMass(0.5f + static_cast<float>(i % 4));
+    }
+    if (!withTornado) return;
+    GameObject* funnel = GameObject::Create("Tornado");
+    funnel->SetLayer(16);
+    auto* body = funnel->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    auto* capsule = funnel->AddComponent<CapsuleCollider>();
+    capsule->SetTrigger(true);
+    capsule->SetCenter(Vector3(0, 4, 0));
+    capsule->SetRadius(1.0f);
+    capsule->SetHeight(8.0f);
+    tornado = funnel->AddComponent<Tornado>();
+    tornado->category = 5;
+    tornado->debris = false;
+    tornado->randomHits = false;
+    tornado->durationRange = Range(1e6f, 1e6f);
+  }
+  ~DebrisField() {
+    engine.reset();
+    quiet.reset();
+  }
+};
+
+double Run(bool withTornado) {
+  DebrisField field(withTornado);
+  const float dt = Time::fixedDeltaTime();
+  field.engine->Step(dt);
+  const auto t0 = Clock::now();
+  for (int i = 0; i < kSteps; ++i) field.engine->Step(dt);
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_TornadoLiftsDebris(benchmark::State& state) {
+  double tornado = 0.0, plain = 0.0;
+  for (auto _ : state) {
+    tornado += Run(true);
+    plain += Run(false);
+  }
+  const double steps = static_cast<double>(state.iterations()) * kSteps;
+  state.counters["bodies"] = kBodies;
+  state.counters["tornado_us_per_step"] = tornado / steps * 1e6;
+  state.counters["plain_us_per_step"] = plain / steps * 1e6;
+  state.counters["ratio"] = plain > 0.0 ? tornado / plain : 0.0;
+}
+BENCHMARK(BM_TornadoLiftsDebris)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
