@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/SceneManager.h"
 #include "foundation/util/Helpers.h"
 #include "world/buildings/Fireball.h"
 
@@ -335,4 +336,35 @@ TEST_F(TornadoMeteor, TheAuthoredTemplatesReadCleanlyAndGapsAreNamed) {
                             "Tornado.debrisScaleConfiguration", "templates/BareMeteor.json", "Meteor.hydrixSample",
                             "Meteor.debrisTemplate"})
     EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, field)) << field;
+}
+
+TEST_F(TornadoMeteor, AMeteorThroughAFunnelBreaksItAndShattersWithItsWind) {
+  Meteor* m = SpawnMeteor(1, Vector3(30, 0, 30));
+  const Vector3 aim = m->position;
+  Handle<Tornado> t = SpawnTornado(1, aim + Vector3(-2.0f, 0, 0));
+  Steps(static_cast<int>(4.0f / step) + 2);
+  EXPECT_EQ(t.Get(), nullptr);
+  const auto pieces = FindObjectsOfType<MeteorDebrisManager>();
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_EQ(static_cast<int>(pieces[0]->damageType), 24);
+}
+
+using CityDisasters = EngineTest;
+
+TEST_F(CityDisasters, TheCitySpawnsTornadoesAndMeteors) {
+  SceneManager::LoadScene("City");
+  Frames(2);
+  auto* manager = FindFirstObjectOfType<DisasterManager>();
+  ASSERT_NE(manager, nullptr);
+  auto* world = FindFirstObjectOfType<City::WorldBehaviour>();
+  ASSERT_NE(world, nullptr);
+  const Vector3 centre = world->Center();
+  EXPECT_NE(manager->SpawnDisaster(DisasterType::Tornado, 3, centre, Vector3::up(), false), nullptr);
+  EXPECT_NE(manager->SpawnDisaster(DisasterType::Meteor, 2, centre + Vector3(12, 0, 12), Vector3::up(), false),
+            nullptr);
+  Frames(10);
+  EXPECT_NE(manager->GetClosestTornado(centre), nullptr);
+  Frames(60 * 5);
+  EXPECT_EQ(manager->ActiveCount(DisasterType::Meteor), 0);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }

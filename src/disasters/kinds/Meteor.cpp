@@ -173,13 +173,18 @@ void Meteor::Collide(const Tornado& tornado) {
   impactedTornadoType = tornado.DamageType();
 }
 
-void Meteor::EnterTornado(const Tornado& tornado) {
+void Meteor::EnterTornado(Tornado& tornado) {
   if (!IsLive()) return;
+  Collide(tornado);
   if (EffectManager* effects = Effects())
     if (GameObject* burst =
             effects->RequestEffect(EffectType::MidairExplosion, transform().position(), Random::rotation()))
       burst->transform().SetLocalScale(burst->transform().localScale() * (0.5f * scale));
+  const Vector3 at = transform().position();
   Shatter(Vector3::zero(), DamageType() | tornado.DamageType());
+  // Whichever of the two hears of the contact first, both break: the other
+  // side is gone before its own callback.
+  tornado.Dissipate(SafeNormal(Helpers::BeelineDirection(tornado.transform().position(), at)));
 }
 
 void Meteor::OnTriggerEnter(Collider& other) {
@@ -206,7 +211,6 @@ void Meteor::OnTriggerEnter(Collider& other) {
     if (!otherBody) return;
     GameObject* host = otherBody->gameObject();
     if (auto* tornado = host->GetComponent<Tornado>()) {
-      Collide(*tornado);
       EnterTornado(*tornado);
     } else if (auto* kaiju = host->GetComponentInParent<IKaiju>()) {
       kaiju->TakeHit();

@@ -81,8 +81,8 @@ class Meteor : public Disaster {
   Vector3 Velocity() const;
 
   void Collide(const Tornado& tornado);
-  // Bursts in mid-air in a tornado; once.
-  void EnterTornado(const Tornado& tornado);
+  // Met a tornado: bursts in mid-air with its wind and breaks it up; once.
+  void EnterTornado(Tornado& tornado);
   void Shatter(const Vector3& velocity, ::DamageType damageType);
 
   static void DescribeType(Reflect::TypeBuilder<Meteor>& t);

@@ -267,9 +267,11 @@ void Tornado::OnTriggerStay(Collider& other) {
   const int layer = g->layer();
   if (layer == L(Layer::DisasterNoCollide)) {
     if (Meteor* meteor = g->GetComponentInParent<Meteor>(); meteor && meteor->IsLive()) {
+      const Vector3 away =
+          SafeNormal(Helpers::BeelineDirection(transform().position(), meteor->transform().position()));
       meteor->Collide(*this);
       meteor->EnterTornado(*this);
-      Dissipate(SafeNormal(Helpers::BeelineDirection(transform().position(), meteor->transform().position())));
+      Dissipate(away);
     }
     return;
   }
