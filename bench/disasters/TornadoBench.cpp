@@ -16,12 +16,14 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/scene/SceneManager.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kBodies = 200;
-constexpr int kSteps = 600;
+// Three seconds: the pieces are still in and above the funnel, not yet flung out.
+constexpr int kSteps = 150;
 
 struct DebrisField {
   std::unique_ptr<LogCapture> quiet = std::make_unique<LogCapture>();
@@ -45,7 +47,8 @@ struct DebrisField {
       g->transform().SetPosition(Vector3(disc.x, 0.3f + Random::Range(0.0f, 6.0f), disc.y));
       g->transform().SetLocalScale(Vector3(0.4f, 0.4f, 0.4f));
       g->AddComponent<BoxCollider>();
-      g->AddComponent<Rigidbody>()->SetMass(0.5f + static_cast<float>(i % 4));
+      // Light pieces, as a building breaks into.
+      g->AddComponent<Rigidbody>()->SetMass(0.2f + 0.1f * static_cast<float>(i % 4));
     }
     if (!withTornado) return;
     GameObject* funnel = GameObject::Create("Tornado");
@@ -63,6 +66,7 @@ struct DebrisField {
     tornado->debris = false;
     tornado->randomHits = false;
     tornado->durationRange = Range(1e6f, 1e6f);
+    tornado->forceRange = Range(10.0f, 40.0f);  // as the authored template
   }
   ~DebrisField() {
     engine.reset();
@@ -70,25 +74,33 @@ struct DebrisField {
   }
 };
 
-double Run(bool withTornado) {
+// Seconds for the steps; `lifted` gets the share of bodies above 1 at the end.
+double Run(bool withTornado, double& lifted) {
   DebrisField field(withTornado);
   const float dt = Time::fixedDeltaTime();
   field.engine->Step(dt);
   const auto t0 = Clock::now();
   for (int i = 0; i < kSteps; ++i) field.engine->Step(dt);
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  int up = 0;
+  for (Rigidbody* b : FindObjectsOfType<Rigidbody>())
+    if (b->gameObject()->layer() == 13 && b->position().y > 1.0f) ++up;
+  lifted = static_cast<double>(up) / kBodies;
+  return seconds;
 }
 
 void BM_TornadoLiftsDebris(benchmark::State& state) {
-  double tornado = 0.0, plain = 0.0;
+  double tornado = 0.0, plain = 0.0, lifted = 0.0, restingAbove = 0.0;
   for (auto _ : state) {
-    tornado += Run(true);
-    plain += Run(false);
+    tornado += Run(true, lifted);
+    plain += Run(false, restingAbove);
   }
   const double steps = static_cast<double>(state.iterations()) * kSteps;
   state.counters["bodies"] = kBodies;
   state.counters["tornado_us_per_step"] = tornado / steps * 1e6;
   state.counters["plain_us_per_step"] = plain / steps * 1e6;
+  state.counters["lifted_share"] = lifted;
+  state.counters["plain_above_share"] = restingAbove;
   state.counters["ratio"] = plain > 0.0 ? tornado / plain : 0.0;
 }
 BENCHMARK(BM_TornadoLiftsDebris)->Unit(benchmark::kMillisecond)->Iterations(2);
