@@ -368,3 +368,33 @@ TEST_F(CityDisasters, TheCitySpawnsTornadoesAndMeteors) {
   EXPECT_EQ(manager->ActiveCount(DisasterType::Meteor), 0);
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
+
+TEST_F(TornadoMeteor, RainMakesWaterspoutsThatPutFiresOutAndWetMeteors) {
+  TestKind* rain = Spawn(DisasterType::Rain, 1, Vector3(16, 0, 16));
+  rain->merges = false;
+  manager->rainSuppressesFire = false;  // so that there is a fire to put out
+  Tornado* t = SpawnTornado(1, Vector3(20, 0.5f, 20));
+  Steps(2);
+  EXPECT_EQ(t->tornadoType.Value(), Tornado::Type::Waterspout);
+  EXPECT_EQ(static_cast<int>(t->DamageType()), 10);
+  const City::MapTile tile = world->GetTileFromWorldPosition(t->transform().position());
+  ASSERT_TRUE(manager->RequestFire(tile, 50.0f));
+  Steps(2);
+  EXPECT_EQ(FireOn(tile), nullptr);
+
+  // A rock in the way that no body carries is no impact.
+  Meteor* m = SpawnMeteor(1, Vector3(40, 0, 40));
+  const Vector3 aim = m->position;
+  GameObject* loose = GameObject::Create("Loose");
+  loose->SetLayer(16);
+  loose->transform().SetPosition(aim + Vector3(-10, 30, 0));
+  loose->AddComponent<BoxCollider>();
+  std::vector<Meteor::Impact> impacts;
+  m->OnImpact.Add([&](const Meteor::Impact& i) { impacts.push_back(i); });
+  Steps(3);
+  EXPECT_TRUE(m->containsWater);
+  EXPECT_EQ(static_cast<int>(m->DamageType()), 18);
+  Steps(static_cast<int>(4.0f / step));
+  ASSERT_EQ(impacts.size(), 1u);
+  EXPECT_LT((impacts[0].point - aim).magnitude(), 1.5f);
+}
