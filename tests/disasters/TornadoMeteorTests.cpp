@@ -6,6 +6,7 @@
 #include "disasters/defenses/ObstacleManager.h"
 #include "disasters/kinds/Meteor.h"
 #include "disasters/kinds/MeteorDebris.h"
+#include "disasters/kinds/MeteorTargets.h"
 #include "disasters/kinds/Tornado.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -397,4 +398,65 @@ TEST_F(TornadoMeteor, RainMakesWaterspoutsThatPutFiresOutAndWetMeteors) {
   Steps(static_cast<int>(4.0f / step));
   ASSERT_EQ(impacts.size(), 1u);
   EXPECT_LT((impacts[0].point - aim).magnitude(), 1.5f);
+}
+
+namespace {
+struct FakeMissile : Component, IMissile {
+  int dismissed = 0;
+  void Dismiss() override { ++dismissed; }
+};
+struct FakeKaiju : Component, IKaiju {
+  int hits = 0;
+  void TakeHit() override { ++hits; }
+};
+struct FakeMegastructure : Component, City::IMegastructure {
+  void TakeDamage(float, ::DamageType) override {}
+  float CitySizeDamageModifier() const override { return 1.0f; }
+  Vector3 Position() const override { return transform().position(); }
+};
+}  // namespace
+
+TEST_F(TornadoMeteor, MissilesKaijuAndMegastructuresMeetTheMeteorInTheirWays) {
+  enum class Target { Missile, Kaiju, Megastructure };
+  float z = 10.0f;
+  for (Target target : {Target::Missile, Target::Kaiju, Target::Megastructure}) {
+    SCOPED_TRACE(static_cast<int>(target));
+    // Each on a line of its own, clear of the pieces of the one before.
+    Meteor* m = SpawnMeteor(1, Vector3(40, 0, z += 12.0f));
+    std::vector<Meteor::Impact> impacts;
+    m->OnImpact.Add([&](const Meteor::Impact& i) { impacts.push_back(i); });
+    GameObject* g = GameObject::Create("Target");
+    g->transform().SetPosition(m->position + Vector3(-10, 30, 0));
+    g->transform().SetLocalScale(Vector3(2, 2, 2));
+    g->AddComponent<BoxCollider>();
+    FakeMissile* missile = nullptr;
+    FakeKaiju* kaiju = nullptr;
+    if (target == Target::Missile) {
+      g->SetLayer(21);
+      missile = g->AddComponent<FakeMissile>();
+    } else {
+      g->SetLayer(target == Target::Kaiju ? 16 : 10);
+      g->AddComponent<Rigidbody>()->SetIsKinematic(true);
+      if (target == Target::Kaiju)
+        kaiju = g->AddComponent<FakeKaiju>();
+      else
+        g->AddComponent<FakeMegastructure>();
+    }
+    const size_t pieces = FindObjectsOfType<MeteorDebrisManager>().size();
+    Steps(static_cast<int>(4.0f / step) + 2);
+    if (missile) {
+      EXPECT_EQ(missile->dismissed, 1);
+      EXPECT_TRUE(impacts.empty());
+      EXPECT_GT(FindObjectsOfType<MeteorDebrisManager>().size(), pieces);
+    } else {
+      ASSERT_EQ(impacts.size(), 1u);
+      EXPECT_FALSE(impacts[0].dented);
+      EXPECT_GT(impacts[0].point.y, 10.0f);  // in mid-air, where it met the target
+      if (kaiju) {
+        EXPECT_EQ(kaiju->hits, 1);
+      }
+    }
+    Object::Destroy(g);
+    Steps(1);
+  }
 }

@@ -290,6 +290,7 @@ void Meteor::RunImpact(bool endOfFlight) {
     }
   }
   bool seismic = false;
+  const bool dented = dentGround;
   if (manager && manager->mergeDisasters) {
     Vector3 toQuake;
     if (Disaster* quake = manager->GetClosest(::DisasterType::Earthquake, at, toQuake);
@@ -323,6 +324,7 @@ void Meteor::RunImpact(bool endOfFlight) {
   if (fiery) impact.damageType = impact.damageType | ::DamageType::Fire;
   if (seismic) impact.damageType = impact.damageType | ::DamageType::Ground;
   impact.seismic = seismic;
+  impact.dented = dented;
   impact.endOfFlight = endOfFlight;
   impact.point = at;
   if (explode) {

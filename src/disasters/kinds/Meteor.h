@@ -37,6 +37,7 @@ class Meteor : public Disaster {
     int dentLevel = 0;
     ::DamageType damageType = ::DamageType::None;
     bool seismic = false;
+    bool dented = false;
     bool endOfFlight = false;
     Vector3 point;
   };
