@@ -367,7 +367,8 @@ TEST_F(CityDisasters, TheCitySpawnsTornadoesAndMeteors) {
   EXPECT_NE(manager->GetClosestTornado(centre), nullptr);
   Frames(60 * 5);
   EXPECT_EQ(manager->ActiveCount(DisasterType::Meteor), 0);
-  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+  for (const auto& e : log->entries())
+    if (e.level == LogLevel::Error) ADD_FAILURE() << e.message;
 }
 
 TEST_F(TornadoMeteor, RainMakesWaterspoutsThatPutFiresOutAndWetMeteors) {

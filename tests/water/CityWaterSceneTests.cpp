@@ -14,6 +14,7 @@
 #include "engine/render/Terrain.h"
 #include "engine/scene/SceneManager.h"
 #include "support/EngineFixture.h"
+#include "toolkit/effects/EffectManager.h"
 #include "water/glue/FluidManager.h"
 #include "water/glue/MaintainFluidLevel.h"
 #include "water/glue/RemoveFluidOnTree.h"
@@ -45,6 +46,10 @@ TEST_F(CityWaterScene, TheSceneFillsItsMapToTheWaterLine) {
   // take whatever the last stamp left.
   EXPECT_NE(manager->fillLineHydrixModifier.Get()->Fluid(), nullptr);
   EXPECT_NE(FindFirstObjectOfType<HYDRIX::HydrixSurface>(), nullptr);
+  // Meteors and waterspouts add water through the scene's effect service.
+  auto* effects = FindFirstObjectOfType<EffectManager>();
+  ASSERT_NE(effects, nullptr);
+  EXPECT_TRUE(effects->effectTemplates.ContainsKey(EffectType::HydrixAddFluid));
   Frames(3);
   for (int i = 0; i < 400 && (manager->IsBusy() || !sim->Activated()); ++i) Frames(1);
   ASSERT_FALSE(manager->IsBusy());

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "disasters/defenses/ObstacleBuilding.h"
+#include "disasters/kinds/MeteorTargets.h"
 #include "toolkit/activable/FinishSubscription.h"
 
 class Disaster;
@@ -23,14 +24,6 @@ class TweenBase;
 namespace City {
 class ExplosionManager;
 }
-
-// What the launcher asks of a meteor before it fires: whether it has come
-// into view. A meteor that does not say counts as in view.
-class IVisibleTarget {
- public:
-  virtual ~IVisibleTarget() = default;
-  virtual bool IsVisible() const = 0;
-};
 
 class MissileLauncher : public ObstacleBuilding {
  public:

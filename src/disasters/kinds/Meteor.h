@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disasters/kinds/Disaster.h"
+#include "disasters/kinds/MeteorTargets.h"
 #include "engine/core/Event.h"
 #include "foundation/util/Range.h"
 
@@ -29,7 +30,7 @@ namespace HYDRIX {
 class HydrixSample;
 }
 
-class Meteor : public Disaster {
+class Meteor : public Disaster, public IVisibleTarget {
  public:
   // What an impact did, for listeners (and the replay log of tests).
   struct Impact {
@@ -73,6 +74,8 @@ class Meteor : public Disaster {
   Event<const Impact&> OnImpact;
 
   ::DisasterType DisasterType() const override { return ::DisasterType::Meteor; }
+  // Shown once it has come within its reveal distance.
+  bool IsVisible() const override { return isVisible; }
   float GetRadius(int forCategory) const override;
 
   ::DamageType DamageType() const;

@@ -1,7 +1,9 @@
 #pragma once
 // What a meteor does to the disasters' own targets that are not disasters
 // of its manager: a defense missile it hits is dismissed, a kaiju takes the
-// hit. Each is found on the collider's object or a parent.
+// hit. Each is found on the collider's object or a parent. And what the
+// missile launcher asks of a meteor: whether it has come into view (one
+// that does not say counts as in view).
 class IMissile {
  public:
   virtual ~IMissile() = default;
@@ -12,4 +14,10 @@ class IKaiju {
  public:
   virtual ~IKaiju() = default;
   virtual void TakeHit() = 0;
+};
+
+class IVisibleTarget {
+ public:
+  virtual ~IVisibleTarget() = default;
+  virtual bool IsVisible() const = 0;
 };

@@ -1,8 +1,19 @@
 #include "water/glue/WaterStart.h"
 
 #include "engine/io/Log.h"
+#include "engine/scene/Templates.h"
+#include "toolkit/effects/EffectManager.h"
 #include "water/glue/FluidManager.h"
 #include "world/generation/CityStart.h"
+
+void WaterStart::Awake() {
+  EffectManager* effects = effectManager.Get();
+  if (!effects || effects->effectTemplates.ContainsKey(EffectType::HydrixAddFluid)) return;
+  if (GameObject* added = Templates::Get("Effects/HydrixAddFluid"))
+    effects->effectTemplates.TryAdd(EffectType::HydrixAddFluid, added);
+  else
+    Log::Error("{0}: WaterStart finds no template Effects/HydrixAddFluid: no water is added by effects", name());
+}
 
 void WaterStart::Start() { StartRoutine(FillAfterWorld()); }
 
@@ -24,4 +35,5 @@ void WaterStart::DescribeType(Reflect::TypeBuilder<WaterStart>& t) {
   t.Base<Component>();
   t.Field("fluidManager", &WaterStart::fluidManager);
   t.Field("cityStart", &WaterStart::cityStart);
+  t.Field("effectManager", &WaterStart::effectManager);
 }
