@@ -9,33 +9,65 @@
 // missing and is skipped, as is any whose integrity is gone.
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "disasters/kinds/TileDefenses.h"
 #include "disasters/records/IObstacle.h"
+#include "disasters/records/MegastructureType.h"
+#include "disasters/records/ObstaclePacket.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/VectorInt.h"
+#include "engine/reflect/AuthoredDictionary.h"
+#include "play/records/ObstacleConfiguration.h"
 #include "world/props/PropServices.h"
 #include "world/records/MapTile.h"
 
 class Disaster;
 class DisasterManager;
-struct ObstaclePacket;
+class Routine;
 
 namespace City {
 class BuildingManager;
+class CityGenerator;
+class RoadManager;
+class SimpleBuildingBehaviour;
 class WorldBehaviour;
 }  // namespace City
+
+// A megastructure placement that waits for its ground to be levelled.
+struct MegastructureDefinition {
+  MegastructureType type = MegastructureType::None;
+  City::MapTile tile;  // the footprint's first corner
+  Handle<GameObject> templateObject;
+  int width = 1;
+  int length = 1;
+};
 
 class ObstacleManager : public Component, public ITileDefenses, public City::IObstacleQueries {
  public:
   // Height up to which a footprint must be free of physical obstructions.
   static constexpr float ObstructionHeight = 10.0f;
 
+  AuthoredDictionary<::DisasterType, Handle<GameObject>> obstacleTemplates;
+  AuthoredDictionary<MegastructureType, Handle<GameObject>> megastructureTemplates;
   Handle<City::WorldBehaviour> world;
   Handle<City::BuildingManager> buildingManager;
+  Handle<City::CityGenerator> cityGenerator;
+  Handle<City::RoadManager> roadManager;
   Handle<DisasterManager> disasterManager;
+
+  // Set by the level start.
+  ObstacleConfiguration obstacles;
+  MegastructureType megastructure = MegastructureType::None;
+  // Preset defenses of a hand-made, sandbox or saved city; they replace the
+  // counts.
+  std::optional<std::vector<ObstaclePacket>> obstaclePacket;
+  // Set while the megastructure waits for its ground to be levelled.
+  bool waitingOnTerraform = false;
 
   Event<> OnFinishedDistributingObstacles;
   Event<IObstacle*> OnObstacleRemoved;
@@ -66,6 +98,52 @@ class ObstacleManager : public Component, public ITileDefenses, public City::IOb
   // footprint's first tile here; `width` by `length` is the footprint of the
   // type's template.
   bool IsValidLocation(::DisasterType type, City::MapTile tile, int width, int length) const;
+  // The same with the footprint of the type's template.
+  bool IsValidLocation(::DisasterType type, City::MapTile tile) const;
+
+  // --- Templates and spawning ---
+  bool HasObstacle(::DisasterType type) const { return obstacleTemplates.ContainsKey(type); }
+  GameObject* GetObstacleTemplate(::DisasterType type) const;
+  GameObject* GetMegastructureTemplate(MegastructureType type) const;
+  // The footprint of a template's building; 1 by 1 without one.
+  static Vector2Int TemplateFootprint(const GameObject& templateObject);
+
+  // One building-sized defense at the tile, registered and counted; its
+  // ground bulldozed (not the turbine's or the water tower's) and, when
+  // asked, its road built (not the turbine's, launcher's or tower's). Null,
+  // with an error, when the type has no usable template.
+  GameObject* SpawnObstacle(::DisasterType type, City::MapTile tile, bool activate, bool connectToRoadNetwork);
+  // A rod on the building's roof over the tile (its position key's tile in
+  // the first form), fitted to its height.
+  GameObject* SpawnLightningRod(City::SimpleBuildingBehaviour& building, bool activate);
+  GameObject* SpawnLightningRod(City::SimpleBuildingBehaviour& building, City::MapTile tile, bool activate);
+  // At the tile when the editor's check allows it.
+  bool TrySpawnObstacle(::DisasterType type, City::MapTile tile, GameObject*& instance, bool activate,
+                        bool connectToRoadNetwork);
+  // Where the searches find a place first.
+  bool TrySpawnObstacle(::DisasterType type, GameObject*& instance, bool activate, bool connectToRoadNetwork);
+  // `count` defenses of the type; 0 or less: the level's count for it.
+  void DistributeObstacles(::DisasterType type, int count, bool activate, bool connectToRoadNetwork);
+  // The rod search: complete buildings that no rod covers yet, drawn at
+  // random, each handed to `place` before the next draw. Returns how many.
+  int PlaceLightningRods(int count, const std::function<void(City::SimpleBuildingBehaviour&)>& place) const;
+
+  // The level-start placement: the megastructure, then the preset packets
+  // or else the level's counts, then the event and the counters.
+  Routine DistributeObstaclesSequence();
+
+  // --- The megastructure ---
+  // Places it; true when it had to force the map's centre, whose levelled
+  // ground it then waits for (the definition tells what to spawn there).
+  bool PlaceAndTrySpawnMegastructure(MegastructureType type, MegastructureDefinition& definition);
+  GameObject* SpawnMegastructure(MegastructureType type, City::MapTile tile, GameObject& templateObject, int width,
+                                 int length);
+  GameObject* SpawnMegastructure(const MegastructureDefinition& d);
+
+  // Spawned by this manager in the level: all but rods, and rods.
+  int BuildingCount() const;
+  int AccessoryCount() const;
+  int SpawnCount(::DisasterType type) const;
 
   // Candidates a single defense's ring search may try.
   static constexpr int MaxIterations = 10000;
@@ -90,6 +168,7 @@ class ObstacleManager : public Component, public ITileDefenses, public City::IOb
 
   City::IMegastructure* Megastructure() const override { return megastructure_.Get(); }
   void SetMegastructure(City::IMegastructure* m) { megastructure_ = m; }
+  GameObject* MegastructureObject() const { return megastructureObject_.Get(); }
 
   // Hands a new disaster to the closest working defense of its type.
   void RouteDisaster(Disaster* disaster);
@@ -97,13 +176,35 @@ class ObstacleManager : public Component, public ITileDefenses, public City::IOb
   static void DescribeType(Reflect::TypeBuilder<ObstacleManager>& t);
 
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnValidate() override;
 
  private:
   City::WorldBehaviour* World() const;
   City::BuildingManager* Buildings() const;
+  City::CityGenerator* Generator() const;
+  City::RoadManager* Roads() const;
   DisasterManager* Disasters() const;
+
+  // Rings around `centre` (tile units) spaced by `stepSize`, each from a
+  // random angle, up to MaxIterations candidates: the first tile `take`
+  // accepts, and the point it came from.
+  std::optional<City::MapTile> RingSearch(const Vector2& centre, int stepSize,
+                                          const std::function<bool(City::MapTile)>& take, int& iterationCount,
+                                          Vector2* point = nullptr) const;
+  // Why the preset packet cannot be placed, or empty.
+  std::string PacketProblem(const ObstaclePacket& packet) const;
+  void SpawnPackets(const std::vector<ObstaclePacket>& packets);
+  void HandleWorldEdited(bool terrainAffected);
+  bool IsMegastructureGroundReady() const;
+
+  std::map<::DisasterType, int> obstacleSpawnCount_;
+  std::optional<MegastructureDefinition> pending_;
+  Handle<GameObject> megastructureObject_;
+  Handle<City::WorldBehaviour> editedFrom_;
+  EventToken editToken_{};
 
   std::map<::DisasterType, std::vector<Handle<IObstacle>>> obstacleInstances_;
   Handle<City::IMegastructure> megastructure_;
