@@ -9,6 +9,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/particles/ParticleSystem.h"
 #include "foundation/events/DependencyLocator.h"
+#include "play/records/GameEnd.h"
 #include "toolkit/effects/EffectManager.h"
 #include "toolkit/effects/ParticleSystemManager.h"
 #include "toolkit/ui/WorldMarkers.h"
@@ -43,6 +44,28 @@ void ObstacleBuilding::DismissZoneAndRing() {
   if (ParticleSystemManager* ring = ringParticleSystemManager.Get()) ring->Dismiss();
 }
 
+IGameEnd* ObstacleBuilding::GameEnd() const {
+  if (IGameEnd* g = gameState_.Get()) return g;
+  return DependencyLocator::Locate<IGameEnd>().Get();
+}
+
+::EffectManager* ObstacleBuilding::Effects() const {
+  if (::EffectManager* e = effectManager.Get()) return e;
+  return DependencyLocator::Locate<::EffectManager>().Get();
+}
+
+ObstacleManager* ObstacleBuilding::Registry() const {
+  if (ObstacleManager* o = obstacleManager.Get()) return o;
+  return DependencyLocator::Locate<ObstacleManager>().Get();
+}
+
+void ObstacleBuilding::OnDisabledChanged(bool value) {
+  if (const IGameEnd* g = GameEnd(); g && g->IsGameEndComplete()) return;
+  if (::EffectManager* e = Effects())
+    e->PlaySoundEffect(value ? OneOffSoundEffectType::DisableObstacle : OneOffSoundEffectType::EnableObstacle,
+                       Position(), 1.0f);
+}
+
 void ObstacleBuilding::OnEnable() {
   if (subscribed_) return;
   disabledToken_ = disabled.OnValueChanged.Add([this](bool value) { OnDisabledChanged(value); });
@@ -65,6 +88,7 @@ void ObstacleBuilding::Start() {
     ring->Initiate();
     ring->SetIsEmitting(false);
   }
+  gameState_ = DependencyLocator::Locate<IGameEnd>();
   StartRoutine(ActivateSequence());
   StartRoutine(PerformBuildingOperationsSequence());
 }

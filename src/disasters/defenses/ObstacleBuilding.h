@@ -15,6 +15,7 @@
 #include "world/buildings/SimpleBuildingBehaviour.h"
 
 class EffectManager;
+class IGameEnd;
 class ObstacleManager;
 class ParticleSystem;
 class ParticleSystemManager;
@@ -26,7 +27,7 @@ class ObstacleBuilding : public City::SimpleBuildingBehaviour, public IObstacle 
   static constexpr float LeewayMultiplier = 10.0f;
 
   Handle<ObstacleManager> obstacleManager;
-  Handle<EffectManager> effectManager;
+  Handle<::EffectManager> effectManager;
   // The zone drawn on the ground, and the ring on the ground that emits
   // while the defense is at work.
   Handle<ZoneProjector> zoneProjector;
@@ -42,8 +43,11 @@ class ObstacleBuilding : public City::SimpleBuildingBehaviour, public IObstacle 
   void RespondToDisaster(Disaster& /*disaster*/) override {}
   // Whether the ring shows the defense at work.
   bool RingEmitting() const;
-  // A strike of spreading electricity; each kind answers in HandleStrike.
+  // A strike of spreading electricity: sparks, then each kind answers in
+  // HandleStrike.
   void Strike(int category);
+  // Null when the scene has no game state.
+  IGameEnd* GameEnd() const;
 
   static void DescribeType(Reflect::TypeBuilder<ObstacleBuilding>& t);
 
@@ -52,7 +56,10 @@ class ObstacleBuilding : public City::SimpleBuildingBehaviour, public IObstacle 
   void OnEnable() override;
   void OnDisable() override;
   virtual void HandleStrike(int category) = 0;
-  virtual void OnDisabledChanged(bool /*value*/) {}
+  // The knock-out and recovery sounds, until the game end is complete.
+  virtual void OnDisabledChanged(bool value);
+  ::EffectManager* Effects() const;
+  ObstacleManager* Registry() const;
   void SetRingEmitting(bool emitting);
   // The zone and the ring go when the defense is destroyed.
   void DismissZoneAndRing();
@@ -65,4 +72,5 @@ class ObstacleBuilding : public City::SimpleBuildingBehaviour, public IObstacle 
 
   EventToken disabledToken_{};
   bool subscribed_ = false;
+  Handle<IGameEnd> gameState_;
 };
