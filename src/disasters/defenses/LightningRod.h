@@ -4,12 +4,22 @@
 // same height above ground on any roof, and draws bolts within its zone to
 // its tip. Once destroyed it leaves the registry at once and its object goes
 // after the strike's full presentation time (at once when inactive).
+#include <memory>
+#include <vector>
+
 #include "disasters/records/ILightningRod.h"
 #include "engine/core/Component.h"
+#include "engine/math/Color.h"
 #include "engine/routine/Routine.h"
+#include "foundation/binding/Observables.h"
 
+class EffectManager;
+class FixedJoint;
+class Material;
 class MeshShatter;
 class ObstacleManager;
+class ParticleSystemManager;
+class ZoneProjector;
 
 namespace City {
 class BuildingManager;
@@ -18,12 +28,21 @@ class WorldBehaviour;
 
 class LightningRod : public Component, public ILightningRod {
  public:
+  Handle<GameObject> ballLightningTemplate;  // sent down from the tip after a strike
   Handle<ObstacleManager> obstacleManager;
   Handle<City::WorldBehaviour> world;
   Handle<City::BuildingManager> buildingManager;  // its damage modifier
+  Handle<::EffectManager> effectManager;
+  // The transform of the rod's body; the tip is measured on it and the ball
+  // lightning made under it.
+  Handle<GameObject> instanceParent;
   // The rod's breakable body: tipped past `tipAngle` against the rod, the
   // rod has fallen.
   Handle<MeshShatter> shatterTool;
+  Handle<FixedJoint> baseJoint;            // holds the base piece to the roof
+  Handle<GameObject> waterContactTrigger;  // detects water
+  Handle<ZoneProjector> projector;
+  Handle<ParticleSystemManager> particleSystemManager;  // the ring on the ground
   int influenceRadius = 6;
   float height = 20.0f;
   float minHeight = 5.0f;
@@ -35,10 +54,16 @@ class LightningRod : public Component, public ILightningRod {
   float maxIntegrity = 100.0f;
   bool disperseElectricity = true;
   float integrity = 0.0f;
+  Bool disabled{false};  // drives only the knock-out sounds
+  std::vector<std::shared_ptr<Material>> materials;
+  Color startingColor;
 
   // Fits the rod to a roof of the building height `buildingHeight`: the
   // taller the building, the shorter the rod, down to `minHeight`.
   void Scale(int buildingHeight);
+  // Moves a new bolt strictly inside `target`'s zone onto its pinnacle: it
+  // will strike the target and start no fire. Anything else is left alone.
+  static void Redirect(ILightningRod& target, Disaster& disaster);
   // Whether its destruction has begun.
   bool IsBeingDestroyed() const { return destroying_; }
 
@@ -58,11 +83,18 @@ class LightningRod : public Component, public ILightningRod {
  protected:
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnValidate() override;
 
  private:
+  ::EffectManager* Effects() const;
+  City::WorldBehaviour* World() const;
   Routine StrikeSequence(int category);
   Routine DestroySequence();
   Routine TipWatch();
 
   bool destroying_ = false;
+  EventToken disabledToken_{};
+  bool subscribed_ = false;
 };
