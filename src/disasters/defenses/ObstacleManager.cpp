@@ -188,7 +188,10 @@ std::optional<City::MapTile> ObstacleManager::RingSearch(const Vector2& centre, 
                                                          const std::function<bool(City::MapTile)>& take,
                                                          int& iterationCount, Vector2* point) const {
   const City::WorldBehaviour* w = World();
-  if (!w) return std::nullopt;
+  // No grid yet (the world has not been generated): nowhere to place.
+  if (!w || w->worldData.heightMap.size() !=
+                static_cast<size_t>(w->worldData.heightMapSize) * static_cast<size_t>(w->worldData.heightMapSize))
+    return std::nullopt;
   const int mapSize = w->tileMapSize();
   for (int radius = 1; radius < mapSize && iterationCount < MaxIterations; radius += stepSize) {
     // As floats: an integer step would be 0 beyond the first rings.
@@ -346,6 +349,14 @@ GameObject* ObstacleManager::SpawnObstacle(::DisasterType type, City::MapTile ti
                Reflect::EnumName(type));
     return nullptr;
   }
+  const auto* model = source->GetComponent<IObstacle>();
+  if (!source->GetComponent<City::SimpleBuildingBehaviour>() || !model || model->DisasterType() != type) {
+    Log::Error(
+        "{0}: ObstacleManager.obstacleTemplates[{1}]: template {2} is no building defense of that type; no {1} "
+        "defense placed",
+        DataPlace(*this), Reflect::EnumName(type), source->name());
+    return nullptr;
+  }
   const Vector2Int d = TemplateFootprint(*source);
   const Vector3 position = b->GetBuildingPositionFromTile(tile, d.x, d.y);
   GameObject* parent = b->instanceParent.Get();
@@ -392,6 +403,13 @@ GameObject* ObstacleManager::SpawnLightningRod(City::SimpleBuildingBehaviour& bu
   if (!source || !w || !b) {
     Log::Error("{0}: ObstacleManager.obstacleTemplates: no Lightning template; no lightning rod placed",
                DataPlace(*this));
+    return nullptr;
+  }
+  if (!source->GetComponent<LightningRod>()) {
+    Log::Error(
+        "{0}: ObstacleManager.obstacleTemplates[Lightning]: template {1} has no LightningRod; no lightning rod "
+        "placed",
+        DataPlace(*this), source->name());
     return nullptr;
   }
   GameObject* parent = b->instanceParent.Get();
@@ -481,7 +499,7 @@ std::string ObstacleManager::PacketProblem(const ObstaclePacket& p) const {
   const City::BuildingManager* b = Buildings();
   if (!w || !b) return "no world";
   const GameObject* source = GetObstacleTemplate(p.type);
-  if (!source) return "obstacleTemplates has no template of the type";
+  if (!source) return "no template of the type";
   const int t = w->tileMapSize();
   if (p.key < 0 || p.key >= t * t) return "the key lies off the map";
   const City::MapTile tile(w->GetTileXFromKey(p.key), w->GetTileYFromKey(p.key));
@@ -504,6 +522,13 @@ void ObstacleManager::SpawnPackets(const std::vector<ObstaclePacket>& packets) {
   for (size_t i = 0; i < packets.size(); ++i) {
     const ObstaclePacket& p = packets[i];
     if (p.type == ::DisasterType::Fire) continue;  // the airplanes are not placed here
+    if (!GetObstacleTemplate(p.type)) {
+      Log::Error(
+          "{0}: obstaclePacket[{1}] (key {2}, {3}): ObstacleManager.obstacleTemplates has no {3} template; "
+          "skipped",
+          DataPlace(*this), i, p.key, Reflect::EnumName(p.type));
+      continue;
+    }
     if (const std::string why = PacketProblem(p); !why.empty()) {
       Log::Warning("{0}: obstaclePacket[{1}] (key {2}, {3}): {4}; skipped", DataPlace(*this), i, p.key,
                    Reflect::EnumName(p.type), why);

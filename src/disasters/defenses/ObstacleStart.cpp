@@ -3,11 +3,27 @@
 #include "disasters/defenses/ObstacleManager.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "foundation/events/DependencyLocator.h"
+#include "world/generation/CityGenerator.h"
 
-void ObstacleStart::Start() { StartRoutine(Sequence()); }
+void ObstacleStart::OnEnable() {
+  City::CityGenerator* g = cityGenerator.Get();
+  if (!g) g = DependencyLocator::Locate<City::CityGenerator>().Get();
+  if (!g) return;
+  listenedTo_ = g;
+  generatedToken_ = g->OnCityGenerated.Add([this] {
+    if (started_) return;
+    started_ = true;
+    StartRoutine(Sequence());
+  });
+}
+
+void ObstacleStart::OnDisable() {
+  if (City::CityGenerator* g = listenedTo_.Get()) g->OnCityGenerated.Remove(generatedToken_);
+  listenedTo_ = nullptr;
+}
 
 Routine ObstacleStart::Sequence() {
-  for (int i = 0; i < waitFrames; ++i) co_await NextFrame();
+  co_await NextFrame();  // the roads and landmarks follow the city in the same start
   ObstacleManager* registry = obstacleManager.Get();
   if (!registry) registry = DependencyLocator::Locate<ObstacleManager>().Get();
   if (!registry) co_return;
@@ -23,7 +39,7 @@ void ObstacleStart::DescribeType(Reflect::TypeBuilder<ObstacleStart>& t) {
   t.Field("obstacleManager", &ObstacleStart::obstacleManager);
   t.Field("obstacles", &ObstacleStart::obstacles);
   t.Field("megastructure", &ObstacleStart::megastructure);
-  t.Field("waitFrames", &ObstacleStart::waitFrames);
+  t.Field("cityGenerator", &ObstacleStart::cityGenerator);
 }
 
 REGISTER_TYPE(ObstacleStart)

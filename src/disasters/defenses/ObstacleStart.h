@@ -9,23 +9,30 @@
 
 class ObstacleManager;
 
+namespace City {
+class CityGenerator;
+}
+
 class ObstacleStart : public Component {
  public:
   Handle<ObstacleManager> obstacleManager;
+  Handle<City::CityGenerator> cityGenerator;  // placement waits for its city
   ObstacleConfiguration obstacles;
   MegastructureType megastructure = MegastructureType::None;
-  // Frames to wait for the city start, which builds the city on its second.
-  int waitFrames = 3;
 
   bool Finished() const { return finished_; }
 
   static void DescribeType(Reflect::TypeBuilder<ObstacleStart>& t);
 
  protected:
-  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   Routine Sequence();
 
   bool finished_ = false;
+  bool started_ = false;
+  Handle<City::CityGenerator> listenedTo_;
+  EventToken generatedToken_{};
 };

@@ -3,14 +3,18 @@
 // time.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../DisasterFixture.h"
 #include "disasters/defenses/Factory.h"
 #include "disasters/defenses/LightningPinnacle.h"
 #include "disasters/defenses/LightningRod.h"
 #include "disasters/defenses/ObstacleManager.h"
+#include "disasters/defenses/ObstaclePlaceholder.h"
 #include "disasters/defenses/ObstacleSpawner.h"
 #include "disasters/kinds/BallLightning.h"
 #include "disasters/kinds/Lightning.h"
+#include "engine/physics/MeshShatter.h"
 
 namespace {
 
@@ -220,6 +224,81 @@ TEST_F(LightningDefenseTest, ASpawnerAtItsCountStopsAtItsFirstCheckAfterTenSecon
   Run(0.2f);
   EXPECT_TRUE(spawner->Stopped());
   EXPECT_EQ(registry->GetObstacleCount(::DisasterType::Lightning), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Each authored mistake in a defense names its data file and the field.
+TEST_F(LightningDefenseTest, AuthoredDefenseMistakesNameTheirFileAndField) {
+  struct Case {
+    const char* name;
+    const char* field;
+    std::function<void(GameObject&)> make;
+  };
+  const Case cases[] = {
+      {"template without a building", "ObstacleManager.obstacleTemplates[Meteor]",
+       [](GameObject& g) {
+         GameObject& plain = Templates::CreateEmpty("PlainMeteorDefense");
+         auto* m = g.AddComponent<ObstacleManager>();
+         m->obstacleTemplates.entries.push_back({::DisasterType::Meteor, &plain});
+       }},
+      {"rod template without a rod", "ObstacleManager.obstacleTemplates[Lightning]",
+       [](GameObject& g) {
+         GameObject& plain = Templates::CreateEmpty("PlainRod");
+         g.AddComponent<ObstacleManager>()->obstacleTemplates.entries.push_back({::DisasterType::Lightning, &plain});
+       }},
+      {"factory without a shatter body", "Factory: no shatter body", [](GameObject& g) { g.AddComponent<Factory>(); }},
+      {"factory radius", "Factory.influenceRadius",
+       [](GameObject& g) {
+         GameObject::CreateChild("Body", g)->AddComponent<MeshShatter>();
+         g.AddComponent<Factory>()->influenceRadius = 0;
+       }},
+      {"rod without a body", "LightningRod.shatterTool", [](GameObject& g) { g.AddComponent<LightningRod>(); }},
+      {"rod without a joint", "LightningRod.baseJoint", [](GameObject& g) { g.AddComponent<LightningRod>(); }},
+      {"rod without water contact", "LightningRod.waterContactTrigger",
+       [](GameObject& g) { g.AddComponent<LightningRod>(); }},
+      {"rod radius", "LightningRod.influenceRadius",
+       [](GameObject& g) { g.AddComponent<LightningRod>()->influenceRadius = 0; }},
+      {"rod height", "LightningRod.minHeight", [](GameObject& g) { g.AddComponent<LightningRod>()->minHeight = 0; }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& t = Templates::CreateEmpty("AuthoredDefense" + std::to_string(++n));
+    c.make(t);
+    log->Clear();
+    for (const auto& component : t.components()) component->Validate();
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "templates/AuthoredDefense" + std::to_string(n) + ".json"));
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, c.field));
+  }
+  // Spawning from the bad template places nothing and does not crash.
+  registry->obstacleTemplates.entries = {{::DisasterType::Meteor, &Templates::CreateEmpty("PlainMeteorDefense2")},
+                                         {::DisasterType::Lightning, &Templates::CreateEmpty("PlainRod2")}};
+  registry->obstacleTemplates.Build("test");
+  log->Clear();
+  EXPECT_EQ(registry->SpawnObstacle(::DisasterType::Meteor, {10, 10}, true, true), nullptr);
+  EXPECT_EQ(registry->SpawnLightningRod(*Build(20, 20), true), nullptr);
+  EXPECT_EQ(log->Count(LogLevel::Error), 2);
+  EXPECT_EQ(registry->GetObstacleCount(::DisasterType::Meteor) + registry->GetObstacleCount(::DisasterType::Lightning),
+            0);
+  EXPECT_EQ(buildings->GetBuildingInTile(10, 10), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ObstaclePlaceholderTest, KnowsItsTypeAndPlaceAndRefusesTheRest) {
+  ObstaclePlaceholder p(::DisasterType::Fire, Vector3(32, 6, 32));
+  EXPECT_EQ(p.DisasterType(), ::DisasterType::Fire);
+  EXPECT_EQ(p.Position(), Vector3(32, 6, 32));
+  EXPECT_THROW(p.InfluenceRadius(), std::logic_error);
+  EXPECT_THROW(p.Integrity(), std::logic_error);
+  EXPECT_THROW(p.Disabled(), std::logic_error);
+  EXPECT_THROW(p.TakeDamage(1.0f, DamageType::Fire), std::logic_error);
+  EXPECT_THROW(p.Destroy(Vector3::zero()), std::logic_error);
 }
 
 }  // namespace

@@ -125,6 +125,28 @@ TEST_F(PlacementTest, SpawnedDefensesAreCompleteRegisteredAndBulldozedAsTheirTyp
   EXPECT_EQ(registry->AccessoryCount(), 0);
 }
 
+TEST_F(PlacementTest, OnlyAnObstructionBelowTenBlocksAPlacement) {
+  buildings->layerMask = LayerMask(1 << 10);
+  struct Case {
+    float height;
+    bool valid;
+  };
+  int x = 4;
+  for (const Case c : {Case{9.0f, false}, Case{11.0f, true}}) {
+    SCOPED_TRACE(c.height);
+    GameObject* wire = GameObject::Create("Wire");
+    wire->SetLayer(10);
+    wire->transform().SetPosition(buildings->GetBuildingPositionFromTile({x, 10}, 2, 2) + Vector3(0, c.height, 0));
+    wire->AddComponent<BoxCollider>()->SetSize(Vector3(0.5f, 0.5f, 0.5f));
+    Frame();
+    EXPECT_EQ(registry->IsValidLocation(::DisasterType::Meteor, {x, 10}), c.valid);
+    GameObject* refused = nullptr;
+    EXPECT_EQ(registry->TrySpawnObstacle(::DisasterType::Meteor, {x, 10}, refused, true, false), c.valid);
+    EXPECT_EQ(refused != nullptr, c.valid);
+    x += 6;
+  }
+}
+
 TEST_F(PlacementTest, RodsSitOnRoofsFittedToTheirHeightAndNeverShareAZone) {
   for (int x = 3; x <= 27; x += 3)
     for (int y = 3; y <= 27; y += 3) Build(x, y)->height = 4;
