@@ -707,7 +707,7 @@ GameObject* ObstacleManager::SpawnMegastructure(MegastructureType type, City::Ma
   Vector3 position;
   if (type == MegastructureType::Ship) {
     position = w->GetWorldPositionFromTile(tile);
-    position.y = std::max(position.y, w->WaterLine());
+    position.y = w->WaterLine();  // afloat
   } else if (type == MegastructureType::Dam) {
     position = source.transform().position();
   } else {
@@ -772,3 +772,5 @@ void ObstacleManager::DescribeType(Reflect::TypeBuilder<ObstacleManager>& t) {
 }
 
 REGISTER_TYPE(ObstacleManager)
+// The level's counts are read first here.
+REGISTER_TYPE(ObstacleConfiguration)

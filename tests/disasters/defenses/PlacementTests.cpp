@@ -288,6 +288,21 @@ TEST_F(PlacementTest, TheForcedCentreSpawnsOnceLevelledEvenWhenAnEarlierEditRepo
   EXPECT_FALSE(registry->TryGenerateObstaclePacket(packets));
 }
 
+TEST_F(PlacementTest, AnEmptiedTerraformQueueSpawnsTheMegastructureWithAWarning) {
+  SetHeights([](int x, int y) { return (x + y) % 2; });
+  registry->megastructureTemplates.entries.push_back({MegastructureType::Stadium, &MegastructureTemplate(3, 3)});
+  registry->megastructureTemplates.Build("test");
+  registry->megastructure = MegastructureType::Stadium;
+  registry->StartRoutine(registry->DistributeObstaclesSequence());
+  Frame();
+  ASSERT_FALSE(world->terraformQueue.empty());
+  world->terraformQueue.clear();  // the levelling never comes
+  Run(0.2f);
+  EXPECT_NE(registry->Megastructure(), nullptr);
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Warning, "ground under Stadium uneven"));
+  EXPECT_FALSE(registry->waitingOnTerraform);
+}
+
 TEST_F(PlacementTest, TheShipTakesTheOpenestWaterOrTheFirstWaterCellOrTheForcedCentre) {
   struct Case {
     const char* name;
@@ -319,7 +334,7 @@ TEST_F(PlacementTest, TheShipTakesTheOpenestWaterOrTheFirstWaterCellOrTheForcedC
     ASSERT_NE(ship, nullptr);
     EXPECT_EQ(ship->GetComponent<FakeMegastructure>()->instanceData.x, c.expected.x);
     EXPECT_EQ(ship->GetComponent<FakeMegastructure>()->instanceData.y, c.expected.y);
-    EXPECT_GE(ship->transform().position().y, world->WaterLine() - 1e-4f);
+    EXPECT_NEAR(ship->transform().position().y, world->WaterLine(), 1e-4f);
   }
 }
 
