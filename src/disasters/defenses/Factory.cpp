@@ -93,9 +93,9 @@ void Factory::DestroyBuilding(const Vector3& point) {
   if (auto* body = gameObject()->GetComponentInChildren<MeshShatter>(); body && body->gameObject() != gameObject()) {
     auto* rigid = body->GetComponent<Rigidbody>();
     if (!rigid) rigid = body->gameObject()->AddComponent<Rigidbody>();
-    if (const auto* own = GetComponent<Rigidbody>()) {
+    if (Rigidbody* own = GetComponent<Rigidbody>()) {
       rigid->SetMass(own->mass());
-      Object::Destroy(const_cast<Rigidbody*>(own));
+      Object::Destroy(own);
     }
     GameObject* parent = gameObject()->parent();
     body->transform().SetParent(parent ? &parent->transform() : nullptr, true);

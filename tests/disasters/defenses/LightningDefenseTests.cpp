@@ -15,6 +15,7 @@
 #include "disasters/kinds/BallLightning.h"
 #include "disasters/kinds/Lightning.h"
 #include "engine/physics/MeshShatter.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace {
 
@@ -208,6 +209,38 @@ TEST_F(LightningDefenseTest, AFactoryStruckBeforeItsStartClearsOneRingThenRecove
   const int before = f->RingsCleared();
   Run(3.0f);
   EXPECT_EQ(f->RingsCleared(), before + 5);  // from ring 1 again
+}
+
+TEST_F(LightningDefenseTest, ADestroyedFactoryLeavesItsBodyAsDebrisAndTheRegistry) {
+  Factory* f = MakeFactory({10, 10}, 6);
+  f->gameObject()->AddComponent<Rigidbody>()->SetMass(8.0f);
+  GameObject* body = GameObject::CreateChild("Body", *f->gameObject());
+  body->AddComponent<MeshFilter>()->SetPrimitive(PrimitiveType::Cube);
+  body->AddComponent<MeshRenderer>();
+  body->AddComponent<MeshShatter>();
+  registry->Register(*f);
+  int removed = 0;
+  registry->OnObstacleRemoved.Add([&](IObstacle* o) { removed += o == f ? 1 : 0; });
+  Frame();
+  f->Destroy(Vector3::zero());
+  EXPECT_EQ(removed, 1);
+  EXPECT_EQ(registry->GetObstacleCount(::DisasterType::Tree), 0);
+  EXPECT_EQ(buildings->GetBuildingInTile(10, 10), nullptr);
+  // The body breaks into debris beside where the factory stood, with its mass.
+  Frame();
+  float mass = 0.0f;
+  int pieces = 0;
+  for (MeshShatter* piece : FindObjectsOfType<MeshShatter>()) {
+    if (piece->gameObject()->name().rfind("Body piece", 0) != 0) continue;
+    ++pieces;
+    EXPECT_EQ(piece->gameObject()->layer(), 13);
+    EXPECT_EQ(piece->gameObject()->parent(), buildings->instanceParent.Get());
+    ASSERT_NE(piece->GetComponent<Rigidbody>(), nullptr);
+    mass += piece->GetComponent<Rigidbody>()->mass();
+  }
+  EXPECT_GT(pieces, 1);
+  EXPECT_NEAR(mass, 8.0f, 1e-3f);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
 
 TEST_F(LightningDefenseTest, ASpawnerAtItsCountStopsAtItsFirstCheckAfterTenSeconds) {
