@@ -14,6 +14,7 @@
 #include "disasters/defenses/ObstacleSpawner.h"
 #include "disasters/kinds/BallLightning.h"
 #include "disasters/kinds/Lightning.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/MeshShatter.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -131,6 +132,37 @@ TEST_F(LightningDefenseTest, AStrikeSendsBallLightningAtTheTipThenADischargeThat
   ASSERT_EQ(made.size(), 1u);
   EXPECT_FALSE(made[0]->GetComponent<FakeDischarge>()->disableObstacles);
   EXPECT_EQ(made[0]->GetComponent<FakeDischarge>()->category, 4);
+}
+
+TEST_F(LightningDefenseTest, ADestroyedRodDropsItsPieces) {
+  GameObject* roof = GameObject::Create("Roof");
+  LightningRod* rod = Rod({12, 12});
+  rod->transform().SetParent(&roof->transform(), true);
+  GameObject* base = GameObject::CreateChild("Base", *rod->gameObject());
+  base->AddComponent<Rigidbody>();
+  rod->baseJoint = base->AddComponent<FixedJoint>();
+  GameObject* body = GameObject::CreateChild("Body", *rod->gameObject());
+  body->AddComponent<MeshFilter>()->SetPrimitive(PrimitiveType::Cube);
+  body->AddComponent<MeshRenderer>();
+  rod->shatterTool = body->AddComponent<MeshShatter>();
+  Handle<GameObject> water = GameObject::CreateChild("Water Contact", *rod->gameObject());
+  rod->waterContactTrigger = water.Get();
+  Frame();
+  rod->Destroy(Vector3::zero());
+  Frame();
+  EXPECT_EQ(base->parent(), roof);
+  EXPECT_EQ(base->layer(), 13);
+  EXPECT_EQ(base->GetComponent<FixedJoint>(), nullptr);
+  EXPECT_FALSE(water.IsAlive());
+  int pieces = 0;
+  for (MeshShatter* piece : FindObjectsOfType<MeshShatter>())
+    if (piece->gameObject()->name().rfind("Body piece", 0) == 0) {
+      ++pieces;
+      EXPECT_EQ(piece->gameObject()->layer(), 13);
+      EXPECT_EQ(piece->gameObject()->parent(), roof);
+    }
+  EXPECT_GT(pieces, 1);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
 
 TEST_F(LightningDefenseTest, APinnacleStandsWithItsHostAndLeavesDamageToIt) {
