@@ -219,7 +219,12 @@ void Earthquake::FixedUpdate() {
         if (randomHits && Random::value() < dt * randomHitRate) {
           const Vector3 local = Vector3::up() * radius + Random::insideUnitSphere() * radius;
           const Vector3 aim = c->ClosestPointOnBounds(transform().TransformPoint(local));
-          if (EffectManager* effects = effectManager.Get()) effects->RequestEffect(EffectType::SimpleHit, aim);
+          if (DisasterManager* manager = disasterManager.Get()) {
+            if (EffectManager* effects = effectManager.Get())
+              effects->RequestEffect(EffectType::SimpleHit, aim);
+            else
+              manager->PlayEffect(EffectType::SimpleHit, aim);
+          }
         }
       }
     }

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/routine/Routine.h"
+#include "foundation/events/DependencyLocator.h"
 #include "toolkit/effects/EffectManager.h"
 #include "water/hydrix/HydrixModifier.h"
 #include "water/records/HydrixSample.h"
@@ -23,7 +24,10 @@ void EarthquakeFluidSubsystemManager::SetCategory(int category) {
   modifierStrengthMultiplier = modifierStrengthMultiplierRange.Lerp(t);
   if (GameObject* old = effect.Get()) Object::Destroy(old);
   effect = nullptr;
-  if (EffectManager* effects = effectManager.Get())
+  EffectManager* effects = effectManager.Get();
+  // A template made as a file cannot point at the scene's effect service.
+  if (!effects) effects = DependencyLocator::Locate<EffectManager>().Get();
+  if (effects)
     if (GameObject* g = effects->RequestEffect(EffectType::Tsunami, transform().position())) {
       if (auto* source = g->GetComponent<AudioSource>()) source->SetVolume(t * 0.75f + 0.25f);
       g->SetActive(false);

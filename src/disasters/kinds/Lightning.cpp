@@ -12,6 +12,7 @@
 #include "engine/io/Log.h"
 #include "engine/render/particles/ParticleSystem.h"
 #include "engine/scene/Templates.h"
+#include "foundation/events/DependencyLocator.h"
 #include "foundation/persistence/SaveState.h"
 #include "foundation/rules/WorldExtensions.h"
 #include "foundation/util/Helpers.h"
@@ -173,11 +174,9 @@ void Lightning::GroundEffect() {
   }
   const Vector3 at = probe ? GameExtensions::GetSurfacePosition(*probe) : transform().position();
   EffectManager* effects = effectManager.Get();
+  if (!effects) effects = DependencyLocator::Locate<EffectManager>().Get();
   GameObject* discharge = effects ? effects->RequestEffect(EffectType::DisperseElectricity, at) : nullptr;
-  if (!discharge) {
-    manager.PlayEffect(EffectType::DisperseElectricity, at);
-    return;
-  }
+  if (!discharge) return;
   if (auto* e = discharge->GetComponent<ElectricDischarge>()) e->disableObstacles = true;
   if (auto* s = discharge->GetComponent<ScalableSystem>()) {
     s->category = category;
