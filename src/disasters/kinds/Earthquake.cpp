@@ -174,17 +174,21 @@ Vector3 Earthquake::ShakeAcceleration() const {
   return shakeForceVector * (force * modifier * strengthDistribution.Evaluate(life));
 }
 
-bool Earthquake::Sheltered(const Vector3& at) const {
+void Earthquake::GatherShelters() {
+  shelters_.clear();
   const ObstacleManager* defenses = obstacleManager.Get();
   if (!defenses) defenses = DependencyLocator::Locate<ObstacleManager>().Get();
-  if (!defenses) return false;
-  // The damper's zone admits its very edge, and a damper at no integrity
-  // still shelters until it is knocked out.
-  for (const Handle<IObstacle>& h : defenses->GetObstacles(::DisasterType::Earthquake)) {
-    const IObstacle* damper = h.Get();
-    if (!damper || damper->Disabled()) continue;
-    if (Helpers::BeelineDirection(damper->Position(), at).magnitude() <= damper->InfluenceRadius()) return true;
-  }
+  if (!defenses) return;
+  // A damper at no integrity still shelters until it is knocked out.
+  for (const Handle<IObstacle>& h : defenses->GetObstacles(::DisasterType::Earthquake))
+    if (const IObstacle* damper = h.Get(); damper && !damper->Disabled())
+      shelters_.push_back({damper->Position(), damper->InfluenceRadius()});
+}
+
+bool Earthquake::Sheltered(const Vector3& at) const {
+  // The damper's zone admits its very edge.
+  for (const Shelter& s : shelters_)
+    if (Helpers::BeelineDirection(s.position, at).magnitude() <= s.radius) return true;
   return false;
 }
 
@@ -209,6 +213,7 @@ void Earthquake::FixedUpdate() {
   const Vector3 centre = transform().position();
   const float radius = Radius();
   const Vector3 push = ShakeAcceleration();
+  GatherShelters();
   for (Collider* c : Physics::OverlapSphere(centre, radius, Physics::AllLayers, QueryTriggerInteraction::Ignore)) {
     if (!c || c->transform().IsChildOf(transform())) continue;
     const Vector3 at = c->transform().position();

@@ -66,6 +66,12 @@ class Earthquake : public Disaster {
  private:
   // What the template lacks to run, or empty.
   std::string MissingPart() const;
+  struct Shelter {
+    Vector3 position;
+    float radius;
+  };
+  // The working dampers, read once a step.
+  void GatherShelters();
   bool Sheltered(const Vector3& at) const;
   void ThrowFireball(float dt);
   Routine ShakePeriodSequence();
@@ -74,4 +80,5 @@ class Earthquake : public Disaster {
   Handle<GameObject> cameraShake_;
   std::unordered_set<City::IDamageable*> damagedThisFrame_;
   Vector3 toPartner_;
+  std::vector<Shelter> shelters_;
 };

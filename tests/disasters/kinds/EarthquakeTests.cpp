@@ -146,6 +146,35 @@ TEST_F(QuakeTest, ShakesLooseBodiesThenEndsWithItsSparkleAndShake) {
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
 
+TEST_F(QuakeTest, BurningTilesThrowFireballsUnlessRainSuppressesFire) {
+  Handle<GameObject> t;
+  ASSERT_TRUE(manager->disasterTemplates.TryGetValue(DisasterType::Earthquake, t));
+  t.Get()->GetComponent<Earthquake>()->durationRange = Range(6.0f, 6.0f);
+  for (const bool raining : {false, true}) {
+    SCOPED_TRACE(raining ? "raining" : "dry");
+    ASSERT_TRUE(manager->RequestFire(world->GetTileFromWorldPosition({11, 0, 10}), 50.0f));
+    if (raining) SpawnKind<Rain>(DisasterType::Rain, 1, Vector3::zero());
+    auto* quake = SpawnKind<Earthquake>(DisasterType::Earthquake, 3, {10, 0, 10});
+    size_t thrown = 0;
+    for (int i = 0; i < 60 * 5; ++i) {
+      Frame();
+      for (City::Fireball* f : FindObjectsOfType<City::Fireball>(false))
+        if (!f->gameObject()->isDestroyRequested()) {
+          ++thrown;
+          Object::Destroy(f->gameObject());
+        }
+    }
+    if (raining)
+      EXPECT_EQ(thrown, 0u);
+    else
+      EXPECT_GE(thrown, 2u);  // about one a second
+    quake->Dismiss(true);
+    for (Rain* r : Live<Rain>(DisasterType::Rain)) r->Dismiss(true);
+    manager->ExtinguishAllFire();
+    Frame();
+  }
+}
+
 TEST_F(QuakeTest, TheWaterIsGivenBackAmplifiedButBounded) {
   struct Case {
     const char* name;
