@@ -2,6 +2,8 @@
 // loose bodies, and the water it gives back.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <set>
 
 #include "KindsFixture.h"
@@ -221,13 +223,37 @@ TEST_F(QuakeTest, TheWaterIsGivenBackAmplifiedButBounded) {
 }
 
 TEST_F(QuakeTest, ATemplateLackingAPartLogsAndEnds) {
-  Handle<GameObject> t;
-  ASSERT_TRUE(manager->disasterTemplates.TryGetValue(DisasterType::Earthquake, t));
-  t.Get()->GetComponent<Earthquake>()->faultLineSubsystem = nullptr;
-  SpawnKind<Earthquake>(DisasterType::Earthquake, 2, {10, 0, 10});
-  Frame();
-  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "Earthquake.faultLineSubsystem"));
-  EXPECT_FALSE(manager->HasActive(DisasterType::Earthquake));
+  const auto templateOf = [&](DisasterType t) {
+    Handle<GameObject> g;
+    manager->disasterTemplates.TryGetValue(t, g);
+    return g.Get();
+  };
+  struct Case {
+    DisasterType type;
+    const char* field;
+    std::function<void(GameObject&)> spoil;
+  };
+  const Case cases[] = {// Each spoils the template further: the first fault found is named.
+                        {DisasterType::Earthquake, "Earthquake.periodRange",
+                         [](GameObject& g) { g.GetComponent<Earthquake>()->periodRange.max = std::nanf(""); }},
+                        {DisasterType::Earthquake, "Earthquake.faultLineSubsystem",
+                         [](GameObject& g) { g.GetComponent<Earthquake>()->faultLineSubsystem = nullptr; }},
+                        {DisasterType::Lightning, "Lightning.cloudEffectSubsystem",
+                         [](GameObject& g) { g.GetComponent<Lightning>()->cloudEffectSubsystem = nullptr; }},
+                        {DisasterType::Rain, "Rain.effectsManagers",
+                         [](GameObject& g) { g.GetComponent<Rain>()->effectsManagers.pop_back(); }},
+                        {DisasterType::Flood, "Flood.animationCurve",
+                         [](GameObject& g) { g.GetComponent<Flood>()->animationCurve = AnimationCurve(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    GameObject* t = templateOf(c.type);
+    ASSERT_NE(t, nullptr);
+    c.spoil(*t);
+    manager->SpawnDisaster(c.type, 2, {10, 0, 10}, Vector3::up(), false);
+    Frame();
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, c.field));
+    EXPECT_FALSE(manager->HasActive(c.type));
+  }
 }
 
 }  // namespace
