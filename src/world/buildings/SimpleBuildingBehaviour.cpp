@@ -149,7 +149,7 @@ void SimpleBuildingBehaviour::Tint() {
 }
 
 void SimpleBuildingBehaviour::Destroy(const Vector3& position) {
-  if (destroyed_) return;
+  if (destroyed_ || !AcceptsDestroy(position)) return;
   destroyed_ = true;
   DestroyBuilding(position);
 }

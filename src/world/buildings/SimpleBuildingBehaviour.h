@@ -93,6 +93,9 @@ class SimpleBuildingBehaviour : public BuildingFootprint, public virtual IDamage
   void Awake() override;
   // The creation work: the materials to tint and their own colours.
   virtual void CollectMaterials();
+  // Whether a Destroy goes ahead; one refused leaves the building standing
+  // and a later Destroy free to run (a standing megastructure refuses).
+  virtual bool AcceptsDestroy(const Vector3& /*position*/) { return true; }
   // What Destroy does, once.
   virtual void DestroyBuilding(const Vector3& position);
   Routine DestroyedBuildingSequence(Vector3 position);
