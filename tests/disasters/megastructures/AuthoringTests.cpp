@@ -1,0 +1,98 @@
+// The authored megastructures, the launch pad's rocket and the rocket toy's
+// scene: they load clean, and authoring mistakes name the file and field.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "MegastructureFixture.h"
+#include "disasters/megastructures/LaunchPadMegastructure.h"
+#include "disasters/megastructures/Rocket.h"
+#include "disasters/megastructures/RocketPart.h"
+#include "disasters/megastructures/SecretCamera.h"
+#include "disasters/megastructures/SecretRocket.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+
+using MegastructureData = MegastructureTest;
+
+TEST_F(MegastructureData, TheSixMegastructuresLoadClean) {
+  for (const char* name : {"Plant", "Stadium", "Tower", "Ship", "Dam", "LaunchPad"}) {
+    SCOPED_TRACE(name);
+    log->Clear();
+    GameObject* t = Templates::Get(std::string("Megastructures/") + name);
+    ASSERT_NE(t, nullptr);
+    auto* m = t->GetComponent<Megastructure>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->body.IsAssigned());
+    EXPECT_NEAR(m->damageModifierRange.Lerp(0.5f), 1.5f, 1e-3f);
+    for (const auto& c : t->GetComponentsInChildren<Component>(true)) c->Validate();
+    EXPECT_EQ(log->Count(LogLevel::Error), 0);
+  }
+  auto* pad = Templates::Get("Megastructures/LaunchPad")->GetComponent<LaunchPadMegastructure>();
+  ASSERT_EQ(pad->rocket->rocketParts.size(), 3u);
+  for (const Handle<RocketPart>& p : pad->rocket->rocketParts) EXPECT_GT(p->Volume(), 0.0f);
+}
+
+TEST_F(MegastructureData, MistakesNameTheFileAndTheField) {
+  struct Case {
+    const char* name;
+    const char* field;
+    std::function<void(GameObject&)> make;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"no body", "Megastructure.body", [](GameObject& g) { g.AddComponent<Megastructure>(); }},
+      {"non-finite curve", "Megastructure.damageModifierRange",
+       [&](GameObject& g) {
+         auto* m = g.AddComponent<Megastructure>();
+         m->body = &g;
+         m->damageModifierRange.curve = AnimationCurve({{0.0f, nan, 0.0f, 0.0f}});
+       }},
+      {"no timeout cues", "LaunchPadMegastructure.loseByTimeoutCues",
+       [](GameObject& g) {
+         auto* m = g.AddComponent<LaunchPadMegastructure>();
+         m->body = &g;
+         m->rocket = g.AddComponent<Rocket>();
+         m->rocket->rocketParts.emplace_back(g.AddComponent<RocketPart>());
+       }},
+      {"rocket without parts", "Rocket.rocketParts", [](GameObject& g) { g.AddComponent<Rocket>(); }},
+      {"toy without stages", "SecretRocket.stages", [](GameObject& g) { g.AddComponent<SecretRocket>(); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& t = Templates::CreateEmpty("AuthoredMega" + std::to_string(++n));
+    c.make(t);
+    log->Clear();
+    for (const auto& component : t.components()) component->Validate();
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "templates/AuthoredMega" + std::to_string(n) + ".json"));
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, c.field));
+  }
+}
+
+TEST_F(MegastructureData, TheRocketToySceneFollowsItsStagesWithItsCameras) {
+  SceneManager::LoadScene("RocketToy");
+  Frames(2);
+  auto* rocket = FindFirstObjectOfType<SecretRocket>();
+  ASSERT_NE(rocket, nullptr);
+  EXPECT_EQ(rocket->stages.size(), 3u);
+  EXPECT_EQ(rocket->stage.Value(), 0);
+  auto* rig = FindFirstObjectOfType<CameraRig>();
+  ASSERT_NE(rig, nullptr);
+  ASSERT_NE(rig->Shown(), nullptr);
+  EXPECT_EQ(rig->Shown()->name(), "Camera Ground");
+  rocket->isPressing.SetValue(true);
+  Frames(30);
+  EXPECT_GT(rocket->altitude.Value(), 0.0f);
+  rocket->isPressing.SetValue(false);
+  Frames(2);
+  EXPECT_EQ(rocket->stage.Value(), 1);
+  EXPECT_EQ(FindFirstObjectOfType<SecretCamera>()->stage.Value(), 1);
+  EXPECT_EQ(rig->Shown()->name(), "Camera Stage 1");
+}
+
+}  // namespace
