@@ -3,6 +3,7 @@
 
 #include "MegastructureFixture.h"
 #include "disasters/megastructures/DamMegastructure.h"
+#include "disasters/megastructures/PlantMegastructure.h"
 #include "disasters/megastructures/ShipMegastructure.h"
 #include "disasters/megastructures/TowerMegastructure.h"
 #include "disasters/records/ElectricDischarge.h"
@@ -67,6 +68,26 @@ TEST_F(Kinds, TheDamDropsItsBarrierBeforeItFalls) {
   d->TakeDamage(100.0f, DamageType::Water);
   EXPECT_FALSE(barrier->activeSelf());
   EXPECT_EQ(level->calls, (std::vector<std::string>{"setpiece Win", "end Win"}));
+}
+
+TEST_F(Kinds, ThePlantBlowsUpWithAFreeBombAndLeavesResidue) {
+  manager->disasterTemplates.entries.push_back({DisasterType::Bomb, &KindTemplate(DisasterType::Bomb)});
+  manager->disasterTemplates.Build("test");
+  auto* p = Place<PlantMegastructure>();
+  Frame();
+  p->Explode();
+  Frame();
+  std::vector<TestKind*> bombs;
+  for (TestKind* k : FindObjectsOfType<TestKind>())
+    if (k->kind == DisasterType::Bomb) bombs.push_back(k);
+  ASSERT_EQ(bombs.size(), 1u);
+  EXPECT_EQ(bombs[0]->category, 5);
+  EXPECT_TRUE(strikes->spent.empty());
+  Run(4.5f, 0.1f);
+  EXPECT_EQ(p->ResiduePlaced(), 0);
+  Run(60.0f, 0.1f);
+  EXPECT_EQ(p->ResiduePlaced(), PlantMegastructure::ResidueCount);
+  EXPECT_EQ(recorder->Count(EffectType::PopupImage), static_cast<size_t>(PlantMegastructure::ResidueCount));
 }
 
 }  // namespace
