@@ -7,6 +7,7 @@
 #include "disasters/megastructures/ShipMegastructure.h"
 #include "disasters/megastructures/TowerMegastructure.h"
 #include "disasters/records/ElectricDischarge.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace {
 
@@ -58,6 +59,23 @@ TEST_F(Kinds, AListingShipTakesItsListEverySecond) {
   s->transform().SetRotation(Quaternion::AngleAxis(60.0f, Vector3::right()));
   Run(2.0f);
   EXPECT_NEAR(500.0f - s->integrity, 120.0f, 1.5f);
+}
+
+TEST_F(Kinds, ATouchOnItsMaskTurnsTheShipsMotorAround) {
+  auto* s = Place<ShipMegastructure>({20, 3, 20}, [](ShipMegastructure& ship) {
+    ship.maxIntegrity = 500.0f;
+    ship.collisionMask = 1 << 10;
+    ship.gameObject()->AddComponent<BoxCollider>();
+    ship.gameObject()->AddComponent<Rigidbody>()->SetUseGravity(false);
+  });
+  GameObject* wall = GameObject::Create("Quay");
+  wall->SetLayer(10);
+  wall->transform().SetPosition(Vector3(20, 3, 23));
+  wall->AddComponent<BoxCollider>();
+  ASSERT_TRUE(s->moveForward);
+  s->GetComponent<Rigidbody>()->SetVelocity(Vector3(0, 0, 5));
+  Run(1.0f);
+  EXPECT_FALSE(s->moveForward);
 }
 
 TEST_F(Kinds, TheDamDropsItsBarrierBeforeItFalls) {

@@ -4,6 +4,7 @@
 #include "MegastructureFixture.h"
 #include "disasters/kinds/Lightning.h"
 #include "disasters/megastructures/LaunchPadMegastructure.h"
+#include "disasters/megastructures/LaunchRig.h"
 #include "disasters/megastructures/Rocket.h"
 #include "disasters/megastructures/RocketPart.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -174,6 +175,59 @@ TEST_F(LaunchPad, BoltsInsideItsRadiusGoToTheTipAndOnlySpark) {
   Run(0.5f);
   EXPECT_EQ(recorder->Sounds().size(), 1u);
   EXPECT_EQ(strikes, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using LaunchRig = MegastructureTest;
+
+TEST_F(LaunchRig, LegsReachTheGroundAndHandPlacedBuildingsRegister) {
+  struct Case {
+    const char* name;
+    Vector3 at;
+    float scaleY;
+  };
+  const float ground = world->GetHeight(Vector3(20, 0, 20));
+  // The leg's sphere touches the ground when its centre is 0.5 above it.
+  const Case cases[] = {{"over the ground", {20, ground + 4.5f, 20}, (4.0f + 0.5f) * 0.5f},
+                        {"out of reach", {20, ground + 40.0f, 20}, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* g = GameObject::Create("Leg");
+    g->SetActive(false);
+    g->transform().SetPosition(c.at);
+    GameObject* visible = GameObject::Create("Visible");
+    visible->transform().SetParent(&g->transform(), false);
+    g->AddComponent<RigLeg>()->legTransform = visible;
+    g->SetActive(true);
+    Frame();
+    EXPECT_NEAR(visible->transform().localScale().y, c.scaleY, 0.05f);
+    if (c.scaleY != 1.0f) {
+      EXPECT_NEAR(visible->transform().localPosition().y, -c.scaleY, 0.05f);
+    }
+  }
+
+  const Vector3 centre = world->GetWorldPositionFromTile(10, 10);
+  GameObject* g = GameObject::Create("Hand Placed");
+  g->SetActive(false);
+  g->transform().SetPosition(centre);
+  auto* b = g->AddComponent<City::SimpleBuildingBehaviour>();
+  b->width = 2;
+  b->length = 2;
+  b->isSceneBuilding = true;
+  b->maxIntegrity = 50.0f;
+  g->AddComponent<SetupBuilding>()->buildingManager = buildings;
+  g->SetActive(true);
+  Frames(2);
+  EXPECT_EQ(b->instanceData.x, 9);
+  EXPECT_EQ(b->instanceData.y, 9);
+  EXPECT_TRUE(b->IsComplete());
+  EXPECT_EQ(b->integrity, 50.0f);
+  EXPECT_EQ(g->GetComponent<SetupBuilding>(), nullptr);
+  const std::vector<City::SimpleBuildingBehaviour*> all = buildings->AllBuildings();
+  EXPECT_NE(std::find(all.begin(), all.end(), b), all.end());
 }
 
 }  // namespace
