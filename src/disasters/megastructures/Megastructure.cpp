@@ -8,6 +8,7 @@
 #include "disasters/records/IObstacle.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/io/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/MeshShatter.h"
@@ -97,6 +98,11 @@ void Megastructure::TakeDamage(float damage, DamageType damageType) {
   if (integrity <= 0.0f) return;
   if (IGameEnd* g = GameEnd(); g && g->IsGameEnded()) return;
   if (damage > 0.0f) {
+    // What its debris shows it died of.
+    if (damageType != DamageType::None) {
+      SetLastDamageType(damageType);
+      SetLastDamageTime(Time::time());
+    }
     if ((damageType & weakness) == weakness) damage *= weaknessDamageMultiplier;
     if (City::BuildingManager* m = buildingManager.Get()) damage *= m->DamageModifier();
     damage *= citySizeDamageModifier;

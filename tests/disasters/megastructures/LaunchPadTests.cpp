@@ -7,9 +7,11 @@
 #include "disasters/megastructures/LaunchRig.h"
 #include "disasters/megastructures/Rocket.h"
 #include "disasters/megastructures/RocketPart.h"
+#include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/particles/ParticleSystem.h"
+#include "toolkit/tween/SceneTweens.h"
 
 namespace {
 
@@ -128,6 +130,21 @@ TEST_F(LaunchPad, DestroyedPartsTakeTheirShareOfMassAndTheVelocity) {
   }
   rocket->Launch();
   EXPECT_FALSE(rocket->isLaunched);  // destroyed: never launched
+}
+
+TEST_F(LaunchPad, TheCollapseSlowsTheGameAndEndsAtFullSpeed) {
+  PlacePad();
+  auto* tween = rocket->gameObject()->AddComponent<TweenTimeScale>();
+  tween->from = 0.2f;
+  tween->to = 0.5f;  // an authored curve that would leave the game slowed
+  tween->duration = 0.5f;
+  rocket->timeScaleTween = tween;
+  Frame();
+  rocket->Destroy();
+  Frames(3);
+  EXPECT_LT(Time::timeScale(), 0.6f);
+  Run(1.0f);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(LaunchPad, ALaunchedRocketNeverBreaksUp) {

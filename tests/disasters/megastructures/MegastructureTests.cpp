@@ -6,6 +6,7 @@
 #include "foundation/rules/Constants.h"
 #include "world/buildings/DestroyedBuildingView.h"
 #include "world/props/CraneView.h"
+#include "world/props/Sprinkler.h"
 
 namespace {
 
@@ -73,6 +74,27 @@ TEST_F(Megastructures, DestroyedItWinsOnceAndStandingItRefusesDestruction) {
   m->Destroy(Vector3::zero());
   Frame();
   EXPECT_EQ(level->calls, (std::vector<std::string>{"setpiece Win", "end Win"}));
+}
+
+TEST_F(Megastructures, FireStartsTheSprinklerOnceUntilTheFireIsOut) {
+  City::Sprinkler* sprinkler = nullptr;
+  Megastructure* m = Place<Megastructure>({20, 1, 20}, [&](Megastructure& s) {
+    sprinkler = GameObject::Create("Sprinkler")->AddComponent<City::Sprinkler>();
+    s.sprinkler = sprinkler;
+  });
+  m->TakeDamage(1.0f, DamageType::Ground);
+  Frame();
+  EXPECT_FALSE(sprinkler->IsOn());
+  m->TakeDamage(1.0f, DamageType::Fire);
+  Frame();
+  EXPECT_TRUE(sprinkler->IsOn());
+  EXPECT_TRUE(m->IsExtinguishing());
+  m->TakeDamage(1.0f, DamageType::Fire | DamageType::Wind);  // the one routine goes on
+  Run(2.0f);
+  EXPECT_TRUE(sprinkler->IsOn());
+  Run(2.0f);  // nothing burns: off 1.5 s after its first look
+  EXPECT_FALSE(sprinkler->IsOn());
+  EXPECT_FALSE(m->IsExtinguishing());
 }
 
 TEST_F(Megastructures, CitySizeFollowsTheTrackerBetweenWinAndLose) {
