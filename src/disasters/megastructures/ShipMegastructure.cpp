@@ -5,6 +5,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "foundation/events/EventAttributes.h"
 #include "toolkit/effects/ParticleSystemManager.h"
 #include "water/hydrix/HydrixFloat.h"
 #include "world/buildings/BuildingManager.h"
@@ -52,6 +53,8 @@ void ShipMegastructure::DestroyBuilding(const Vector3& position) {
 
 void ShipMegastructure::DescribeType(Reflect::TypeBuilder<ShipMegastructure>& t) {
   t.Base<Megastructure>();
+  // It sails: no tiles are kept for it and no roads are built to it.
+  t.Attribute(NonStationaryAttribute::Name);
   t.Field("smokeParticleSystemManager", &ShipMegastructure::smokeParticleSystemManager);
   t.Field("hydrixFloat", &ShipMegastructure::hydrixFloat);
   t.Field("cleanupHydrixNodes", &ShipMegastructure::cleanupHydrixNodes);

@@ -8,6 +8,7 @@
 #include "disasters/megastructures/TowerMegastructure.h"
 #include "disasters/records/ElectricDischarge.h"
 #include "engine/physics/Rigidbody.h"
+#include "foundation/rules/WorldExtensions.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TEST_F(Kinds, AListingShipTakesItsListEverySecond) {
   });
   EXPECT_EQ(s->integrity, 500.0f);
   EXPECT_TRUE(buildings->AllBuildings().empty());  // not registered
+  EXPECT_TRUE(Helpers::IsNonStationary(*s));
   s->transform().SetRotation(Quaternion::AngleAxis(40.0f, Vector3::right()));
   Run(1.0f);
   EXPECT_EQ(s->integrity, 500.0f);  // within its list
