@@ -20,3 +20,15 @@ class SecretCamera : public BindableBehaviour {
  protected:
   void Start() override;
 };
+
+// The toy's single press: held while the space key or the primary pointer
+// button is down; bound by the scene to the rocket's `isPressing`.
+class SecretRocketInput : public BindableBehaviour {
+ public:
+  Bool isHeld{false};
+
+  static void DescribeType(Reflect::TypeBuilder<SecretRocketInput>& t);
+
+ protected:
+  void Update() override;
+};

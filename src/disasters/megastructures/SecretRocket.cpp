@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/io/Log.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConstantForce.h"
@@ -216,6 +217,16 @@ void SecretCamera::DescribeType(Reflect::TypeBuilder<SecretCamera>& t) {
   t.Method("OnStageChanged", &SecretCamera::OnStageChanged, Reflect::Access::Private);
 }
 
+// --- Input ---
+
+void SecretRocketInput::Update() { isHeld.SetValue(Input::GetKey(KeyCode::Space) || Input::GetMouseButton(0)); }
+
+void SecretRocketInput::DescribeType(Reflect::TypeBuilder<SecretRocketInput>& t) {
+  t.Base<BindableBehaviour>();
+  t.Field("isHeld", &SecretRocketInput::isHeld);
+}
+
+REGISTER_TYPE(SecretRocketInput)
 REGISTER_TYPE(SecretRocketStage)
 REGISTER_TYPE(SecretRocket)
 REGISTER_TYPE(SecretCamera)

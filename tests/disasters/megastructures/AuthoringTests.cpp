@@ -85,7 +85,13 @@ TEST_F(MegastructureData, TheRocketToySceneFollowsItsStagesWithItsCameras) {
   ASSERT_NE(rig, nullptr);
   ASSERT_NE(rig->Shown(), nullptr);
   EXPECT_EQ(rig->Shown()->name(), "Camera Ground");
-  rocket->isPressing.SetValue(true);
+  // The press comes from the scene's input through its binding; here it
+  // is held by hand, between the input's own updates.
+  auto* input = FindFirstObjectOfType<SecretRocketInput>();
+  ASSERT_NE(input, nullptr);
+  input->isHeld.SetValue(true);
+  EXPECT_TRUE(rocket->isPressing.Value());
+  input->SetEnabled(false);
   Frames(30);
   EXPECT_GT(rocket->altitude.Value(), 0.0f);
   rocket->isPressing.SetValue(false);
