@@ -61,6 +61,8 @@ Routine Megastructure::ActivateSequence() {
   for (const Handle<City::CraneView>& c : cranes) {
     City::CraneView* crane = c.Get();
     if (!crane) break;
+    // Its cranes show the time left, not the repair: they go with the timer.
+    crane->retractOnRepair = false;
     crane->Attach(*this);
     co_await WaitForSeconds(1.0f);
   }

@@ -130,7 +130,6 @@ TEST_F(Megastructures, CranesRetractLastFirstAsTheTimerRunsDown) {
   Megastructure* m = Place<Megastructure>({20, 1, 20}, [&](Megastructure& s) {
     for (int i = 0; i < 4; ++i) {
       auto* c = GameObject::Create("Crane")->AddComponent<City::CraneView>();
-      c->retractOnRepair = false;
       made.push_back(c);
       s.cranes.emplace_back(c);
     }
