@@ -32,7 +32,11 @@ void HeightFieldCollider::SetHeights(int columns, int rows, std::span<const floa
 }
 
 void HeightFieldCollider::SetSize(const Vector3& size) {
-  size_ = {std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};
+  const Vector3 value(std::fabs(size.x), std::fabs(size.y), std::fabs(size.z));
+  // A world regenerated at the same size sets it again: rebuilding the shape
+  // would drop and find again its pairs with every body on it.
+  if (value == size_) return;
+  size_ = value;
   ++version_;
   ShapeChanged();
 }

@@ -193,6 +193,9 @@ struct PhysicsWorld::Impl {
   void Flush(bool poses);
   void Step(float dt);
   uint64_t steps = 0;
+  // Walks of every pair Bullet keeps: two per object leaving its world (a
+  // re-filter leaves and joins again), one per height-field refresh.
+  uint64_t pairScans = 0;
 
   // ------------------------------------------------------------- queries
   // Hits of every collider the ray meets, nearest first; returns the count.
@@ -232,6 +235,9 @@ struct PhysicsWorld::Impl {
   std::vector<BodyState*> unplacedBodies;
   std::vector<ColliderState*> dirtyColliders;
   std::vector<BodyState*> dirtyBodies;
+  // Placed bodies that join Bullet's world once their shape is built (a
+  // removal scans every pair Bullet keeps, so none is added twice).
+  std::vector<BodyState*> joiningBodies;
   bool jointsDirty = false;
   bool refilterAll = false;
   uint64_t poseStamp = ~0ull;

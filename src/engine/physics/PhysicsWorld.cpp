@@ -168,6 +168,8 @@ void PhysicsWorld::SyncTransforms() { impl_->Flush(true); }
 
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 
+uint64_t PhysicsWorld::pairScanCount() const { return impl_->pairScans; }
+
 PhysicsWorld::Impl::Impl() {
   for (uint32_t& row : collisionMatrix) row = ~0u;
   configuration = std::make_unique<btDefaultCollisionConfiguration>();
@@ -277,6 +279,7 @@ void PhysicsWorld::Impl::UnregisterBody(Rigidbody& rb) {
   UnplaceBody(*b);
   EraseValue(unplacedBodies, b);
   EraseValue(dirtyBodies, b);
+  EraseValue(joiningBodies, b);
   rb.state_ = nullptr;
   RemoveRecord(bodies, b);
 }
@@ -348,6 +351,12 @@ void PhysicsWorld::Impl::Flush(bool poses) {
         ApplyBodySettings(*b);
       if (b->refilter) Refilter(*b);
     }
+  }
+  if (!joiningBodies.empty()) {
+    std::vector<BodyState*> list;
+    list.swap(joiningBodies);
+    for (BodyState* b : list)
+      if (b->placed) AddBodyToWorld(*b);
   }
   if (jointsDirty) {
     jointsDirty = false;
@@ -480,6 +489,7 @@ void PhysicsWorld::Impl::UpdateHeights(ColliderState& s) {
   // objects' poses, which did not change): let the pairs find them anew.
   if (s.object && s.object->getBroadphaseHandle())
     world->getPairCache()->cleanProxyFromPairs(s.object->getBroadphaseHandle(), dispatcher.get());
+  ++pairScans;
 }
 
 // --------------------------------------------------------------- colliders
@@ -598,6 +608,7 @@ void PhysicsWorld::Impl::AddObject(ColliderState& s) {
 void PhysicsWorld::Impl::RemoveObject(ColliderState& s) {
   if (!s.object) return;
   world->removeCollisionObject(s.object.get());
+  pairScans += 2;
   s.object.reset();
 }
 
@@ -625,6 +636,7 @@ void PhysicsWorld::Impl::Refilter(ColliderState& s) {
   s.filter.layers = 1u << (s.layer & 31);
   s.filter.collidesWith = collisionMatrix[s.layer & 31];
   world->removeCollisionObject(s.object.get());
+  pairScans += 2;
   if (s.placement == ColliderPlacement::Satellite)
     world->addRigidBody(static_cast<btRigidBody*>(s.object.get()));
   else
@@ -658,7 +670,7 @@ void PhysicsWorld::Impl::PlaceBody(BodyState& b) {
     b.body->setLinearVelocity(ToBullet(rb.velocity_) * b.body->getLinearFactor());
     b.body->setAngularVelocity(ToBullet(rb.angularVelocity_) * b.body->getAngularFactor());
   }
-  AddBodyToWorld(b);
+  joiningBodies.push_back(&b);
   // Colliders below that now belong to this body move onto it.
   for (Collider* c : rb.gameObject()->GetComponentsInChildren<Collider>()) {
     ColliderState* s = c->state_;
@@ -682,7 +694,9 @@ void PhysicsWorld::Impl::UnplaceBody(BodyState& b) {
     UnplaceCollider(*s);
     unplacedColliders.push_back(s);
   }
-  for (auto& other : bodies) EraseValue(other->ignored, &b);
+  // Ignoring goes both ways: only the bodies this one ignores list it.
+  for (BodyState* other : b.ignored) EraseValue(other->ignored, &b);
+  b.ignored.clear();
   RemoveBodyFromWorld(b);
   b.body.reset();
   b.compound.reset();
@@ -698,6 +712,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
   if (!b.inWorld) return;
   world->removeRigidBody(b.body.get());
+  pairScans += 2;
   b.inWorld = false;
 }
 
@@ -705,6 +720,7 @@ void PhysicsWorld::Impl::Refilter(BodyState& b) {
   b.refilter = false;
   if (!b.inWorld) return;
   world->removeRigidBody(b.body.get());
+  pairScans += 2;
   world->addRigidBody(b.body.get());
 }
 

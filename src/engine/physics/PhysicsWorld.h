@@ -44,6 +44,10 @@ class PhysicsWorld final : public EngineSystem {
   void SyncTransforms();
   // How many physics steps have run.
   uint64_t stepCount() const;
+  // How often Bullet walked every pair it keeps on our behalf (an object
+  // leaving its world costs two walks): what makes placing or removing many
+  // bodies one at a time quadratic when it happens per body.
+  uint64_t pairScanCount() const;
 
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -357,3 +357,36 @@ TEST_F(PhysicsTest, ABodyAtRestWakesWhenTheHeightFieldUnderItChanges) {
   Steps(60);
   EXPECT_NEAR(ball->transform().position().y, 1.5f, 0.05f);
 }
+
+// A city places its buildings one at a time, each flushed into Bullet by a
+// query or a Sleep. Every departure from Bullet's world walks all the pairs it
+// keeps, so a placement (or a same-size terrain refresh) that left and joined
+// again would make a city cost quadratic time; a removal walks a fixed number
+// of times, whatever the number of bodies.
+TEST_F(PhysicsTest, PlacingBodiesOneByOneNeverWalksBulletsPairs) {
+  HeightFieldCollider* ground = Terrain(9, {64, 4, 64}, [](int, int) { return 0.0f; });
+  PhysicsWorld& physics = PhysicsWorld::Of();
+  Physics::SyncTransforms();
+  std::vector<GameObject*> made;
+  for (int count : {16, 48}) {
+    const uint64_t start = physics.pairScanCount();
+    for (int i = static_cast<int>(made.size()); i < count; ++i) {
+      GameObject* g = GameObject::Create("Building");
+      g->transform().SetPosition(
+          {static_cast<float>(i % 8) * 8.0f + 4.0f, 0.5f, static_cast<float>(i / 8) * 8.0f + 4.0f});
+      // Both orders: the body before its collider and after it.
+      if (i % 2) g->AddComponent<Rigidbody>();
+      g->AddComponent<BoxCollider>();
+      if (i % 2 == 0) g->AddComponent<Rigidbody>();
+      g->GetComponent<Rigidbody>()->Sleep();
+      ASSERT_TRUE(g->GetComponent<Rigidbody>()->IsSleeping());
+      ground->SetSize(ground->size());  // the same size is no change
+      made.push_back(g);
+    }
+    EXPECT_EQ(physics.pairScanCount(), start) << count << " bodies";
+  }
+  const uint64_t start = physics.pairScanCount();
+  for (GameObject* g : made) Object::DestroyImmediate(g);
+  Physics::SyncTransforms();
+  EXPECT_EQ(physics.pairScanCount() - start, 2u * made.size());
+}
