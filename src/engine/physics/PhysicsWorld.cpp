@@ -116,6 +116,21 @@ struct WakeSleepers : btBroadphaseAabbCallback {
   }
 };
 
+// Drops the contact points of every pair of one proxy, keeping the pairs.
+struct ForgetContacts : btOverlapCallback {
+  explicit ForgetContacts(const btBroadphaseProxy* p) : proxy(p) {}
+  bool processOverlap(btBroadphasePair& pair) override {
+    if ((pair.m_pProxy0 == proxy || pair.m_pProxy1 == proxy) && pair.m_algorithm) {
+      manifolds.resize(0);
+      pair.m_algorithm->getAllContactManifolds(manifolds);
+      for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    }
+    return false;
+  }
+  const btBroadphaseProxy* proxy;
+  btManifoldArray manifolds;
+};
+
 // How far beyond touching a body still counts as resting on a collider.
 constexpr float kWakeMargin = 0.05f;
 
@@ -486,10 +501,15 @@ void PhysicsWorld::Impl::UpdateHeights(ColliderState& s) {
   static_cast<btHeightfieldTerrainShape*>(s.shape.get())->buildAccelerator();
   s.builtVersion = hf.version();
   // Cached contacts keep the old surface (they are refreshed from the
-  // objects' poses, which did not change): let the pairs find them anew.
-  if (s.object && s.object->getBroadphaseHandle())
-    world->getPairCache()->cleanProxyFromPairs(s.object->getBroadphaseHandle(), dispatcher.get());
-  ++pairScans;
+  // objects' poses, which did not change): let the pairs find them anew. Only
+  // their points go; the pairs keep their algorithms, which hold nothing of
+  // the surface (freeing and making them again for every body on the ground
+  // was most of a refresh).
+  if (s.object && s.object->getBroadphaseHandle()) {
+    ForgetContacts forget(s.object->getBroadphaseHandle());
+    world->getPairCache()->processAllOverlappingPairs(&forget, dispatcher.get());
+    ++pairScans;
+  }
 }
 
 // --------------------------------------------------------------- colliders
