@@ -1,9 +1,17 @@
 // One try of the level start's city search (the building registry
 // restarted, a new world generated, a city laid out and built over it) at
-// N = 33 and 65 from fixed seeds, beside a plain baseline in the same run
-// that makes the same buildings from the same templates (instantiate, place,
-// scale, add the body; the previous try's destroyed, as the registry's restart does) without terrain,
-// layout or checks. Reported per try in milliseconds, with the ratio.
+// N = 33 and 65, each try from its own fixed seed, beside plain baselines in
+// the same run that make the same buildings from the same templates
+// (instantiate, place, scale, add the body; the previous try's destroyed, as
+// the registry's restart does) without terrain, layout or checks. `plain`
+// leaves the bodies for the next step to bring into physics; `plain_physics`
+// also puts each to sleep as the registry does, which brings it into physics
+// at once (far from the city, so the two never touch). Reported per try in
+// milliseconds, with both ratios.
+//
+// A seed per try keeps the layouts independent of the untimed frame between
+// tries, where the physics (and what it wakes or damages) draws from the same
+// random generator.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -91,56 +99,68 @@ struct CityScene {
     return std::chrono::duration<double>(Clock::now() - t).count();
   }
 
-  // The same buildings straight from their templates.
-  std::vector<GameObject*> Plain(const std::vector<City::BuildingInstance>& records, std::vector<GameObject*> last) {
+  // The same buildings straight from their templates; `asleep` also brings
+  // each body into physics, as the registry's Sleep does.
+  std::vector<GameObject*> Plain(const std::vector<City::BuildingInstance>& records, std::vector<GameObject*> last,
+                                 bool asleep) {
     for (GameObject* g : last) Object::Destroy(g);
     std::vector<GameObject*> made;
     made.reserve(records.size());
+    const float away = asleep ? 10000.0f : 0.0f;
     for (const City::BuildingInstance& r : records) {
       const City::SimpleBuildingType& type = manager->buildingTypes[static_cast<size_t>(r.buildingTypeIndex)];
       GameObject* g =
-          Instantiate(*type.templateObject.Get(), Vector3(r.x * 2.0f, 1.0f, r.y * 2.0f),
+          Instantiate(*type.templateObject.Get(), Vector3(r.x * 2.0f + away, 1.0f, r.y * 2.0f),
                       Quaternion::Euler(0, 90.0f * static_cast<int>(r.direction), 0), &plainParent->transform());
       g->transform().SetLocalScale(
           Vector3(type.buildArea.width * 1.6f, static_cast<float>(r.height), type.buildArea.length * 1.6f));
-      g->AddComponent<Rigidbody>()->SetMass(static_cast<float>(type.buildArea.width * type.buildArea.length));
+      auto* body = g->AddComponent<Rigidbody>();
+      body->SetMass(static_cast<float>(type.buildArea.width * type.buildArea.length));
+      if (asleep) body->Sleep();
       made.push_back(g);
     }
     return made;
   }
 };
 
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
 void BM_CityGenerationTry(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   CityScene scene(n);
-  Random::InitState(17);
-  std::vector<double> engineTurns, plainTurns, layoutTurns;
-  std::vector<GameObject*> plain;
+  std::vector<double> engineTurns, plainTurns, physicsTurns, layoutTurns;
+  std::vector<GameObject*> plain, asleep;
   double buildings = 0.0;
+  int seed = 17;
   for (auto _ : state) {
+    Random::InitState(seed++);
     const auto t0 = Clock::now();
     layoutTurns.push_back(scene.Try());
     const auto t1 = Clock::now();
     const std::vector<City::BuildingInstance> records = scene.manager->GetBuildingInstances();
     const auto t2 = Clock::now();
-    plain = scene.Plain(records, std::move(plain));
+    plain = scene.Plain(records, std::move(plain), false);
     const auto t3 = Clock::now();
-    const double e = std::chrono::duration<double>(t1 - t0).count();
-    const double p = std::chrono::duration<double>(t3 - t2).count();
-    engineTurns.push_back(e);
-    plainTurns.push_back(p);
+    asleep = scene.Plain(records, std::move(asleep), true);
+    const auto t4 = Clock::now();
+    engineTurns.push_back(Seconds(t0, t1));
+    plainTurns.push_back(Seconds(t2, t3));
+    physicsTurns.push_back(Seconds(t3, t4));
     buildings += static_cast<double>(records.size());
-    state.SetIterationTime(e);
-    // Both sides' destroyed objects go at the end of a frame, untimed.
+    state.SetIterationTime(Seconds(t0, t1));
+    // The destroyed objects go at the end of a frame, untimed.
     state.PauseTiming();
     scene.engine->Step(1.0f / 60.0f);
     state.ResumeTiming();
   }
   const double engineMedian = CompareDetail::Median(engineTurns), plainMedian = CompareDetail::Median(plainTurns);
+  const double physicsMedian = CompareDetail::Median(physicsTurns);
   state.counters["try_ms"] = engineMedian * 1e3;
   state.counters["layout_ms"] = CompareDetail::Median(layoutTurns) * 1e3;
   state.counters["plain_ms"] = plainMedian * 1e3;
+  state.counters["plain_physics_ms"] = physicsMedian * 1e3;
   state.counters["ratio"] = plainMedian > 0.0 ? engineMedian / plainMedian : 0.0;
+  state.counters["ratio_physics"] = physicsMedian > 0.0 ? engineMedian / physicsMedian : 0.0;
   state.counters["buildings"] = state.iterations() > 0 ? buildings / static_cast<double>(state.iterations()) : 0.0;
 }
 BENCHMARK(BM_CityGenerationTry)->Arg(33)->Arg(65)->UseManualTime()->Unit(benchmark::kMillisecond);
