@@ -6,8 +6,8 @@
 // the registry's restart does) without terrain, layout or checks. `plain`
 // leaves the bodies for the next step to bring into physics; `plain_physics`
 // also puts each to sleep as the registry does, which brings it into physics
-// at once (far from the city, so the two never touch). Reported per try in
-// milliseconds, with both ratios.
+// at once. Both stand far from the city and from each other, so that nothing
+// touches. Reported per try in milliseconds, with both ratios.
 //
 // A seed per try keeps the layouts independent of the untimed frame between
 // tries, where the physics (and what it wakes or damages) draws from the same
@@ -106,7 +106,10 @@ struct CityScene {
     for (GameObject* g : last) Object::Destroy(g);
     std::vector<GameObject*> made;
     made.reserve(records.size());
-    const float away = asleep ? 10000.0f : 0.0f;
+    // Away from the city and from each other: copies standing in the city
+    // would crowd it with contacts in the untimed frame, which the next try's
+    // terrain refresh would then have to walk.
+    const float away = asleep ? 20000.0f : 10000.0f;
     for (const City::BuildingInstance& r : records) {
       const City::SimpleBuildingType& type = manager->buildingTypes[static_cast<size_t>(r.buildingTypeIndex)];
       GameObject* g =
