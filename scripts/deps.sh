@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev lld
   libgtest-dev libgmock-dev googletest libbenchmark-dev libboost-graph-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev
   nlohmann-json3-dev libpugixml-dev libstb-dev libfribidi-dev libicu-dev
