@@ -50,9 +50,18 @@ struct PlainTicker final : PlainBase {
   int ticks = 0;
   char rest[sizeof(Ticker) - sizeof(void*) - sizeof(int)] = {};
 };
+// The same with a call that stays a call: with one class in sight the
+// compiler inlines PlainTicker's Update behind a check of the vtable, which
+// no engine with many component classes can hope for.
+struct PlainCalledTicker final : PlainBase {
+  [[gnu::noinline]] void Update() override { ++ticks; }
+  int ticks = 0;
+  char rest[sizeof(Ticker) - sizeof(void*) - sizeof(int)] = {};
+};
 
 // A frame per component, with as many idle components as updating ones,
-// against one virtual call per object of the plain vector.
+// against one virtual call per object of the plain vector; range(1) 1: the
+// plain call is not inlined.
 void BM_FrameWalkPerComponent(benchmark::State& state) {
   Log::SetConsoleOutput(false);
   Engine engine;
@@ -63,7 +72,10 @@ void BM_FrameWalkPerComponent(benchmark::State& state) {
     GameObject* g = GameObject::Create("Object");
     g->AddComponent<Ticker>();
     g->AddComponent<Idle>();
-    plain.push_back(std::make_unique<PlainTicker>());
+    if (state.range(1) != 0)
+      plain.push_back(std::make_unique<PlainCalledTicker>());
+    else
+      plain.push_back(std::make_unique<PlainTicker>());
   }
   engine.Step(1.0f / 60.0f);
   CompareWithPlain(
@@ -74,12 +86,10 @@ void BM_FrameWalkPerComponent(benchmark::State& state) {
       });
   state.counters["engine_ns_each"] = state.counters["engine_us"] * 1000.0 / count;
   state.counters["plain_ns_each"] = state.counters["plain_us"] * 1000.0 / count;
+  state.SetLabel(state.range(1) != 0 ? "plain call kept" : "plain call inlined");
 }
 BENCHMARK(BM_FrameWalkPerComponent)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Arg(100000)
+    ->ArgsProduct({{1000, 10000, 30000, 100000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

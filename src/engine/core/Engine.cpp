@@ -13,7 +13,7 @@
 namespace {
 // The walk lists, in the order of the hooks' bits in Component::Callback.
 constexpr int kUpdateWalk = 0, kLateUpdateWalk = 1, kFixedUpdateWalk = 2, kRenderWalk = 3;
-constexpr size_t kPrefetchAhead = 8;
+constexpr size_t kPrefetchAhead = 16, kPrefetchFrom = 4096;
 
 Engine*& CurrentEngine() {
   static Engine* current = nullptr;
@@ -120,24 +120,36 @@ void Engine::WalkHook(int hook, const char* name, F call) {
   std::vector<Component*>& list = hooks_[static_cast<size_t>(hook)];
   const auto bit = static_cast<unsigned char>(1u << hook);
   const size_t count = list.size();
-  for (size_t i = 0; i < count; ++i) {
-    // Components lie far apart in memory (each beside its object), so fetch
-    // a few ahead: the engine's flags and the class's own fields beyond them.
-    if (i + kPrefetchAhead < count)
-      if (const Component* ahead = list[i + kPrefetchAhead]) {
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-      }
+  auto visit = [&](size_t i) {
     Component* c = list[i];
-    if (!c || !c->started_ || !c->enableCalled_ || c->destroyRequested_) continue;
+    if (!c) return;
+    // Started, enabled and not going away; bitwise, so that the three flags
+    // cost one branch.
+    if (!(static_cast<unsigned>(c->started_) & static_cast<unsigned>(c->enableCalled_) &
+          ~static_cast<unsigned>(c->destroyRequested_)))
+      return;
     Guarded(*c, name, [&] { call(*c); });
-    // The base hook ran: the class has nothing to do here, so leave the walk.
+    // The base hook ran: the class has nothing to do here, so leave the walk
+    // (unless the hook destroyed it at once: its entry is null then).
     if (list[i] == c && !(c->callbacks_ & bit)) {
       list[i] = nullptr;
       c->hookIndex_[hook] = Component::kUnlisted;
       liveDirty_ = true;
     }
-  }
+  };
+  size_t i = 0;
+  // Components lie far apart in memory (each beside its object); once a
+  // list outgrows the near caches, fetch well ahead: the engine's flags and
+  // the class's own fields beyond them. A prefetch of a gone (null) entry
+  // is harmless. Shorter lists stay cached from frame to frame.
+  if (count > kPrefetchFrom)
+    for (; i + kPrefetchAhead < count; ++i) {
+      const char* ahead = reinterpret_cast<const char*>(list[i + kPrefetchAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      visit(i);
+    }
+  for (; i < count; ++i) visit(i);
 }
 
 void Engine::StepFrames(int frames, float unscaledDelta) {
