@@ -50,32 +50,34 @@ struct PlainTicker final : PlainBase {
   int ticks = 0;
   char rest[sizeof(Ticker) - sizeof(void*) - sizeof(int)] = {};
 };
-// The same with a call that stays a call: with one class in sight the
+// The same with a call that stays a call. With one class in sight the
 // compiler inlines PlainTicker's Update behind a check of the vtable, which
-// no engine with many component classes can hope for.
-struct PlainCalledTicker final : PlainBase {
+// no engine with many component classes can hope for. A base of its own, so
+// that the first baseline still sees a single class.
+struct PlainCalledBase {
+  virtual ~PlainCalledBase() = default;
+  virtual void Update() = 0;
+};
+struct PlainCalledTicker final : PlainCalledBase {
   [[gnu::noinline]] void Update() override { ++ticks; }
   int ticks = 0;
   char rest[sizeof(Ticker) - sizeof(void*) - sizeof(int)] = {};
 };
 
 // A frame per component, with as many idle components as updating ones,
-// against one virtual call per object of the plain vector; range(1) 1: the
-// plain call is not inlined.
-void BM_FrameWalkPerComponent(benchmark::State& state) {
+// against one virtual call per object of the plain vector.
+template <class Base, class Plain>
+void FrameWalkPerComponent(benchmark::State& state, const char* label) {
   Log::SetConsoleOutput(false);
   Engine engine;
   const int count = static_cast<int>(state.range(0));
-  std::vector<std::unique_ptr<PlainBase>> plain;
+  std::vector<std::unique_ptr<Base>> plain;
   plain.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     GameObject* g = GameObject::Create("Object");
     g->AddComponent<Ticker>();
     g->AddComponent<Idle>();
-    if (state.range(1) != 0)
-      plain.push_back(std::make_unique<PlainCalledTicker>());
-    else
-      plain.push_back(std::make_unique<PlainTicker>());
+    plain.push_back(std::make_unique<Plain>());
   }
   engine.Step(1.0f / 60.0f);
   CompareWithPlain(
@@ -86,10 +88,26 @@ void BM_FrameWalkPerComponent(benchmark::State& state) {
       });
   state.counters["engine_ns_each"] = state.counters["engine_us"] * 1000.0 / count;
   state.counters["plain_ns_each"] = state.counters["plain_us"] * 1000.0 / count;
-  state.SetLabel(state.range(1) != 0 ? "plain call kept" : "plain call inlined");
+  state.SetLabel(label);
+}
+void BM_FrameWalkPerComponent(benchmark::State& state) {
+  FrameWalkPerComponent<PlainBase, PlainTicker>(state, "plain call inlined");
+}
+void BM_FrameWalkPerComponentCalled(benchmark::State& state) {
+  FrameWalkPerComponent<PlainCalledBase, PlainCalledTicker>(state, "plain call kept");
 }
 BENCHMARK(BM_FrameWalkPerComponent)
-    ->ArgsProduct({{1000, 10000, 30000, 100000}, {0, 1}})
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWalkPerComponentCalled)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
