@@ -1,6 +1,7 @@
 #pragma once
 // The dam: destroyed, it drops its water barrier first and has the water
-// glue refresh the ground, so that the water it held runs out.
+// glue refresh the ground, so that the water it held runs out. Without a
+// `fluidManager` set it uses the scene's.
 #include "disasters/megastructures/Megastructure.h"
 
 class FluidManager;

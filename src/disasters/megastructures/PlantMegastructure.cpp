@@ -75,7 +75,11 @@ void PlantMegastructure::Explode() {
   TweenBase* warning = warningImageTween.Get();
   if (warning && warning->gameObject()->activeSelf()) return;
   if (GameObject* c = canvas.Get()) c->SetActive(true);
-  if (warning) warning->gameObject()->SetActive(true);
+  if (warning) {
+    // A tween starts only when played: the warning plays out, then the blast.
+    warning->gameObject()->SetActive(true);
+    warning->Play(true, TweenBase::Direction::Forward);
+  }
   if (TweenBase* g = graphicTween.Get()) g->Play(true, TweenBase::Direction::Forward);
   // Without a warning image there is nothing to wait for.
   if (!warning) StartRoutine(ExplosionSequence());

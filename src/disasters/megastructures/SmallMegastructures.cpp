@@ -3,6 +3,7 @@
 #include "disasters/megastructures/StadiumMegastructure.h"
 #include "engine/core/GameObject.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "foundation/events/DependencyLocator.h"
 #include "toolkit/effects/EffectManager.h"
 #include "water/glue/FluidManager.h"
 #include "world/buildings/BuildingManager.h"
@@ -24,6 +25,9 @@ void StadiumMegastructure::DescribeType(Reflect::TypeBuilder<StadiumMegastructur
 void DamMegastructure::DestroyBuilding(const Vector3& position) {
   if (integrity > 0.0f) return;
   if (GameObject* barrier = waterCollider.Get()) barrier->SetActive(false);
+  // Placed from a template, the dam cannot name the scene's water door: it
+  // takes the scene's own.
+  if (!fluidManager.Get()) fluidManager = DependencyLocator::Locate<FluidManager>();
   if (FluidManager* f = fluidManager.Get()) f->Refresh();
   DestroyMegastructure(position);
 }

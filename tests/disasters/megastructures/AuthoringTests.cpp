@@ -7,11 +7,18 @@
 #include <limits>
 
 #include "MegastructureFixture.h"
+#include "disasters/defenses/ObstacleManager.h"
+#include "disasters/defenses/ObstacleStart.h"
+#include "disasters/megastructures/DamMegastructure.h"
 #include "disasters/megastructures/LaunchPadMegastructure.h"
+#include "disasters/megastructures/PlantMegastructure.h"
 #include "disasters/megastructures/Rocket.h"
 #include "disasters/megastructures/RocketPart.h"
 #include "disasters/megastructures/SecretCamera.h"
 #include "disasters/megastructures/SecretRocket.h"
+#include "disasters/megastructures/ShipMegastructure.h"
+#include "disasters/megastructures/StadiumMegastructure.h"
+#include "disasters/megastructures/TowerMegastructure.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/SceneManager.h"
 
@@ -99,6 +106,48 @@ TEST_F(MegastructureData, TheRocketToySceneFollowsItsStagesWithItsCameras) {
   EXPECT_EQ(rocket->stage.Value(), 1);
   EXPECT_EQ(FindFirstObjectOfType<SecretCamera>()->stage.Value(), 1);
   EXPECT_EQ(rig->Shown()->name(), "Camera Stage 1");
+}
+
+TEST_F(MegastructureData, TheCityRegistryPlacesEachMegastructureOnAGeneratedCity) {
+  SceneManager::LoadScene("City");
+  Frames(32);
+  Run(0.2f);
+  auto* registry = FindFirstObjectOfType<ObstacleManager>();
+  ASSERT_NE(registry, nullptr);
+  ASSERT_TRUE(FindFirstObjectOfType<ObstacleStart>()->Finished());
+  struct Case {
+    MegastructureType type;
+    std::function<bool(const GameObject&)> isKind;
+  };
+  const Case cases[] = {
+      {MegastructureType::Plant, [](const GameObject& g) { return g.GetComponent<PlantMegastructure>() != nullptr; }},
+      {MegastructureType::Stadium,
+       [](const GameObject& g) { return g.GetComponent<StadiumMegastructure>() != nullptr; }},
+      {MegastructureType::Tower, [](const GameObject& g) { return g.GetComponent<TowerMegastructure>() != nullptr; }},
+      {MegastructureType::Ship, [](const GameObject& g) { return g.GetComponent<ShipMegastructure>() != nullptr; }},
+      {MegastructureType::Dam, [](const GameObject& g) { return g.GetComponent<DamMegastructure>() != nullptr; }},
+      {MegastructureType::LaunchPad,
+       [](const GameObject& g) { return g.GetComponent<LaunchPadMegastructure>() != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Reflect::EnumName(c.type));
+    if (GameObject* old = registry->MegastructureObject()) Object::Destroy(old);
+    Frame();
+    log->Clear();
+    MegastructureDefinition d;
+    GameObject* placed = nullptr;
+    if (registry->PlaceAndTrySpawnMegastructure(c.type, d))
+      placed = registry->SpawnMegastructure(d);  // the forced centre, without waiting for its levelling
+    else
+      placed = registry->MegastructureObject();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(c.isKind(*placed));
+    EXPECT_NE(registry->Megastructure(), nullptr);
+    Run(1.0f);
+    EXPECT_EQ(log->Count(LogLevel::Error), 0);
+    ASSERT_NE(placed->GetComponent<Megastructure>(), nullptr);
+    EXPECT_GT(placed->GetComponent<Megastructure>()->integrity, 0.0f);
+  }
 }
 
 }  // namespace
