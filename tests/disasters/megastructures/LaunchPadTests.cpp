@@ -73,6 +73,26 @@ TEST_F(LaunchPad, TheRocketShovedOrTurnedPastItsLimitsLoses) {
   }
 }
 
+// Open physics fault, kept disabled until it is mended: the free rocket is
+// pushed about by the terrain's height field although its parts stand well
+// clear of the ground (with the terrain's collider off it stays put; a
+// single-shape body shifts once, the compound of three keeps drifting),
+// while its reported velocity stays 0.
+TEST_F(LaunchPad, DISABLED_AFreeRocketLeftAloneStaysWhereItStands) {
+  LaunchPadMegastructure* pad = PlacePad();
+  Frame();
+  auto* body = rocket->GetComponent<Rigidbody>();
+  body->SetUseGravity(false);
+  body->SetIsKinematic(false);
+  const Vector3 start = rocket->transform().position();
+  const Quaternion turn = rocket->transform().rotation();
+  Run(5.0f);
+  EXPECT_LT((rocket->transform().position() - start).magnitude(), 1e-3f);
+  EXPECT_LT(Quaternion::Angle(turn, rocket->transform().rotation()), 0.05f);
+  EXPECT_FALSE(pad->IsDestroyed());
+  EXPECT_TRUE(level->calls.empty());
+}
+
 TEST_F(LaunchPad, TheTimeoutWinsOnlyBelowTheWinningSize) {
   struct Case {
     const char* name;
