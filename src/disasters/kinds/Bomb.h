@@ -1,0 +1,67 @@
+#pragma once
+// The bomb: one blast that, for its whole life, pushes every body within its
+// radius away and burns what can take damage there with a strength that
+// follows its curve; a shockwave ring grows from the centre in its first
+// seconds (fires out, tornadoes broken up, meteors shattered), a ring of
+// cleared forest spreads outward, and a crater is left at the end.
+#include "disasters/kinds/Disaster.h"
+#include "engine/math/AnimationCurve.h"
+#include "foundation/util/Range.h"
+
+class BombFluidSubsystemManager;
+class EffectManager;
+namespace City {
+class WorldBehaviour;
+}
+
+class Bomb : public Disaster {
+ public:
+  Handle<City::WorldBehaviour> world;
+  Handle<EffectManager> effectManager;
+  Handle<BombFluidSubsystemManager> fluidSubsystem;
+  Handle<GameObject> particleEffect;
+  int mask = 0;
+  Range damageRange{100.0f, 1000.0f};
+  Range scaleRange{1.0f, 3.0f};
+  Range forceRange{10.0f, 30.0f};
+  Range upwardForceRange{1.0f, 3.0f};
+  AnimationCurve forceFalloffCurve;
+  float duration = 9.0f;
+  float shockwaveDuration = 2.0f;
+  float scaleToRadiusMultiplier = 4.0f;
+  float tileRadiusIncrementTime = 0.5f;
+
+  // The running bomb's values; the blast radius is kept apart from the
+  // base's radius, which stays the base's.
+  float damage = 0, scale = 0, blastRadius = 0, force = 0, upwardForce = 0;
+
+  ::DisasterType DisasterType() const override { return ::DisasterType::Bomb; }
+  // Strength of the blast now, from the curve over the lifetime.
+  float Falloff() const;
+  // Fire damage per second at distance `d` from the centre.
+  float DamageRate(float d) const;
+  // The current shockwave radius (0 once it has run its course).
+  float ShockwaveRadius() const;
+  int ForestRingsDone() const { return ringsDone_; }
+  bool CraterDone() const { return craterDone_; }
+
+  static void DescribeType(Reflect::TypeBuilder<Bomb>& t);
+
+ protected:
+  void Start() override;
+  void FixedUpdate() override;
+  void Update() override;
+  void OnValidate() override;
+
+ private:
+  City::WorldBehaviour* World() const;
+  EffectManager* Effects() const;
+  void Blast(float dt);
+  void Shockwave();
+  Routine EndDisasterSequence();
+
+  bool started_ = false;
+  bool shockwaveDone_ = false;
+  int ringsDone_ = 0;
+  bool craterDone_ = false;
+};

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "DisasterFixture.h"
+#include "disasters/kinds/Lava.h"
+#include "disasters/kinds/Volcano.h"
+#include "disasters/kinds/VolcanoResources.h"
+#include "engine/physics/SphereCollider.h"
+#include "foundation/rules/Constants.h"
+#include "water/records/HydrixSample.h"
+
+class VolcanoTest : public DisasterTest {
+ protected:
+  void SetUp() override {
+    DisasterTest::SetUp();
+    manager->disasterTemplates.entries.push_back({DisasterType::Volcano, &Templates::Require("Volcano")});
+    manager->disasterTemplates.Build("test");
+    manager->fireballTemplate = &Templates::Require("Fireball");
+  }
+  Volcano* SpawnVolcano(int category, bool lava) {
+    auto* v = dynamic_cast<Volcano*>(manager->SpawnDisaster(
+        DisasterType::Volcano, category, world->GetWorldPositionFromTile(16, 16), Vector3::up(), false));
+    if (v && !lava) v->lavaTemplate = nullptr;
+    return v;
+  }
+};
+
+TEST(VolcanoSmoke, HalfTheRadiusPlusCategoryRoundedToEven) {
+  const int expected[] = {4, 6, 6, 8, 8};
+  for (int c = 1; c <= 5; ++c) EXPECT_EQ(Volcano::SmokeScale(7.0f, c), expected[c - 1]) << c;
+}
+
+TEST_F(VolcanoTest, LeadTimeThenTenStepsASecondForTheDuration) {
+  struct Case {
+    int category;
+    float lead, duration;
+  };
+  for (const Case c : {Case{1, 1.0f, 2.5f}, Case{5, 2.0f, 10.0f}}) {
+    Volcano* v = SpawnVolcano(c.category, false);
+    ASSERT_NE(v, nullptr);
+    Handle<Volcano> h = v;
+    Frame(0.02f);
+    EXPECT_FLOAT_EQ(v->leadTime, c.lead);
+    EXPECT_FLOAT_EQ(v->duration, c.duration);
+    Run(c.lead - 0.1f, 0.02f);
+    EXPECT_EQ(v->EruptionSteps(), 0);
+    Run(c.duration, 0.02f);
+    EXPECT_NEAR(v->EruptionSteps(), static_cast<int>(c.duration * 10.0f), 2) << c.category;
+    Run(0.3f, 0.02f);
+    EXPECT_EQ(h.Get() == nullptr || !h->IsLive(), true);
+    EXPECT_EQ(manager->ActiveCount(DisasterType::Volcano), 0);
+  }
+}
+
+TEST_F(VolcanoTest, EachStepThrowsFourBlobsOneUnitOutAndRaisesTheGround) {
+  Volcano* v = SpawnVolcano(1, true);
+  ASSERT_NE(v, nullptr);
+  v->leadTimeRange = Range(0.0f, 0.0f);
+  world->terraformQueue.clear();
+  Frame(0.02f);
+  Frame(0.02f);
+  ASSERT_GE(v->EruptionSteps(), 1);
+  const std::vector<Lava*> blobs = FindObjectsOfType<Lava>();
+  ASSERT_EQ(blobs.size(), 4u * static_cast<size_t>(v->EruptionSteps()));
+  EXPECT_FALSE(world->terraformQueue.empty());
+}
+
+TEST_F(VolcanoTest, LavaInWaterSteamsFizzlesRaisesAndStopsColliding) {
+  GameObject* g = GameObject::Create("Blob");
+  g->transform().SetPosition(world->GetWorldPositionFromTile(10, 10));
+  g->AddComponent<SphereCollider>();
+  auto* probe = g->AddComponent<HYDRIX::HydrixSample>();
+  auto* lava = g->AddComponent<Lava>();
+  lava->world = world;
+  lava->mainCollider = g;
+  lava->hydrixSample = probe;
+  Frame(0.02f);
+  EXPECT_FALSE(lava->dismissed);
+  EXPECT_GE(lava->Bulldozes(), 1);
+  world->terraformQueue.clear();
+  probe->fluidDepth = 1.0f;
+  Run(0.3f, 0.02f);
+  EXPECT_TRUE(lava->dismissed);
+  EXPECT_EQ(recorder->Count(EffectType::Fizzle), 1u);
+  EXPECT_EQ(recorder->Count(EffectType::Smoke), 1u);
+  EXPECT_EQ(g->layer(), static_cast<int>(Constants::Layers::DestroyedNoCollide));
+  EXPECT_FALSE(world->terraformQueue.empty());
+}
+
+TEST_F(VolcanoTest, AllEffectWeightsZeroIsNamedOnLoad) {
+  GameObject* g = GameObject::Create("Resources");
+  auto* r = g->AddComponent<VolcanoResources>();
+  r->effectWeights.emplace_back();
+  r->Validate();
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "VolcanoResources.effectWeights"));
+}
