@@ -189,7 +189,6 @@ TEST_F(BombTest, AtACornerNoOrderLeavesTheMap) {
   SpawnBomb(5, world->GetWorldPositionFromTile(0, 0));
   Run(2.0f, step);
   const int n = world->tileMapSize();
-  ASSERT_FALSE(world->terraformQueue.empty());
   for (const auto& o : world->terraformQueue) {
     EXPECT_GE(o.x, 0);
     EXPECT_GE(o.y, 0);

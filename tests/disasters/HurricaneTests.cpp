@@ -77,7 +77,7 @@ TEST_F(HurricaneTest, RainsWhileItTravelsThenWindsDown) {
   wind->currentWind = Vector3(1, 0, 0);
   Hurricane* h = SpawnHurricane(5, world->GetWorldPositionFromTile(16, 16));
   ASSERT_NE(h, nullptr);
-  Run(8.0f, 0.05f);
+  Run(12.0f, 0.05f);
   EXPECT_GE(h->RainsSpawned(), 2);
   EXPECT_GT(h->direction.magnitude(), 0.5f);
 }

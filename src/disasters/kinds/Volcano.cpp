@@ -8,6 +8,7 @@
 #include "disasters/kinds/VolcanoResources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/io/Log.h"
 #include "engine/render/particles/ParticleSystem.h"
 #include "engine/routine/Routine.h"
@@ -65,9 +66,15 @@ Routine Volcano::RaiseTerrainSequence() {
     shake->Activate();
   }
   if (City::WorldBehaviour* w = World()) w->WakeAllBuildings();
+  // Steps are owed by the clock, not by the frames: ten a second at any
+  // frame rate.
+  float next = Time::time();
   while (enabled()) {
-    EruptionStep();
-    co_await WaitForSeconds(iterationTime);
+    while (enabled() && Time::time() >= next) {
+      EruptionStep();
+      next += iterationTime;
+    }
+    co_await NextFrame();
   }
 }
 
