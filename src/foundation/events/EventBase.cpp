@@ -39,20 +39,50 @@ void EventBase::InternalPublish(const Notification::ArgumentList& arguments) {
   for (const auto& strategy : snapshot) strategy(arguments);
 }
 
-std::shared_ptr<const EventBase::SubscriptionList> EventBase::LiveSubscriptions() {
+void EventBase::Rebuild() {
   std::lock_guard lock(lock_);
-  if (liveStale_ || !live_) {
-    live_ = std::make_shared<const SubscriptionList>(subscriptions_.rbegin(), subscriptions_.rend());
-    liveStale_ = false;
+  if (!liveStale_.load(std::memory_order_relaxed) && live_.load()) return;  // another publish rebuilt it
+  auto fresh = std::make_unique<const SubscriptionList>(subscriptions_.rbegin(), subscriptions_.rend());
+  live_.store(fresh.get());
+  // A publish that started before the store may still read the lists it
+  // replaced; when this one is the only publish, none can.
+  if (publishing_.load() == 1) {
+    retired_.clear();
+    anyRetired_.store(false, std::memory_order_relaxed);
+  } else if (liveOwner_) {
+    retired_.push_back(std::move(liveOwner_));
+    anyRetired_.store(true, std::memory_order_relaxed);
   }
-  return live_;
+  liveOwner_ = std::move(fresh);
+  liveStale_.store(false, std::memory_order_release);
+}
+
+const EventBase::SubscriptionList& EventBase::LiveSubscriptions() {
+  if (liveStale_.load(std::memory_order_acquire)) Rebuild();
+  return *live_.load();
+}
+
+void EventBase::EndPublish() {
+  if (publishing_.fetch_sub(1) == 1 && anyRetired_.load(std::memory_order_relaxed)) {
+    std::lock_guard lock(lock_);
+    // Publishes that start now read the current list, never a retired one.
+    if (publishing_.load() == 0) {
+      retired_.clear();
+      anyRetired_.store(false, std::memory_order_relaxed);
+    }
+  }
 }
 
 void EventBase::PublishToLive(const void* payload, FunctionRef<void(const Notification::ExecutionStrategy&)> fallback) {
   using Notification::Delivery;
-  const std::shared_ptr<const SubscriptionList> live = LiveSubscriptions();
+  publishing_.fetch_add(1);
+  struct Ending {
+    EventBase* event;
+    ~Ending() { event->EndPublish(); }
+  } ending{this};
+  const SubscriptionList& live = LiveSubscriptions();
   std::vector<const Notification::IEventSubscription*> gone;  // allocates only when someone has gone
-  for (const auto& s : *live) {
+  for (const auto& s : live) {
     switch (s->Deliver(payload)) {
       case Delivery::Delivered: break;
       case Delivery::Gone: gone.push_back(s.get()); break;

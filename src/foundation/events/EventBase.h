@@ -1,9 +1,12 @@
 #pragma once
 // The subscriber list of one event class. The list is locked (re-entrantly)
 // only while a subscription is added, searched for or removed, and while a
-// publish drops dead subscriptions and takes its snapshot; handlers run
-// outside the lock, so they may subscribe, unsubscribe or publish on the
-// same event, which counts from the next publish.
+// publish drops dead subscriptions or rebuilds its list after a change;
+// handlers run outside the lock, so they may subscribe, unsubscribe or
+// publish on the same event, which counts from the next publish. A publish
+// with nothing changed takes no lock: it reads the cached list of live
+// subscriptions, which stays alive until no publish can be reading it.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -54,22 +57,31 @@ class EventBase {
   // Read and change only while holding SubscriptionsLock(). Changing access
   // makes the next publish rebuild its list of subscribers.
   SubscriptionList& Subscriptions() {
-    liveStale_ = true;
+    liveStale_.store(true, std::memory_order_release);
     return subscriptions_;
   }
   const SubscriptionList& Subscriptions() const { return subscriptions_; }
   std::recursive_mutex& SubscriptionsLock() const { return lock_; }
 
  private:
-  // The subscriptions newest first, as the last change left them; shared
-  // with the publishes in progress, so a change counts from the next one.
-  std::shared_ptr<const SubscriptionList> LiveSubscriptions();
+  // The subscriptions newest first, as the last change left them, for a
+  // publish in progress (counted in publishing_); a change counts from the
+  // next publish.
+  const SubscriptionList& LiveSubscriptions();
+  void Rebuild();
+  void EndPublish();
   void Drop(const std::vector<const Notification::IEventSubscription*>& gone);
 
   mutable std::recursive_mutex lock_;
   SubscriptionList subscriptions_;
-  std::shared_ptr<const SubscriptionList> live_;
-  bool liveStale_ = true;
+  // The current list (owned by liveOwner_, read without the lock), and the
+  // lists it replaced while a publish was in progress, freed once none is.
+  std::atomic<const SubscriptionList*> live_{nullptr};
+  std::unique_ptr<const SubscriptionList> liveOwner_;
+  std::vector<std::unique_ptr<const SubscriptionList>> retired_;
+  std::atomic<bool> liveStale_{true};
+  std::atomic<bool> anyRetired_{false};
+  std::atomic<int> publishing_{0};
   // Tokens reach the event through this, so disposing one after the event
   // has gone does nothing.
   std::shared_ptr<char> alive_;

@@ -62,7 +62,8 @@ class EventSubscription : public IEventSubscription {
   EventSubscription(ActionReference actionReference, FilterReference filterReference) requires(sizeof...(TPayload) == 1)
       : actionReference_(Checked(std::move(actionReference), "actionReference")),
         filterReference_(Checked(std::move(filterReference), "filterReference")),
-        ownAction_(dynamic_cast<const DelegateReference<void(TPayload...)>*>(actionReference_.get())) {}
+        ownAction_(dynamic_cast<const DelegateReference<void(TPayload...)>*>(actionReference_.get())),
+        filtered_(filterReference_ != AcceptAll()) {}
 
   std::shared_ptr<SubscriptionToken> Token() const override { return token_; }
   void SetToken(std::shared_ptr<SubscriptionToken> token) override { token_ = std::move(token); }
@@ -100,7 +101,7 @@ class EventSubscription : public IEventSubscription {
     } else {
       using P = std::tuple_element_t<0, std::tuple<TPayload...>>;
       const P& argument = *static_cast<const P*>(payload);
-      if (filterReference_ != AcceptAll()) {
+      if (filtered_) {
         std::optional<Predicate> filterCopy;
         const Predicate* filter = filterReference_->Live(filterCopy);
         if (!filter) return Delivery::Gone;
@@ -133,9 +134,9 @@ class EventSubscription : public IEventSubscription {
     if (!reference) throw ArgumentNullError(paramName);
     if (!reference->Target()) {
       using Expected = typename std::remove_cvref_t<decltype(reference->Target())>;
-      throw ArgumentError("The Target of the IDelegateReference should be of type " +
-                              ::Reflect::DemangledName(typeid(Expected)) + ".",
-                          paramName);
+      throw ArgumentError(
+          "The Target of the IDelegateReference should be of type " + ::Reflect::DemangledName(typeid(Expected)) + ".",
+          paramName);
     }
     return reference;
   }
@@ -156,6 +157,9 @@ class EventSubscription : public IEventSubscription {
   // The action reference when it is our own (final) kind, which a publish
   // then asks directly, without a virtual call.
   const DelegateReference<void(TPayload...)>* ownAction_ = nullptr;
+  // Whether the filter is a real one (not the shared accept-all), known
+  // once rather than asked of a function-local static per delivery.
+  bool filtered_ = false;
   mutable std::atomic<int8_t> inPlace_{-1};
   std::shared_ptr<SubscriptionToken> token_;
 };
