@@ -52,19 +52,39 @@ class Material;
 class RenderTexture;
 class Texture;
 
-// Read access to a texture inside a kernel.
+// Read access to a texture inside a kernel, valid for the pass it came
+// from. The layout is looked at when the view is made, so that Load of a
+// four-channel texture and Sample at texel centres (plus whole-texel
+// offsets) read the texel directly, at close to plain-loop speed, with the
+// same values as the general paths.
 class TexelView {
  public:
   TexelView() = default;
   TexelView(const TexelBuffer* texels, TextureWrapMode wrap, FilterMode filter)
-      : texels_(texels), wrap_(wrap), filter_(filter) {}
+      : texels_(texels), wrap_(wrap), filter_(filter) {
+    if (!texels || texels->empty()) return;
+    data_ = texels->data().data();
+    width_ = texels->width();
+    height_ = texels->height();
+    channels_ = texels->channels();
+  }
 
   int width() const { return texels_ ? texels_->width() : 0; }
   int height() const { return texels_ ? texels_->height() : 0; }
   // Texel (x, y), clamped to the edge.
-  Vector4 Load(int x, int y) const { return texels_ ? texels_->Load(x, y) : Vector4(1, 1, 1, 1); }
+  Vector4 Load(int x, int y) const {
+    if (channels_ != 4) return texels_ ? texels_->Load(x, y) : Vector4(1, 1, 1, 1);
+    x = x < 0 ? 0 : (x >= width_ ? width_ - 1 : x);
+    y = y < 0 ? 0 : (y >= height_ ? height_ - 1 : y);
+    return TexelAt<4>(data_ + (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4);
+  }
   // At normalised coordinates, filtered as the texture says.
   Vector4 Sample(float u, float v) const {
+    int x, y;
+    if (filter_ != FilterMode::Point && data_ && wrap_ != TextureWrapMode::Mirror &&
+        TexelBuffer::CentreTexel(Unwrapped(u) * width_ - 0.5f, width_, wrap_, x) &&
+        TexelBuffer::CentreTexel(Unwrapped(v) * height_ - 0.5f, height_, wrap_, y))
+      return Load(x, y);
     if (!texels_) return {1, 1, 1, 1};
     return filter_ == FilterMode::Point ? texels_->SamplePoint(u, v, wrap_) : texels_->Sample(u, v, wrap_);
   }
@@ -78,9 +98,15 @@ class TexelView {
   }
 
  private:
+  // The coordinate as a bilinear read wraps it (Clamp and Repeat only).
+  float Unwrapped(float t) const { return wrap_ == TextureWrapMode::Clamp ? TexelBuffer::ClampUnit(t) : t; }
+
   const TexelBuffer* texels_ = nullptr;  // null reads as white, like an unbound sampler
   TextureWrapMode wrap_ = TextureWrapMode::Clamp;
   FilterMode filter_ = FilterMode::Bilinear;
+  // The layout of a non-empty texture, taken when the view is made.
+  const float* data_ = nullptr;
+  int width_ = 0, height_ = 0, channels_ = 0;
 };
 
 class KernelContext {

@@ -218,23 +218,10 @@ float Wrap(float t, TextureWrapMode mode) {
     }
     case TextureWrapMode::Clamp: break;
   }
-  return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+  return TexelBuffer::ClampUnit(t);
 }
 
-// Rounds half up, without a library call (|v| < 1e7).
-int NearestInt(float v) {
-  const float h = v + 0.5f;
-  const int i = static_cast<int>(h);
-  return static_cast<float>(i) > h ? i - 1 : i;
-}
-
-int WrapIndex(int i, int n, TextureWrapMode mode) {
-  if (mode == TextureWrapMode::Repeat) {
-    i %= n;
-    return i < 0 ? i + n : i;
-  }
-  return i < 0 ? 0 : (i >= n ? n - 1 : i);
-}
+int WrapIndex(int i, int n, TextureWrapMode mode) { return TexelBuffer::WrapIndex(i, n, mode); }
 }  // namespace
 
 Vector4 TexelBuffer::SamplePoint(float u, float v, TextureWrapMode wrap) const {
@@ -256,14 +243,8 @@ struct Taps {
 };
 
 [[gnu::always_inline]] inline Taps AxisTaps(float f, int n, TextureWrapMode wrap) {
-  constexpr float kCentre = 1.0f / 4096.0f;
-  if (std::fabs(f) < 1e7f) {  // also false for NaN
-    const int i = NearestInt(f);
-    if (std::fabs(f - static_cast<float>(i)) <= kCentre) {
-      const int w = WrapIndex(i, n, wrap);
-      return {w, w, 0.0f};
-    }
-  }
+  int w;
+  if (TexelBuffer::CentreTexel(f, n, wrap, w)) return {w, w, 0.0f};
   const float f0 = std::floor(f);
   const int i0 = static_cast<int>(f0);
   return {WrapIndex(i0, n, wrap), WrapIndex(i0 + 1, n, wrap), f - f0};

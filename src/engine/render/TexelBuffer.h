@@ -75,6 +75,32 @@ class TexelBuffer {
   float* Row(int y) { return data_.data() + static_cast<size_t>(y) * width_ * channels_; }
   // Bilinear sample at normalised coordinates (texel centres at (i + 0.5) / size).
   Vector4 Sample(float u, float v, TextureWrapMode wrap = TextureWrapMode::Clamp) const;
+  // One axis of a bilinear read of n texels at f (in texels, centres at
+  // whole numbers, after wrapping the coordinate): whether f lies on a
+  // centre (to within 1/4096 of a texel, as a GPU's sub-texel precision sees
+  // it), and then the one texel the read returns. Inline so that a kernel
+  // sampling at texel centres goes straight to the texel.
+  static bool CentreTexel(float f, int n, TextureWrapMode wrap, int& index) {
+    constexpr float kCentre = 1.0f / 4096.0f;
+    if (!(f < 1e7f && f > -1e7f)) return false;  // also NaN
+    const float h = f + 0.5f;                    // nearest, halves up
+    int i = static_cast<int>(h);
+    if (static_cast<float>(i) > h) --i;
+    const float d = f - static_cast<float>(i);
+    if (!(d <= kCentre && d >= -kCentre)) return false;
+    index = WrapIndex(i, n, wrap);
+    return true;
+  }
+  // Texel index i of an axis of n: repeated, or clamped to the edge.
+  static int WrapIndex(int i, int n, TextureWrapMode wrap) {
+    if (wrap == TextureWrapMode::Repeat) {
+      i %= n;
+      return i < 0 ? i + n : i;
+    }
+    return i < 0 ? 0 : (i >= n ? n - 1 : i);
+  }
+  // A normalised coordinate clamped to [0, 1] (NaN stays NaN).
+  static float ClampUnit(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
   Vector4 SamplePoint(float u, float v, TextureWrapMode wrap = TextureWrapMode::Clamp) const;
 
   void Fill(const Vector4& v);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -154,6 +155,29 @@ TEST(TexelBuffer, SampleAtATexelCentreIsThatTexel) {
     EXPECT_EQ(t.Sample(u + 1.0f / 513.0f, v).x, t.Load(x + 1, 1).x) << x;  // whole-texel offsets too
   }
   EXPECT_NEAR(t.Sample(100.0f / 513.0f, 0.5f).x, 0.995f, 1e-5f);  // between texels it still filters
+}
+
+// A kernel's view reads centres and four-channel texels on a short path of
+// its own: it must give the buffer's own values, bit for bit.
+TEST(TexelBuffer, KernelViewReadsTheSameBitsAsTheBuffer) {
+  for (int channels : {1, 4}) {
+    TexelBuffer t(7, 5, channels, TexelType::Float);
+    for (size_t i = 0; i < t.data().size(); ++i) t.data()[i] = static_cast<float>(i % 13) * 0.37f - 1.0f;
+    for (auto wrap : {TextureWrapMode::Clamp, TextureWrapMode::Repeat, TextureWrapMode::Mirror})
+      for (auto filter : {FilterMode::Point, FilterMode::Bilinear}) {
+        const TexelView view(&t, wrap, filter);
+        auto same = [](const Vector4& a, const Vector4& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        for (int y = -2; y < 8; ++y)
+          for (int x = -2; x < 10; ++x) {
+            EXPECT_TRUE(same(view.Load(x, y), t.Load(x, y))) << x << "," << y;
+            const float u = (x + 0.5f) / 7.0f, v = (y + 0.5f) / 5.0f;
+            for (float du : {0.0f, 1e-5f, 0.3f / 7.0f})
+              EXPECT_TRUE(same(view.Sample(u + du, v), filter == FilterMode::Point ? t.SamplePoint(u + du, v, wrap)
+                                                                                   : t.Sample(u + du, v, wrap)))
+                  << channels << " " << static_cast<int>(wrap) << " " << x << "," << y << " +" << du;
+          }
+      }
+  }
 }
 
 TEST_F(KernelScheduleTest, RowsLoadAndCentreSamplesAgreeAndEveryThreadAndTileCountGivesTheSameBits) {
