@@ -5,6 +5,7 @@
 
 #include "disasters/kinds/DataPlace.h"
 #include "disasters/kinds/DisasterManager.h"
+#include "disasters/kinds/Tornado.h"
 #include "disasters/records/ElectricDischarge.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -113,9 +114,50 @@ Routine Lightning::GravitateSequence() {
         if (toward.magnitude() > 0.00001f) transform().SetPosition(here + toward.normalized() * step);
       }
     }
+    if (manager && gravitateToTornadoes) PullTowardTornado(*manager);
     co_await NextFrame();
   }
   gravitating_ = false;
+}
+
+void Lightning::PullTowardTornado(DisasterManager& manager) {
+  Vector3 v;
+  const auto* tornado = dynamic_cast<const Tornado*>(manager.GetClosest(*this, v, ::DisasterType::Tornado));
+  const float d = v.magnitude();
+  if (!tornado || !(d > 0.0f && d < tornado->GravitateDistanceScaled())) return;
+  // Slower than the pull between bolts: the cloud is drawn in, not merged.
+  const float step = std::clamp(0.5f * gravitateDistance * Time::deltaTime() / d, 0.0f, d);
+  transform().SetPosition(transform().position() + v / d * step);
+}
+
+void Lightning::AimAtTornado(DisasterManager& manager) {
+  Vector3 v;
+  auto* tornado = dynamic_cast<Tornado*>(manager.GetClosest(*this, v, ::DisasterType::Tornado));
+  const float d = v.magnitude();
+  if (!tornado || !(d < gravitateDistance)) return;
+  const Vector3 at = tornado->transform().position();
+  if (GameObject* bolt = lightningEffectTransform.Get()) {
+    // The bent bolt keeps its length and its top at the cloud: its foot is
+    // raised by what the lean takes off its height. Past the bolt's reach it
+    // lies flat rather than failing.
+    const float reach = std::min(d, Height);
+    Transform& t = bolt->transform();
+    t.SetPositionAndRotation(at + Vector3::up() * (Height - std::sqrt(Height * Height - reach * reach)),
+                             GetStrikeRotation(transform().position(), at) * t.rotation());
+  }
+  switch (tornado->tornadoType.Value()) {
+    case Tornado::Type::Tornado: tornado->tornadoType.SetValue(Tornado::Type::Firewhirl); break;
+    case Tornado::Type::Waterspout: {
+      EffectManager* effects = effectManager.Get();
+      if (!effects) effects = DependencyLocator::Locate<EffectManager>().Get();
+      if (GameObject* discharge = effects ? effects->RequestEffect(EffectType::DisperseElectricity, at) : nullptr)
+        discharge->SetActive(true);
+      break;
+    }
+    default: break;  // a fire whirl burns on as it is
+  }
+  // The tornado took the bolt: the ground under the cloud is spared.
+  chanceOfFire = 0.0f;
 }
 
 void Lightning::CarryOver(Disaster& merged, Disaster& partnerBase) {
@@ -142,7 +184,8 @@ Routine Lightning::ExecuteSequence() {
     Dismiss(true);
     co_return;
   }
-  // The tornado aim waits for the tornado itself.
+  if (aimAtTornadoes && !lightningRod.Get() && manager && manager->HasActive(::DisasterType::Tornado))
+    AimAtTornado(*manager);
   for (const Handle<SubsystemManager>& part : subsystemManagers)
     if (SubsystemManager* p = part.Get()) p->gameObject()->SetActive(true);
   InitiateAllSubsystems();

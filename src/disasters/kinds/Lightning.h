@@ -5,6 +5,8 @@
 // `chanceOfFire` to 0 and `lightningRod` to itself and moves the bolt onto
 // its pinnacle), or on the ground: a fire on dry ground, with a ring of
 // fireballs for a heavy bolt, or a spreading discharge on water or in rain.
+// A bolt may drift toward a tornado and, aimed at one close by, strike it
+// instead of the ground: a plain tornado becomes a fire whirl.
 #include "disasters/kinds/Disaster.h"
 #include "disasters/records/ILightningRod.h"
 #include "engine/math/Color.h"
@@ -43,8 +45,6 @@ class Lightning : public Disaster {
   Color maxCloudColor{0.0f, 0.0f, 0.0f, 1.0f};
   float gravitateDistance = 8.0f;
   float mergeDistance = 1.0f;
-  // Kept for the tornado: drifting toward and striking one are not acted on
-  // yet.
   bool gravitateToTornadoes = false;
   bool aimAtTornadoes = false;
   bool nullifyIfRaining = true;
@@ -75,6 +75,8 @@ class Lightning : public Disaster {
   std::string MissingPart() const;
   Routine GravitateSequence();
   Routine ExecuteSequence();
+  void PullTowardTornado(DisasterManager& manager);
+  void AimAtTornado(DisasterManager& manager);
   void GroundEffect();
   void ThrowFireballs(DisasterManager& manager);
 

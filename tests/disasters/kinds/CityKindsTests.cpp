@@ -18,7 +18,7 @@ using CityKinds = EngineTest;
 
 TEST_F(CityKinds, TheTemplatesReadCleanly) {
   for (const char* name : {"Earthquake", "Lightning", "Rain", "Flood", "EarthquakeShake", "LightningStrikeMark",
-                           "Effects/DisperseElectricity"}) {
+                           "LightningFizzle", "Effects/DisperseElectricity"}) {
     SCOPED_TRACE(name);
     ASSERT_NE(Templates::Get(name), nullptr);
   }

@@ -1,5 +1,6 @@
 // The bolt: its ground effect by what lies under it, its merge, the rod's
-// catch, and the tilt toward a pinnacle; the discharge it sets off.
+// catch, the tilt toward a pinnacle, its pull toward a tornado and its strike
+// on one; the discharge it sets off.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +8,10 @@
 
 #include "KindsFixture.h"
 #include "disasters/defenses/ObstacleBuilding.h"
+#include "disasters/kinds/Tornado.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "foundation/util/Helpers.h"
 
 namespace {
 
@@ -169,6 +172,72 @@ TEST_F(BoltTest, NearBoltsMergeBeforeEitherStrikes) {
     manager->ExtinguishAllFire();
     for (City::Fireball* f : Fireballs()) Object::Destroy(f->gameObject());
     Frame();
+  }
+}
+
+TEST_F(BoltTest, ATornadoDrawsTheBoltAndAimedTakesItsStrike) {
+  using T = Tornado::Type;
+  struct Case {
+    const char* name;
+    bool gravitate, aim;
+    float apart;
+    T form, after;
+  };
+  const Case cases[] = {
+      {"neither", false, false, 6.0f, T::Tornado, T::Tornado},
+      {"drawn", true, false, 6.0f, T::Tornado, T::Tornado},
+      {"aimed", false, true, 6.0f, T::Tornado, T::Firewhirl},
+      {"drawn and aimed", true, true, 6.0f, T::Tornado, T::Firewhirl},
+      {"aimed beyond its reach", false, true, 12.0f, T::Tornado, T::Tornado},
+      {"aimed at a fire whirl", false, true, 6.0f, T::Firewhirl, T::Firewhirl},
+      {"aimed at a waterspout", false, true, 6.0f, T::Waterspout, T::Waterspout},
+  };
+  auto& entries = manager->disasterTemplates.entries;
+  std::erase_if(entries, [](const auto& e) { return e.key == DisasterType::Tornado; });
+  entries.push_back({DisasterType::Tornado, &Templates::Require("Tornado")});
+  manager->disasterTemplates.Build("test");
+  const Vector3 aim(10, 0, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* tornado = SpawnKind<Tornado>(DisasterType::Tornado, 1, aim + Vector3(c.apart, 0, 0));
+    ASSERT_NE(tornado, nullptr);
+    tornado->wobble = false;
+    tornado->randomHits = false;
+    Frame();
+    tornado->tornadoType.SetValue(c.form);
+    auto* bolt = SpawnKind<Lightning>(DisasterType::Lightning, 1, aim);
+    bolt->gravitateToTornadoes = c.gravitate;
+    bolt->aimAtTornadoes = c.aim;
+    GameObject* beam = GameObject::CreateChild("Beam", *bolt->gameObject());
+    bolt->lightningEffectTransform = beam;
+    for (float t = 0; t < 3.0f && !bolt->HasStruck(); t += 1.0f / 60.0f) Frame(1.0f / 60.0f);
+    ASSERT_TRUE(bolt->HasStruck());
+    const Vector3 foot = tornado->transform().position();
+    const Vector3 cloud = bolt->transform().position();
+    const float d = Helpers::BeelineDistance(cloud, foot);
+    if (c.gravitate)
+      EXPECT_LT(d, c.apart - 0.5f);
+    else
+      EXPECT_NEAR(d, c.apart, 1e-3f);
+    EXPECT_EQ(tornado->tornadoType.Value(), c.after);
+    const bool took = c.aim && c.apart < bolt->gravitateDistance;
+    EXPECT_EQ(bolt->chanceOfFire, took ? 0.0f : 1.0f);
+    EXPECT_EQ(recorder->Count(EffectType::DisperseElectricity), c.form == T::Waterspout ? 1u : 0u);
+    if (took) {
+      // Bent onto the tornado with its top still at the cloud.
+      const Vector3 top =
+          beam->transform().position() + beam->transform().rotation() * Vector3(0, Lightning::Height, 0);
+      EXPECT_NEAR(Helpers::BeelineDistance(beam->transform().position(), foot), 0.0f, 1e-3f);
+      EXPECT_NEAR(Helpers::BeelineDistance(top, cloud), 0.0f, 1e-2f);
+      EXPECT_NEAR(top.y, foot.y + Lightning::Height, 1e-2f);
+    } else {
+      EXPECT_NEAR(Helpers::BeelineDistance(beam->transform().position(), cloud), 0.0f, 1e-3f);
+    }
+    RunBolts();
+    EXPECT_EQ(manager->BurningCount(), took ? 0 : 1);
+    tornado->Dismiss(false);
+    manager->ExtinguishAllFire();
+    Run(1.5f);
   }
 }
 
