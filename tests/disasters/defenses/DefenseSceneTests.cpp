@@ -1,5 +1,6 @@
-// The authored defenses: their templates read and check cleanly, and the
-// city scene's stand-in level start places a factory and three rods.
+// The authored defenses: their templates read and check cleanly, the city
+// scene's stand-in level start places a factory and three rods, and the
+// scene's registry places one of every defense it lists.
 #include <gtest/gtest.h>
 
 #include "disasters/defenses/Factory.h"
@@ -13,7 +14,9 @@
 #include "engine/scene/Templates.h"
 #include "support/EngineFixture.h"
 #include "toolkit/ui/WorldMarkers.h"
+#include "world/buildings/BuildingManager.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
+#include "world/terrain/WorldBehaviour.h"
 
 using DefenseScene = EngineTest;
 
@@ -60,4 +63,70 @@ TEST_F(DefenseScene, TheCityStartPlacesAFactoryAndThreeRods) {
             3);
   Frames(60 * 4);  // the factory starts clearing
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(DefenseScene, TheCityPlacesOneOfEachDefenseOnAValidSpot) {
+  SceneManager::LoadScene("City");
+  Frames(2);
+  auto* start = FindFirstObjectOfType<ObstacleStart>();
+  auto* registry = FindFirstObjectOfType<ObstacleManager>();
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(registry, nullptr);
+  Frames(30);
+  ASSERT_TRUE(start->Finished());
+  const City::WorldBehaviour* world = registry->world.Get();
+  const City::BuildingManager* buildings = registry->buildingManager.Get();
+  ASSERT_TRUE(world && buildings);
+  std::vector<Handle<IObstacle>> placed;
+  for (::DisasterType type : {::DisasterType::Earthquake, ::DisasterType::Rain, ::DisasterType::Tornado,
+                              ::DisasterType::Meteor, ::DisasterType::Tree, ::DisasterType::Lightning}) {
+    SCOPED_TRACE(Reflect::EnumName(type));
+    ASSERT_TRUE(registry->HasObstacle(type));
+    const int before = registry->GetObstacleCount(type);
+    registry->DistributeObstacles(type, 1, true, true);
+    ASSERT_EQ(registry->GetObstacleCount(type), before + 1);
+    IObstacle* defense = registry->GetObstacles(type).back().Get();
+    ASSERT_NE(defense, nullptr);
+    placed.emplace_back(defense);
+    // No other defense of its type covers it (the start's factory included).
+    for (const Handle<IObstacle>& other : registry->GetObstacles(type))
+      if (other.Get() && other.Get() != defense) {
+        const Vector3 d = other->Position() - defense->Position();
+        EXPECT_GE(Vector3(d.x, 0, d.z).magnitude(), other->InfluenceRadius());
+      }
+    if (type == ::DisasterType::Lightning) {
+      ASSERT_NE(dynamic_cast<LightningRod*>(defense), nullptr);
+      const City::SimpleBuildingBehaviour* roof =
+          buildings->GetBuildingInTile(world->GetTileFromWorldPosition(defense->Position()));
+      ASSERT_NE(roof, nullptr);
+      EXPECT_TRUE(roof->IsComplete());
+      EXPECT_FALSE(roof->isSceneBuilding);
+      continue;
+    }
+    auto* building = dynamic_cast<City::SimpleBuildingBehaviour*>(defense);
+    ASSERT_NE(building, nullptr);
+    const City::MapTile tile(building->instanceData.x, building->instanceData.y);
+    const int w = building->width, l = building->length;
+    EXPECT_TRUE(world->IsAreaValid(tile, w, l, 2));
+    if (type == ::DisasterType::Tornado)
+      EXPECT_TRUE(world->IsTileFlat(tile.x + 1, tile.y + 1) && world->IsTileAboveWaterLine(tile.x + 1, tile.y + 1));
+    else
+      EXPECT_TRUE(world->IsAreaFlatAndAboveWaterLine(tile.x, tile.y, w, l));
+    for (int x = tile.x; x < tile.x + w; ++x)
+      for (int y = tile.y; y < tile.y + l; ++y)
+        EXPECT_EQ(buildings->GetBuildingInTile(x, y), building) << x << "," << y;
+    // Nothing else stands on its footprint.
+    for (const City::SimpleBuildingBehaviour* b : buildings->AllBuildings())
+      if (b != building)
+        EXPECT_FALSE(b->instanceData.x < tile.x + w && tile.x < b->instanceData.x + b->width &&
+                     b->instanceData.y < tile.y + l && tile.y < b->instanceData.y + b->length)
+            << b->gameObject()->name();
+  }
+  Frames(120);
+  for (const Handle<IObstacle>& defense : placed) {
+    ASSERT_NE(defense.Get(), nullptr);
+    EXPECT_GT(defense->Integrity(), 0.0f) << Reflect::EnumName(defense->DisasterType());
+  }
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+  EXPECT_FALSE(log->ContainsSubstring(LogLevel::Warning, "failed to find placement"));
 }

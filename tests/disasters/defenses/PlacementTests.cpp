@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "../DisasterFixture.h"
+#include "control/records/DisasterSelection.h"
+#include "disasters/defenses/LightningPinnacle.h"
 #include "disasters/defenses/LightningRod.h"
 #include "disasters/defenses/ObstacleBuilding.h"
 #include "disasters/defenses/ObstacleManager.h"
+#include "disasters/defenses/ObstacleSpawner.h"
 #include "disasters/records/ObstaclePacket.h"
 #include "engine/routine/Routine.h"
 #include "foundation/persistence/Counter.h"
 #include "world/generation/CityGenerator.h"
 #include "world/props/PropServices.h"
+#include "world/roads/RoadManager.h"
 
 namespace {
 
@@ -28,6 +32,28 @@ struct FakeMegastructure : City::SimpleBuildingBehaviour, City::IMegastructure {
   float CitySizeDamageModifier() const override { return 1.0f; }
   Vector3 Position() const override { return transform().position(); }
   void TakeDamage(float d, DamageType t) override { SimpleBuildingBehaviour::TakeDamage(d, t); }
+};
+
+// A megastructure that answers lightning, as the launch pad does.
+struct PadMegastructure : FakeMegastructure, ILightningRod {
+  ::DisasterType DisasterType() const override { return ::DisasterType::Lightning; }
+  float InfluenceRadius() const override { return 13.0f; }
+  float Integrity() const override { return integrity; }
+  Vector3 Position() const override { return transform().position(); }
+  bool Disabled() const override { return false; }
+  void RespondToDisaster(Disaster&) override {}
+  Vector3 PinnaclePosition() const override { return Position(); }
+  void Strike(int) override {}
+  void TakeDamage(float d, DamageType t) override { SimpleBuildingBehaviour::TakeDamage(d, t); }
+  void Destroy(const Vector3& p) override { SimpleBuildingBehaviour::Destroy(p); }
+};
+
+// The player's choice of disaster, counting its re-announcements.
+struct FakeSelection : Component, DisasterSelection {
+  ::DisasterType selected = ::DisasterType::Meteor;
+  int reannounced = 0;
+  ::DisasterType SelectedDisasterType() const override { return selected; }
+  void ReannounceDisasterType() override { ++reannounced; }
 };
 
 class PlacementTest : public DisasterTest {
@@ -60,9 +86,10 @@ class PlacementTest : public DisasterTest {
     d->influenceRadius = 3;
     return g;
   }
+  template <class Kind = FakeMegastructure>
   GameObject& MegastructureTemplate(int w, int l) {
     GameObject& g = Templates::CreateEmpty("TestMegastructure" + std::to_string(++megastructures_));
-    auto* m = g.AddComponent<FakeMegastructure>();
+    auto* m = g.AddComponent<Kind>();
     m->width = w;
     m->length = l;
     m->maxIntegrity = 100.0f;
@@ -123,6 +150,48 @@ TEST_F(PlacementTest, SpawnedDefensesAreCompleteRegisteredAndBulldozedAsTheirTyp
   EXPECT_EQ(refused, nullptr);
   EXPECT_EQ(registry->BuildingCount(), 5);
   EXPECT_EQ(registry->AccessoryCount(), 0);
+}
+
+TEST_F(PlacementTest, OnlyTheFactoryAndTheDamperAreGivenARoad) {
+  auto* roads = GameObject::Create("Roads")->AddComponent<City::RoadManager>();
+  roads->world = world;
+  roads->buildingManager = buildings;
+  roads->drawTrunkRoads = false;
+  roads->pathfindOrphans = false;
+  roads->outlineBuildings = false;
+  Frame();
+  roads->Build();
+  roads->DrawRoad(City::MapTile(2, 4), City::MapTile(30, 4), 1);
+  registry->roadManager = roads;
+  const auto pixels = [&] {
+    int n = 0;
+    for (const Color& c : roads->texture()->GetPixels()) n += c.a > 0.5f;
+    return n;
+  };
+  struct Case {
+    ::DisasterType type;
+    bool connect, road, bulldozed;
+  };
+  // The roadless first, so that no later road crosses their ground.
+  const Case cases[] = {{::DisasterType::Meteor, true, false, true}, {::DisasterType::Tornado, true, false, false},
+                        {::DisasterType::Rain, true, false, false},  {::DisasterType::Tree, false, false, true},
+                        {::DisasterType::Tree, true, true, true},    {::DisasterType::Earthquake, true, true, true}};
+  int x = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(Reflect::EnumName(c.type)) + (c.connect ? " connected" : ""));
+    const int before = pixels();
+    ASSERT_NE(registry->SpawnObstacle(c.type, {x, 12}, true, c.connect), nullptr);
+    // With its road, the way from its corner down to the road at y 4 is
+    // road all along; without, it costs a step per edge.
+    City::Pathfinding::Solver& s = *roads->solver();
+    const int goal = roads->graph()->NodeKey(x, 4);
+    ASSERT_TRUE(s.GenerateSolution(roads->graph()->NodeKey(x, 12), goal));
+    EXPECT_EQ(s.CostSoFar(goal) < 1.0f, c.road) << s.CostSoFar(goal);
+    EXPECT_EQ(pixels() > before, c.road);
+    EXPECT_EQ(world->tilesToRemoveTrees.contains(world->GetTileCoordKey(x + 1, 13)), c.bulldozed);
+    x += 5;
+  }
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
 
 TEST_F(PlacementTest, OnlyAnObstructionBelowTenBlocksAPlacement) {
@@ -286,6 +355,63 @@ TEST_F(PlacementTest, TheForcedCentreSpawnsOnceLevelledEvenWhenAnEarlierEditRepo
   // Only a megastructure stands: nothing to save as packets.
   std::vector<ObstaclePacket> packets;
   EXPECT_FALSE(registry->TryGenerateObstaclePacket(packets));
+}
+
+TEST_F(PlacementTest, AMegastructureAndAPinnacleAloneGiveNoPackets) {
+  // Flat ground: the launch pad is placed by the ring search, not forced,
+  // and registers under Lightning.
+  registry->megastructureTemplates.entries.push_back(
+      {MegastructureType::LaunchPad, &MegastructureTemplate<PadMegastructure>(5, 5)});
+  registry->megastructureTemplates.Build("test");
+  registry->megastructure = MegastructureType::LaunchPad;
+  Distribute();
+  ASSERT_NE(registry->Megastructure(), nullptr);
+  EXPECT_EQ(Warnings("forcing center of map"), 0);
+  City::SimpleBuildingBehaviour* host = Build(4, 24);
+  GameObject* spire = GameObject::CreateChild("Spire", *host->gameObject());
+  spire->AddComponent<LightningPinnacle>()->building = host;
+  ASSERT_EQ(registry->GetObstacleCount(::DisasterType::Lightning), 2);
+  std::vector<ObstaclePacket> packets{{7, ::DisasterType::Meteor}};  // left from before
+  EXPECT_FALSE(registry->TryGenerateObstaclePacket(packets));
+  EXPECT_TRUE(packets.empty());
+}
+
+TEST_F(PlacementTest, ASpawnedDefenseTeleportsInAndThenReannouncesTheChoiceItCounters) {
+  recorder->Template(EffectType::Teleport);
+  recorder->Template(EffectType::PopupPin).AddComponent<WorldspacePopup>()->cleanup = EffectCleanupType::None;
+  recorder->service->teleportInDelay = 0.5f;
+  recorder->service->obstaclePinDelay = 0.25f;
+  auto* selection = GameObject::Create("Player")->AddComponent<FakeSelection>();
+  auto* spawner = GameObject::Create("Spawner")->AddComponent<ObstacleSpawner>();
+  spawner->obstacleManager = registry;
+  spawner->effectManager = recorder->service;
+  spawner->obstacleType = ::DisasterType::Meteor;
+  spawner->spawnType = ObstacleSpawner::SpawnType::SpawnToCount;
+  spawner->count = 2;
+  spawner->timeBetweenSpawns = 1.0f;
+  const auto spawned = [&](size_t i) {
+    return dynamic_cast<TypedDefense*>(registry->GetObstacles(::DisasterType::Meteor)[i].Get())->gameObject();
+  };
+  Run(1.1f);  // placed at 1 s, inactive, the teleport under way
+  ASSERT_EQ(registry->GetObstacleCount(::DisasterType::Meteor), 1);
+  EXPECT_FALSE(spawned(0)->activeSelf());
+  EXPECT_EQ(recorder->Count(EffectType::Teleport), 1u);
+  Run(0.5f);  // in at 1.5 s; the choice waits for the pin
+  EXPECT_TRUE(spawned(0)->activeSelf());
+  EXPECT_EQ(selection->reannounced, 0);
+  Run(0.2f);  // the pin at 1.75 s, then the choice
+  EXPECT_EQ(recorder->Count(EffectType::PopupPin), 1u);
+  EXPECT_EQ(selection->reannounced, 1);
+  selection->selected = ::DisasterType::Tornado;  // another choice: not told again
+  Run(1.2f);                                      // the second placed at 2.75 s
+  ASSERT_EQ(registry->GetObstacleCount(::DisasterType::Meteor), 2);
+  EXPECT_FALSE(spawned(1)->activeSelf());
+  Run(1.6f);  // in at 3.25 s, pinned at 3.5 s, its count reached at 4.5 s
+  EXPECT_TRUE(spawned(1)->activeSelf());
+  EXPECT_EQ(recorder->Count(EffectType::PopupPin), 2u);
+  EXPECT_EQ(selection->reannounced, 1);
+  EXPECT_TRUE(spawner->Stopped());
+  EXPECT_EQ(registry->GetObstacleCount(::DisasterType::Meteor), 2);
 }
 
 TEST_F(PlacementTest, AnEmptiedTerraformQueueSpawnsTheMegastructureWithAWarning) {
