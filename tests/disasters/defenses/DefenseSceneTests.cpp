@@ -108,19 +108,20 @@ TEST_F(DefenseScene, TheCityPlacesOneOfEachDefenseOnAValidSpot) {
     const City::MapTile tile(building->instanceData.x, building->instanceData.y);
     const int w = building->width, l = building->length;
     EXPECT_TRUE(world->IsAreaValid(tile, w, l, 2));
-    if (type == ::DisasterType::Tornado)
-      EXPECT_TRUE(world->IsTileFlat(tile.x + 1, tile.y + 1) && world->IsTileAboveWaterLine(tile.x + 1, tile.y + 1));
-    else
-      EXPECT_TRUE(world->IsAreaFlatAndAboveWaterLine(tile.x, tile.y, w, l));
+    const bool ground = type == ::DisasterType::Tornado ? world->IsTileFlat(tile.x + 1, tile.y + 1) &&
+                                                              world->IsTileAboveWaterLine(tile.x + 1, tile.y + 1)
+                                                        : world->IsAreaFlatAndAboveWaterLine(tile.x, tile.y, w, l);
+    EXPECT_TRUE(ground) << "flat and dry";
     for (int x = tile.x; x < tile.x + w; ++x)
       for (int y = tile.y; y < tile.y + l; ++y)
         EXPECT_EQ(buildings->GetBuildingInTile(x, y), building) << x << "," << y;
     // Nothing else stands on its footprint.
-    for (const City::SimpleBuildingBehaviour* b : buildings->AllBuildings())
-      if (b != building)
-        EXPECT_FALSE(b->instanceData.x < tile.x + w && tile.x < b->instanceData.x + b->width &&
-                     b->instanceData.y < tile.y + l && tile.y < b->instanceData.y + b->length)
-            << b->gameObject()->name();
+    for (const City::SimpleBuildingBehaviour* b : buildings->AllBuildings()) {
+      if (b == building) continue;
+      EXPECT_FALSE(b->instanceData.x < tile.x + w && tile.x < b->instanceData.x + b->width &&
+                   b->instanceData.y < tile.y + l && tile.y < b->instanceData.y + b->length)
+          << b->gameObject()->name();
+    }
   }
   Frames(120);
   for (const Handle<IObstacle>& defense : placed) {

@@ -10,6 +10,7 @@
 #include "disasters/defenses/ObstacleManager.h"
 #include "disasters/defenses/ObstacleSpawner.h"
 #include "disasters/records/ObstaclePacket.h"
+#include "engine/render/Texture2D.h"
 #include "engine/routine/Routine.h"
 #include "foundation/persistence/Counter.h"
 #include "world/generation/CityGenerator.h"
@@ -45,7 +46,6 @@ struct PadMegastructure : FakeMegastructure, ILightningRod {
   Vector3 PinnaclePosition() const override { return Position(); }
   void Strike(int) override {}
   void TakeDamage(float d, DamageType t) override { SimpleBuildingBehaviour::TakeDamage(d, t); }
-  void Destroy(const Vector3& p) override { SimpleBuildingBehaviour::Destroy(p); }
 };
 
 // The player's choice of disaster, counting its re-announcements.
@@ -163,6 +163,7 @@ TEST_F(PlacementTest, OnlyTheFactoryAndTheDamperAreGivenARoad) {
   roads->Build();
   roads->DrawRoad(City::MapTile(2, 4), City::MapTile(30, 4), 1);
   registry->roadManager = roads;
+  log->Clear();  // no projector or trucks here: their errors
   const auto pixels = [&] {
     int n = 0;
     for (const Color& c : roads->texture()->GetPixels()) n += c.a > 0.5f;
@@ -180,15 +181,15 @@ TEST_F(PlacementTest, OnlyTheFactoryAndTheDamperAreGivenARoad) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(Reflect::EnumName(c.type)) + (c.connect ? " connected" : ""));
     const int before = pixels();
-    ASSERT_NE(registry->SpawnObstacle(c.type, {x, 12}, true, c.connect), nullptr);
+    ASSERT_NE(registry->SpawnObstacle(c.type, {x, 8}, true, c.connect), nullptr);
     // With its road, the way from its corner down to the road at y 4 is
     // road all along; without, it costs a step per edge.
     City::Pathfinding::Solver& s = *roads->solver();
     const int goal = roads->graph()->NodeKey(x, 4);
-    ASSERT_TRUE(s.GenerateSolution(roads->graph()->NodeKey(x, 12), goal));
+    ASSERT_TRUE(s.GenerateSolution(roads->graph()->NodeKey(x, 8), goal));
     EXPECT_EQ(s.CostSoFar(goal) < 1.0f, c.road) << s.CostSoFar(goal);
     EXPECT_EQ(pixels() > before, c.road);
-    EXPECT_EQ(world->tilesToRemoveTrees.contains(world->GetTileCoordKey(x + 1, 13)), c.bulldozed);
+    EXPECT_EQ(world->tilesToRemoveTrees.contains(world->GetTileCoordKey(x + 1, 9)), c.bulldozed);
     x += 5;
   }
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
