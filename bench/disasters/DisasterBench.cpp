@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWorld.h"
 #include "disasters/kinds/DisasterManager.h"
 #include "disasters/kinds/Fire.h"
 #include "disasters/wind/WindComponents.h"
@@ -54,23 +55,7 @@ struct BenchCity {
     config.headless = true;
     engine = std::make_unique<Engine>(config);
     Random::InitState(29);
-    GameObject* ground = GameObject::Create("Terrain");
-    ground->SetLayer(8);
-    auto* terrain = ground->AddComponent<Terrain>();
-    terrain->terrainData = std::make_shared<TerrainData>();
-    terrain->terrainData->SetTerrainLayers(std::vector<TerrainLayer>(5));
-    ground->AddComponent<TerrainCollider>();
-    world = GameObject::Create("World")->AddComponent<::City::WorldBehaviour>();
-    world->terrain = terrain;
-    world->mask = GameObject::Create("Mask");
-    world->treeTypes = {::City::TreeType{}, ::City::TreeType{}};
-    world->worldData.heightPerTile = 0.5f;
-    world->worldData.heightMapSize = 129;
-    world->worldData.hillyness = 0.1f;
-    world->Generate(true, true);
-    GameObject* services = GameObject::Create("Services");
-    services->AddComponent<::EffectManager>();
-    services->AddComponent<::WaitForActivationQueue>();
+    world = DisasterBench::MakeWorld(129, 0.1f, true);
     buildings = GameObject::Create("Buildings")->AddComponent<::City::BuildingManager>();
     buildings->world = world;
     buildings->instanceParent = GameObject::Create("City");

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 
+#include "BenchWorld.h"
 #include "disasters/defenses/Airplane.h"
 #include "disasters/kinds/DisasterManager.h"
 #include "disasters/kinds/Fire.h"
@@ -46,23 +47,7 @@ struct BenchSpray {
     config.headless = true;
     engine = std::make_unique<Engine>(config);
     Random::InitState(31);
-    GameObject* ground = GameObject::Create("Terrain");
-    ground->SetLayer(8);
-    auto* terrain = ground->AddComponent<Terrain>();
-    terrain->terrainData = std::make_shared<TerrainData>();
-    terrain->terrainData->SetTerrainLayers(std::vector<TerrainLayer>(5));
-    ground->AddComponent<TerrainCollider>();
-    world = GameObject::Create("World")->AddComponent<::City::WorldBehaviour>();
-    world->terrain = terrain;
-    world->mask = GameObject::Create("Mask");
-    world->treeTypes = {::City::TreeType{}, ::City::TreeType{}};
-    world->worldData.heightPerTile = 0.5f;
-    world->worldData.heightMapSize = 65;
-    world->worldData.hillyness = 0.0f;
-    world->Generate(true, false);
-    GameObject* services = GameObject::Create("Services");
-    services->AddComponent<::EffectManager>();
-    services->AddComponent<::WaitForActivationQueue>();
+    world = DisasterBench::MakeWorld(65, 0.0f, false);
     auto* buildings = GameObject::Create("Buildings")->AddComponent<::City::BuildingManager>();
     buildings->world = world;
     buildings->instanceParent = GameObject::Create("City");
