@@ -409,6 +409,7 @@ struct FakeMissile : Component, IMissile {
 struct FakeKaiju : Component, IKaiju {
   int hits = 0;
   void TakeHit() override { ++hits; }
+  void SendBack() override {}
 };
 struct FakeMegastructure : Component, City::IMegastructure {
   void TakeDamage(float, ::DamageType) override {}

@@ -76,6 +76,7 @@ class Kaiju : public Disaster, public IKaiju {
   ::DisasterType DisasterType() const override { return ::DisasterType::Kaiju; }
   float GetRadius(int forCategory) const override;
   void TakeHit() override;
+  void SendBack() override { SetState(State::Dismiss); }
 
   State state() const { return state_; }
   void SetState(State value);

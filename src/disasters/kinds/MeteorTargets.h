@@ -14,6 +14,8 @@ class IKaiju {
  public:
   virtual ~IKaiju() = default;
   virtual void TakeHit() = 0;
+  // Drives it back underground (the sky beam's hit).
+  virtual void SendBack() = 0;
 };
 
 class IVisibleTarget {
