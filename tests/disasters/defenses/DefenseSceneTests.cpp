@@ -89,15 +89,20 @@ TEST_F(DefenseScene, TheCityPlacesOneOfEachDefenseOnAValidSpot) {
     ASSERT_NE(defense, nullptr);
     placed.emplace_back(defense);
     // No other defense of its type covers it (the start's factory included).
+    // A rod is chosen by its building's position, then stands over the
+    // building's key tile, so for rods the building's position is what counts.
+    const City::SimpleBuildingBehaviour* roof =
+        type == ::DisasterType::Lightning
+            ? buildings->GetBuildingInTile(world->GetTileFromWorldPosition(defense->Position()))
+            : nullptr;
+    const Vector3 chosenAt = roof ? roof->transform().position() : defense->Position();
     for (const Handle<IObstacle>& other : registry->GetObstacles(type))
       if (other.Get() && other.Get() != defense) {
-        const Vector3 d = other->Position() - defense->Position();
+        const Vector3 d = other->Position() - chosenAt;
         EXPECT_GE(Vector3(d.x, 0, d.z).magnitude(), other->InfluenceRadius());
       }
     if (type == ::DisasterType::Lightning) {
       ASSERT_NE(dynamic_cast<LightningRod*>(defense), nullptr);
-      const City::SimpleBuildingBehaviour* roof =
-          buildings->GetBuildingInTile(world->GetTileFromWorldPosition(defense->Position()));
       ASSERT_NE(roof, nullptr);
       EXPECT_TRUE(roof->IsComplete());
       EXPECT_FALSE(roof->isSceneBuilding);
