@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "../physics/PhysicsFixture.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LaserBeam.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/RenderSystem.h"
 
 namespace {
 constexpr int kTarget = 10, kOther = 11;
@@ -89,4 +92,32 @@ TEST_F(LaserBeamTest, FadeOutThinsTheBeamThenHidesItsObject) {
   laser->gameObject()->SetActive(true);
   EXPECT_FALSE(laser->IsFading());
   EXPECT_FLOAT_EQ(laser->Strength(), 1.0f);
+}
+
+// With a display the beam is one strip from its origin to what it hits.
+class LaserBeamDrawTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    backend = new NullRenderBackend(320, 200);
+    engine->AddSystem<RenderSystem>(std::unique_ptr<RenderBackend>(backend));
+  }
+  NullRenderBackend* backend = nullptr;
+};
+
+TEST_F(LaserBeamDrawTest, DrawsOneStripWhileItShines) {
+  GameObject* eye = GameObject::Create("Eye");
+  eye->transform().SetPosition({10, 0, 3});
+  eye->transform().LookAt(Vector3(0, 0, 3));
+  eye->AddComponent<Camera>();
+  Box({0, 0, 6});
+  auto* laser = GameObject::Create("Laser")->AddComponent<LaserBeam>();
+  laser->fadeOutTime = 0.1f;
+  Frame(0.02f);
+  EXPECT_EQ(backend->lastFrame().CountDraws("Laser"), 1);
+  EXPECT_NEAR(laser->bounds().max().z, 5.5f + laser->width * 0.5f, 1e-3f);
+  laser->StartFadeOut();
+  Frame(0.2f);
+  Frame(0.02f);
+  EXPECT_EQ(backend->lastFrame().CountDraws("Laser"), 0);
 }
