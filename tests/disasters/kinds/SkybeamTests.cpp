@@ -83,6 +83,8 @@ class SkybeamTest : public DisasterTest {
 };
 
 TEST_F(SkybeamTest, FiresForItsDurationAlongTheSpiralFromTheCentre) {
+  // The authored template loads clean.
+  EXPECT_FALSE(log->ContainsSubstring(LogLevel::Error, "Skybeam"));
   Skybeam* late = SpawnBeam(5);
   ASSERT_NE(late, nullptr);
   EXPECT_FLOAT_EQ(late->ActiveTime(), 30.0f);
