@@ -219,6 +219,16 @@ TEST_F(SkybeamTest, BadTemplateFieldsAreNamed) {
   g->AddComponent<Skybeam>()->Validate();
   for (const char* field : {"Skybeam.laser", "Skybeam.hydrixModifier"})
     EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, field)) << field;
+  // Spawned all the same, it runs its course without a beam and goes.
+  GameObject& bare = Templates::CreateEmpty("BareBeam");
+  bare.AddComponent<Skybeam>()->durationRange = Range(1.0f, 1.0f);
+  manager->disasterTemplates.entries.push_back({DisasterType::Skybeam, &bare});
+  std::erase_if(manager->disasterTemplates.entries,
+                [&](const auto& e) { return e.key == DisasterType::Skybeam && e.value.Get() != &bare; });
+  manager->disasterTemplates.Build("test");
+  ASSERT_NE(SpawnBeam(1), nullptr);
+  Run(4.0f, 0.05f);
+  EXPECT_EQ(manager->ActiveCount(DisasterType::Skybeam), 0);
 }
 
 // How each setpiece ends an arcade level: the volcano (and the bomb, tested
