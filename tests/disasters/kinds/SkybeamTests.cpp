@@ -160,8 +160,9 @@ TEST_F(SkybeamTest, BreaksUpAWaterspoutOnceAndTurnsATornadoIntoAFireWhirl) {
     ASSERT_NE(b, nullptr);
     UntilFiring(*b);
     const size_t spawners = FindObjectsOfType<WindSpawner>(true).size();
+    const Handle<Tornado> kept = t;
     Frame(2.0f * step);  // two physics steps in one frame
-    EXPECT_EQ(t->IsLive(), c.survives);
+    EXPECT_EQ(kept.Get() && kept->IsLive(), c.survives);
     if (c.survives) {
       EXPECT_EQ(t->tornadoType.Value(), Tornado::Type::Firewhirl);
       t->Dismiss(false);
