@@ -122,11 +122,11 @@ void Skybeam::FixedUpdate() {
     if (!m->gameObject()->activeSelf()) m->gameObject()->SetActive(true);
   }
   if (stoppedFiring) return;
-  BreakTornado(dt);
+  BreakTornado();
   HitByLayer(dt);
 }
 
-void Skybeam::BreakTornado(float) {
+void Skybeam::BreakTornado() {
   const LaserBeam* l = laser.Get();
   if (!l) return;
   RaycastHit hit;

@@ -66,7 +66,7 @@ class Skybeam : public Disaster {
  private:
   City::WorldBehaviour* World() const;
   EffectManager* Effects() const;
-  void BreakTornado(float dt);
+  void BreakTornado();
   void HitByLayer(float dt);
   Routine EndDisasterSequence(float activeTime);
 
