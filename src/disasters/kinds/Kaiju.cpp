@@ -6,6 +6,7 @@
 
 #include "disasters/kinds/DataPlace.h"
 #include "disasters/kinds/DisasterManager.h"
+#include "engine/animation/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -30,7 +31,23 @@
 
 float Kaiju::GetRadius(int /*forCategory*/) const { return attackRange; }
 
-void Kaiju::TakeHit() { ++hitCount; }
+void Kaiju::TakeHit() {
+  ++hitCount;
+  BlendIn(AnimationType::damage);
+}
+
+void Kaiju::CrossFadeTo(AnimationType clip) {
+  if (Animation* a = animation.Get()) a->CrossFade(Reflect::EnumName(clip));
+}
+
+void Kaiju::BlendIn(AnimationType clip) {
+  if (Animation* a = animation.Get()) a->Blend(Reflect::EnumName(clip), 1.0f, 0.1f);
+}
+
+void Kaiju::SetClipSpeed(AnimationType clip, float speed) {
+  Animation* a = animation.Get();
+  if (AnimationState* s = a ? a->GetClip(Reflect::EnumName(clip)) : nullptr) s->speed = speed;
+}
 
 City::WorldBehaviour* Kaiju::World() const {
   if (City::WorldBehaviour* w = world.Get()) return w;
@@ -85,6 +102,7 @@ void Kaiju::Start() {
     p->Initiate();
     p->SetIsEmitting(false);
   }
+  SetClipSpeed(AnimationType::damage, 0.5f);
   InitiateAllSubsystems();
   if (animateSpawn) {
     isSpawned = false;
@@ -125,8 +143,10 @@ Routine Kaiju::SpawnSequence() {
   MoveBody(top, transform().rotation());
   isSpawned = true;
   if (HYDRIX::HydrixModifier* water = hydrixModifier.Get()) water->SetEnabled(true);
+  SetClipSpeed(AnimationType::damage, 0.2f);
   TakeHit();
   co_await WaitForSeconds(2.0f);
+  SetClipSpeed(AnimationType::damage, 0.5f);
   riseHandle_ = {};
   OnStateChanged(state_);
 }
@@ -149,6 +169,8 @@ void Kaiju::OnStateChanged(State value) {
   }
   if (sequenceHandle_.IsRunning()) StopRoutine(sequenceHandle_);
   sequenceHandle_ = {};
+  CrossFadeTo(value == State::Move ? AnimationType::run
+                                   : (value == State::Dismiss ? AnimationType::die : AnimationType::idle));
   switch (value) {
     case State::Idle: sequenceHandle_ = StartRoutine(FindTargetSequence()); break;
     case State::Move: sequenceHandle_ = StartRoutine(MonitorForDisastersSequence()); break;
@@ -243,24 +265,6 @@ void Kaiju::SetFlamethrower(bool on) const {
   if (ParticleSystemManager* p = particleSystemManager.Get()) p->SetIsEmitting(on);
 }
 
-// The stand-in for the punch clip: the fist goes out along the facing and
-// back, each half in a quarter second; its touch does the destroying.
-Routine Kaiju::PunchSwing() {
-  Collider* f = fist.Get();
-  if (!f) co_return;
-  Transform& ft = f->transform();
-  const Vector3 rest = ft.localPosition();
-  const Vector3 out = rest + Vector3::forward() * (attackRange / std::max(scale, 0.0001f));
-  for (float t = 0.0f; t < 0.5f; t += Time::deltaTime()) {
-    const float k = t < 0.25f ? t / 0.25f : (0.5f - t) / 0.25f;
-    ft.SetLocalPosition(Vector3::Lerp(rest, out, k));
-    const Vector3 at = ft.position();
-    for (Collider* c : Physics::OverlapSphere(at, 0.5f * scale, 1 << BuildingLayer)) DestroyTouched(c, at);
-    co_await NextFrame();
-  }
-  ft.SetLocalPosition(rest);
-}
-
 Routine Kaiju::AttackSequence() {
   co_await WaitForSeconds(1.0f);
   GameObject* aim = target.Get();
@@ -274,7 +278,8 @@ Routine Kaiju::AttackSequence() {
   const auto* building = aim->GetComponent<City::SimpleBuildingBehaviour>();
   const int h = building ? building->height : 0;
   if (h >= reachableBuildingHeight) {
-    StartRoutine(PunchSwing());
+    // The clip swings the fist into the building: its contact destroys it.
+    BlendIn(AnimationType::attack1);
     co_await WaitForSeconds(0.5f);
     ++punchCount;
   } else if (h > stompableBuildingHeight) {
@@ -397,6 +402,13 @@ void Kaiju::OnValidate() {
   if (!particleSystemManager.Get()) Log::Error("{0}: Kaiju.particleSystemManager: no flamethrower", where);
   if (flamethrowerLayerMask == 0) Log::Error("{0}: Kaiju.flamethrowerLayerMask: the flamethrower hits nothing", where);
   if (!fist.Get()) Log::Error("{0}: Kaiju.fist: no fist for the punch", where);
+  if (const Animation* a = animation.Get()) {
+    for (AnimationType clip : Reflect::EnumValues<AnimationType>())
+      if (!a->HasClip(Reflect::EnumName(clip)))
+        Log::Error("{0}: Kaiju.animation: no clip \"{1}\"", where, Reflect::EnumName(clip));
+  } else {
+    Log::Error("{0}: Kaiju.animation: no animation with the clips", where);
+  }
   if (!(scaleRange.min > 0.0f) || !(scaleRange.max >= scaleRange.min))
     Log::Error("{0}: Kaiju.scaleRange must be positive and ordered", where);
   if (!std::isfinite(durationRange.min) || !std::isfinite(durationRange.max) || durationRange.max < durationRange.min)
@@ -412,6 +424,7 @@ void Kaiju::DescribeType(Reflect::TypeBuilder<Kaiju>& t) {
   t.Field("hydrixModifier", &Kaiju::hydrixModifier);
   t.Field("particleSystemManager", &Kaiju::particleSystemManager);
   t.Field("fist", &Kaiju::fist);
+  t.Field("animation", &Kaiju::animation);
   t.Field("scaleRange", &Kaiju::scaleRange);
   t.Field("walkingSpeed", &Kaiju::walkingSpeed);
   t.Field("defaultSearchRadius", &Kaiju::defaultSearchRadius);

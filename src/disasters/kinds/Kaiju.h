@@ -6,8 +6,8 @@
 //
 // A state machine of four states, each running one routine (every change
 // stops the previous one), plus a movement step in every physics step.
-// The punch swings the `fist` collider out and back on a timer; the fist's
-// touch destroys as the body's does.
+// Each state plays its clip of `animation`; the punch is the "attack1" clip
+// swinging the `fist` collider out, whose touch destroys as the body's does.
 #include <unordered_set>
 
 #include "disasters/kinds/Disaster.h"
@@ -16,6 +16,7 @@
 #include "engine/routine/Routine.h"
 #include "foundation/util/Range.h"
 
+class Animation;
 class ParticleSystemManager;
 class Rigidbody;
 class Collider;
@@ -40,7 +41,8 @@ class Kaiju : public Disaster, public IKaiju {
   Handle<Rigidbody> rigidbody;
   Handle<HYDRIX::HydrixModifier> hydrixModifier;
   Handle<ParticleSystemManager> particleSystemManager;  // the flamethrower; its transform aims it
-  Handle<Collider> fist;                                // swung out by a punch
+  Handle<Collider> fist;                                // swung out by the "attack1" clip
+  Handle<Animation> animation;                          // the clips named by AnimationType
   Range scaleRange{5.0f, 7.0f};
   float walkingSpeed = 1.0f;
   float defaultSearchRadius = 20.0f;
@@ -108,7 +110,9 @@ class Kaiju : public Disaster, public IKaiju {
   Routine FindTargetSequence();
   Routine MonitorForDisastersSequence();
   Routine AttackSequence();
-  Routine PunchSwing();
+  void CrossFadeTo(AnimationType clip);
+  void BlendIn(AnimationType clip);
+  void SetClipSpeed(AnimationType clip, float speed);
   Routine DismissSequence();
 
   State state_ = State::Idle;

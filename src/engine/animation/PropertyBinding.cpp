@@ -82,9 +82,47 @@ bool Access(const Reflect::TypeInfo& type, void* object, std::string_view path, 
   return ok;
 }
 
+// The transform's local pose, one axis at a time: "localPosition.x",
+// "localEulerAngles.y", "localScale.z". An Euler axis is written through the
+// rotation, so the other two axes read back as the rotation gives them:
+// author turns within -90..90 degrees about x.
+bool TransformAccess(Transform& t, std::string_view property, float& value, bool write) {
+  size_t dot = property.find('.');
+  if (dot == std::string_view::npos || dot + 2 != property.size()) return false;
+  const std::string_view head = property.substr(0, dot);
+  const int axis = property[dot + 1] - 'x';
+  if (axis < 0 || axis > 2) return false;
+  Vector3 v;
+  if (head == "localPosition")
+    v = t.localPosition();
+  else if (head == "localEulerAngles")
+    v = t.localEulerAngles();
+  else if (head == "localScale")
+    v = t.localScale();
+  else
+    return false;
+  if (!write) {
+    value = v[axis];
+    return true;
+  }
+  if (v[axis] == value) return true;
+  v[axis] = value;
+  if (head == "localPosition")
+    t.SetLocalPosition(v);
+  else if (head == "localEulerAngles")
+    t.SetLocalEulerAngles(v);
+  else
+    t.SetLocalScale(v);
+  return true;
+}
+
 }  // namespace
 
 bool PropertyBinding::Set(GameObject& root, float value) const {
+  if (type == "Transform") {
+    GameObject* g = Find(root, path);
+    return g && TransformAccess(g->transform(), property, value, true);
+  }
   const Reflect::TypeInfo* type = nullptr;
   void* object = nullptr;
   if (!Target(root, *this, type, object)) return false;
@@ -92,6 +130,10 @@ bool PropertyBinding::Set(GameObject& root, float value) const {
 }
 
 bool PropertyBinding::Get(GameObject& root, float& value) const {
+  if (type == "Transform") {
+    GameObject* g = Find(root, path);
+    return g && TransformAccess(g->transform(), property, value, false);
+  }
   const Reflect::TypeInfo* type = nullptr;
   void* object = nullptr;
   if (!Target(root, *this, type, object)) return false;

@@ -3,7 +3,8 @@
 // name: the child path from the root ("" the root itself, "Panel/Icon"), the
 // component class ("GameObject" for the object itself) and the property
 // (a field or property of the class; "color.a" reaches into a record).
-// Truth values are written as value > 0.5.
+// Truth values are written as value > 0.5. "Transform" reaches the object's
+// local pose: "localPosition.x", "localEulerAngles.y", "localScale.z".
 #include <string>
 
 class GameObject;

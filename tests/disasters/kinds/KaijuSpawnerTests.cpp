@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "../DisasterFixture.h"
+#include "KaijuClips.h"
 #include "disasters/kinds/DisasterSpawner.h"
 #include "disasters/kinds/EmberEffectView.h"
 #include "disasters/kinds/Kaiju.h"
@@ -58,6 +59,7 @@ class KaijuTest : public DisasterTest {
     auto* fistCollider = fist->AddComponent<SphereCollider>();
     fistCollider->SetRadius(0.1f);
     k->fist = fistCollider;
+    AddTestKaijuClips(g, *k, 0.3f);
     return g;
   }
 
