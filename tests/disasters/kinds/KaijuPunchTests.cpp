@@ -61,25 +61,27 @@ TEST_F(KaijuPunch, ATallBuildingFallsToTheFistTheAttackClipSwings) {
     bool authored;
     float reach;
     bool falls;
+    float frame;  // seconds: as headless runs, or a slow window
   };
   const Case cases[] = {
-      {"swung fist", false, 1.0f, true},
-      {"fist left at rest", false, 0.0f, false},  // the punch is the clip's, nothing else's
-      {"authored kaiju", true, 0.0f, true},
+      {"swung fist", false, 1.0f, true, 1.0f / 60.0f},
+      {"swung fist, 25 frames a second", false, 1.0f, true, 1.0f / 25.0f},
+      {"fist left at rest", false, 0.0f, false, 1.0f / 60.0f},  // the punch is the clip's, nothing else's
+      {"authored kaiju, 30 frames a second", true, 0.0f, true, 1.0f / 30.0f},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameObject* source = c.authored ? Templates::Get("Kaiju") : &Built("PunchKaiju" + std::to_string(n), c.reach);
     ASSERT_NE(source, nullptr);
-    const int x = 6 + 10 * n;
+    const int x = 4 + 6 * n;
     City::BuildingInstance record(Direction::North, 0);
     record.constructionState = City::BuildingConstructionState::Complete;
     record.height = 5;
     City::SimpleBuildingBehaviour* b = buildings->InstantiateBuilding(x, 12, record);
     ASSERT_NE(b, nullptr);
     Handle<City::SimpleBuildingBehaviour> building = b;
-    Kaiju* k = Spawn(*source, world->GetWorldPositionFromTile(x, 6));
+    Kaiju* k = Spawn(*source, world->GetWorldPositionFromTile(x, 9));
     ASSERT_NE(k, nullptr);
     k->liveForever = true;
     auto* animation = k->animation.Get();
@@ -88,15 +90,15 @@ TEST_F(KaijuPunch, ATallBuildingFallsToTheFistTheAttackClipSwings) {
     const float rest = fist.localPosition().z;
     bool fell = false, punching = false;
     float fistOut = 0.0f;
-    for (int i = 0; i < 60 * 30 && k->punchCount == 0; ++i) {
-      Frame();
+    for (float t = 0.0f; t < 30.0f && k->punchCount == 0; t += c.frame) {
+      Frame(c.frame);
       punching = punching || animation->IsPlaying("attack1");
       if (!fell && (!building.Get() || building->integrity <= 0.0f)) {
         fell = true;
         fistOut = fist.localPosition().z - rest;
       }
     }
-    Run(1.0f);
+    Run(1.0f, c.frame);
     fell = fell || !building.Get() || building->integrity <= 0.0f;
     EXPECT_EQ(k->punchCount, 1);
     EXPECT_TRUE(punching);

@@ -160,33 +160,41 @@ TEST_F(NamedClipTest, BlendMixesByWeightWithinALayerAndAHigherLayerTakesItsShare
 }
 
 TEST_F(NamedClipTest, AChildColliderSwungByAClipTouchesAnotherBodyInThePhysicsStep) {
-  // A kinematic body with a fist on a child, and a resting box ahead of it.
-  GameObject* body = GameObject::Create("Body");
-  body->AddComponent<Rigidbody>()->SetIsKinematic(true);
-  body->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
-  auto* touches = body->AddComponent<Touches>();
-  GameObject* fist = GameObject::CreateChild("Fist", *body);
-  fist->transform().SetLocalPosition({0, 0, 0.8f});
-  fist->AddComponent<BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});
-  GameObject* target = Box({0, 0, 3}, {1, 1, 1}, true, "Target");
-  target->GetComponent<Rigidbody>()->SetUseGravity(false);
-  target->GetComponent<Rigidbody>()->Sleep();
+  for (bool kinematic : {true, false}) {
+    SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+    // A weightless body with a fist on a child, and a resting box ahead of it.
+    GameObject* body = GameObject::Create("Body");
+    auto* rb = body->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(kinematic);
+    rb->SetUseGravity(false);
+    body->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    auto* touches = body->AddComponent<Touches>();
+    GameObject* fist = GameObject::CreateChild("Fist", *body);
+    fist->transform().SetLocalPosition({0, 0, 0.8f});
+    fist->AddComponent<BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});
+    GameObject* target = Box({0, 0, 3}, {1, 1, 1}, true, "Target");
+    target->GetComponent<Rigidbody>()->SetUseGravity(false);
+    target->GetComponent<Rigidbody>()->Sleep();
 
-  auto* swing = body->AddComponent<Animation>();
-  swing->updateMode = Animation::UpdateMode::AnimatePhysics;
-  AnimationState punch;
-  punch.name = "punch";
-  punch.clip.length = 0.4f;
-  punch.clip.curves.push_back(Curve("Fist", "Transform", "localPosition.z",
-                                    AnimationCurve({{0, 0.8f, 0, 0}, {0.2f, 2.6f, 0, 0}, {0.4f, 0.8f, 0, 0}})));
-  swing->clips = {punch};
-  Steps(10);
-  EXPECT_TRUE(touches->entered.empty());
-  swing->Play("punch");
-  Steps(10);  // 0.2 s: the fist is out
-  EXPECT_NEAR(fist->transform().localPosition().z, 2.6f, 1e-3f);
-  EXPECT_EQ(touches->entered, (std::vector<std::string>{"Target"}));
-  Steps(20);
-  EXPECT_FALSE(swing->isPlaying());
-  EXPECT_NEAR(fist->transform().localPosition().z, 0.8f, 1e-4f);
+    auto* swing = body->AddComponent<Animation>();
+    swing->updateMode = Animation::UpdateMode::AnimatePhysics;
+    AnimationState punch;
+    punch.name = "punch";
+    punch.clip.length = 0.4f;
+    punch.clip.curves.push_back(Curve("Fist", "Transform", "localPosition.z",
+                                      AnimationCurve({{0, 0.8f, 0, 0}, {0.2f, 2.6f, 0, 0}, {0.4f, 0.8f, 0, 0}})));
+    swing->clips = {punch};
+    Steps(10);
+    EXPECT_TRUE(touches->entered.empty());
+    swing->Play("punch");
+    Steps(10);  // 0.2 s: the fist is out
+    EXPECT_NEAR(fist->transform().localPosition().z, 2.6f, 1e-3f);
+    EXPECT_EQ(touches->entered, (std::vector<std::string>{"Target"}));
+    Steps(20);
+    EXPECT_FALSE(swing->isPlaying());
+    EXPECT_NEAR(fist->transform().localPosition().z, 0.8f, 1e-4f);
+    Object::Destroy(body);
+    Object::Destroy(target);
+    Steps(1);
+  }
 }
