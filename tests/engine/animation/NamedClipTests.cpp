@@ -198,3 +198,31 @@ TEST_F(NamedClipTest, AChildColliderSwungByAClipTouchesAnotherBodyInThePhysicsSt
     Steps(1);
   }
 }
+
+TEST_F(NamedClipTest, BindingsReachTheLocalPoseOfTheObjectsBelowAxisByAxis) {
+  GameObject* arm = GameObject::CreateChild("Arm", *host);
+  struct Case {
+    const char* path;
+    const char* property;
+    float value;
+    bool reached;
+  };
+  const Case cases[] = {
+      {"Arm", "localPosition.y", 2.0f, true}, {"Arm", "localEulerAngles.y", 30.0f, true},
+      {"Arm", "localScale.z", 3.0f, true},    {"Arm", "localPosition.w", 1.0f, false},
+      {"Arm", "position.x", 1.0f, false},     {"Leg", "localPosition.x", 1.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.property);
+    const PropertyBinding b{c.path, "Transform", c.property};
+    EXPECT_EQ(b.Set(*host, c.value), c.reached);
+    float read = 0.0f;
+    EXPECT_EQ(b.Get(*host, read), c.reached);
+    if (c.reached) {
+      EXPECT_NEAR(read, c.value, 1e-4f);
+    }
+  }
+  EXPECT_NEAR(arm->transform().localPosition().y, 2.0f, 1e-6f);
+  EXPECT_NEAR(arm->transform().localScale().z, 3.0f, 1e-6f);
+  EXPECT_NEAR(Quaternion::Angle(arm->transform().localRotation(), Quaternion::Euler(0, 30, 0)), 0.0f, 1e-2f);
+}
