@@ -153,3 +153,28 @@ TEST_F(KaijuPunch, AKaijuWithoutItsAnimationOrOneOfItsClipsIsAnAuthoringError) {
   for (Kaiju::AnimationType t : Reflect::EnumValues<Kaiju::AnimationType>())
     EXPECT_TRUE(authored->GetComponent<Kaiju>()->animation->HasClip(Reflect::EnumName(t)));
 }
+
+TEST_F(KaijuPunch, EachStatePlaysItsClipAndAHitBlendsTheDamageInAtHalfSpeed) {
+  Kaiju* k = Spawn(Built("StateKaiju", 1.0f), world->GetWorldPositionFromTile(16, 16));
+  ASSERT_NE(k, nullptr);
+  k->liveForever = true;
+  Animation* a = k->animation.Get();
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->IsPlaying("idle"));
+  EXPECT_FLOAT_EQ(a->GetClip("damage")->speed, 0.5f);
+  City::SimpleBuildingBehaviour* b = Build(16, 28);
+  ASSERT_NE(b, nullptr);
+  k->target = b->gameObject();
+  k->SetState(Kaiju::State::Move);
+  Run(0.5f);  // the cross-fade is over
+  EXPECT_TRUE(a->IsPlaying("run"));
+  EXPECT_FALSE(a->IsPlaying("idle"));
+  k->TakeHit();
+  Frame();
+  EXPECT_TRUE(a->IsPlaying("damage"));
+  EXPECT_TRUE(a->IsPlaying("run"));
+  k->SetState(Kaiju::State::Dismiss);
+  Run(0.5f);
+  EXPECT_TRUE(a->IsPlaying("die"));
+  EXPECT_FALSE(a->IsPlaying("run"));
+}
