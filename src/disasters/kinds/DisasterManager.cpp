@@ -556,6 +556,8 @@ void DisasterManager::DescribeType(Reflect::TypeBuilder<DisasterManager>& t) {
   t.Field("mergeDisasters", &DisasterManager::mergeDisasters);
   t.Field("rainSuppressesFire", &DisasterManager::rainSuppressesFire);
   t.Field("environmentalRain", &DisasterManager::environmentalRain);
+  // Bound by count (the ember view reads it); the fires themselves are never data.
+  t.Field("fireTiles", &DisasterManager::fireTiles).serialized = false;
   t.Method("SetEnvironmentalRain", &DisasterManager::SetEnvironmentalRain);
   t.Method("ExtinguishAllFire", &DisasterManager::ExtinguishAllFire);
 }

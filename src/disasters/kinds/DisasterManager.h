@@ -97,6 +97,7 @@ class DisasterManager : public Component, public IFireService, public City::IDis
   bool environmentalRain = false;
 
   // --- State ---
+  // Observable as the count of burning tiles (bound by name, "fireTiles").
   ObservableDictionary<City::MapTile, Handle<Fire>> fireTiles;
   Event<Disaster*> OnDisasterSpawned;
 

@@ -289,15 +289,18 @@ Routine Kaiju::AttackSequence() {
     std::unordered_set<City::MapTile> burned;
     for (int i = 0; i < n; ++i) {
       const Transform& origin = particleSystemManager.Get() ? particleSystemManager->transform() : transform();
-      std::vector<RaycastHit> hits = Physics::SphereCastAll(origin.position(), flamethrowerRadius, origin.forward(),
-                                                            flamethrowerRange, flamethrowerLayerMask);
-      // What the sweep starts inside counts as hit at its start, nearest of all.
+      // What the sweep starts inside counts as hit at its start, before all it
+      // meets on the way, nearest first as the overlap lists it.
+      std::vector<RaycastHit> hits;
       for (Collider* c : Physics::OverlapSphere(origin.position(), flamethrowerRadius, flamethrowerLayerMask)) {
         RaycastHit inside;
         inside.collider = c;
         inside.point = c->transform().position();
-        hits.insert(hits.begin(), inside);
+        hits.push_back(inside);
       }
+      for (const RaycastHit& hit : Physics::SphereCastAll(origin.position(), flamethrowerRadius, origin.forward(),
+                                                          flamethrowerRange, flamethrowerLayerMask))
+        hits.push_back(hit);
       std::stable_sort(hits.begin(), hits.end(),
                        [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
       const City::WorldBehaviour* w = World();

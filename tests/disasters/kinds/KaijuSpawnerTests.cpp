@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <sstream>
 
 #include "../DisasterFixture.h"
 #include "KaijuClips.h"
 #include "disasters/kinds/DisasterSpawner.h"
 #include "disasters/kinds/EmberEffectView.h"
 #include "disasters/kinds/Kaiju.h"
+#include "disasters/megastructures/ShipMegastructure.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/scene/SceneManager.h"
+#include "foundation/binding/Binder.h"
+#include "foundation/util/Helpers.h"
 #include "play/records/GameEnd.h"
 #include "toolkit/effects/ParticleSystemManager.h"
+#include "world/props/Blimp.h"
 
 namespace {
 struct FakeGameEnd : Component, IGameEnd {
@@ -383,4 +391,420 @@ TEST_F(KaijuTest, StompsLowBuildingsAndPunchesTallOnes) {
     Frame();
     ++n;
   }
+}
+
+// --- Targets, flamethrower, cover, replay ---
+
+namespace {
+// Fires that neither spread nor burn out, so that every tile lit stays counted.
+void LastingFires() {
+  auto* fire = Templates::Get("TestFire")->GetComponent<Fire>();
+  fire->timePerFuel = 1000.0f;
+  fire->windSpreadProbabilityRange = Range(0.0f, 0.0f);
+}
+}  // namespace
+
+TEST_F(KaijuTest, TheFlamethrowerBurnsAMidHeightBuildingAtMostOneNewTileASweep) {
+  LastingFires();
+  struct Case {
+    const char* name;
+    bool blockBehind;  // a 3 x 3 block of mid-height buildings behind the target
+    float radius;      // 0: as scaled; wider, the flame starts inside several
+    size_t lit;
+  };
+  const Case cases[] = {{"the target alone", false, 0.0f, 1},
+                        {"ten buildings in the sweep", true, 0.0f, 6},
+                        {"ten buildings, starting inside several", true, 9.0f, 6}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int x = 5 + 11 * n;
+    City::SimpleBuildingBehaviour* target = Build(x, 12);
+    ASSERT_NE(target, nullptr);
+    target->height = 3;
+    std::vector<Handle<City::SimpleBuildingBehaviour>> all{target};
+    if (c.blockBehind)
+      for (int dy = 1; dy <= 3; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          City::SimpleBuildingBehaviour* b = Build(x + dx, 12 + dy);
+          ASSERT_NE(b, nullptr);
+          b->height = 3;
+          all.emplace_back(b);
+        }
+    Kaiju* k = SpawnKaiju(1, At(x, 6));
+    k->liveForever = true;
+    if (c.radius > 0.0f) k->flamethrowerRadius = c.radius;
+    std::set<std::pair<int, int>> lit;
+    std::vector<std::pair<int, int>> order;  // as the sweeps lit them, half a second apart
+    for (int i = 0; i < 60 * 30 && k->flamethrowerCount == 0; ++i) {
+      Frame();
+      for (const City::MapTile& t : manager->fireTiles.Keys())
+        if (lit.insert({t.x, t.y}).second) order.emplace_back(t.x, t.y);
+    }
+    EXPECT_EQ(k->flamethrowerCount, 1);
+    EXPECT_EQ(k->punchCount, 0);
+    EXPECT_EQ(k->targetedBuildings, (std::unordered_set<int>{target->PositionKey()}));
+    EXPECT_EQ(lit.size(), c.lit);
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), std::make_pair(x, 12));  // the target's own tile is the nearest
+    EXPECT_TRUE(manager->IsOnFire(*target));
+    EXPECT_EQ(manager->QueuedFireCount(), 0u);
+    k->Dismiss(true);
+    manager->ExtinguishAllFire();
+    for (auto& b : all)
+      if (b.Get()) b->integrity = 0.0f;
+    Frame();
+    ++n;
+  }
+}
+
+TEST_F(KaijuTest, TheBuildingSearchSkipsInvalidTargetedAndOutnumberingFlamethrowerOnes) {
+  struct Case {
+    const char* name;
+    int height;
+    int flames, punches;
+    bool keep;
+    std::function<void(Kaiju&, City::SimpleBuildingBehaviour&)> spoil;
+    bool found;
+  };
+  const auto none = [](Kaiju&, City::SimpleBuildingBehaviour&) {};
+  const Case cases[] = {
+      {"valid", 3, 0, 0, true, none, true},
+      {"targeted before", 3, 0, 0, true,
+       [](Kaiju& k, City::SimpleBuildingBehaviour& b) { k.targetedBuildings.insert(b.PositionKey()); }, false},
+      {"burning", 3, 0, 0, true,
+       [this](Kaiju&, City::SimpleBuildingBehaviour& b) {
+         manager->RequestFire(City::MapTile(b.instanceData.x, b.instanceData.y), 1.0f);
+       },
+       false},
+      {"under construction", 3, 0, 0, true,
+       [](Kaiju&, City::SimpleBuildingBehaviour& b) {
+         b.instanceData.constructionState = City::BuildingConstructionState::UnderConstruction;
+       },
+       false},
+      {"destroyed", 3, 0, 0, true, [](Kaiju&, City::SimpleBuildingBehaviour& b) { b.integrity = 0.0f; }, false},
+      {"mid height, flames outnumber punches", 3, 1, 0, true, none, false},
+      {"mid height, flames equal punches", 3, 1, 1, true, none, true},
+      // Off drops only the count test: the kaiju still finds its targets.
+      {"mid height, flames outnumber punches, count test off", 3, 1, 0, false, none, true},
+      {"punchable, flames outnumber punches", 4, 2, 0, true, none, true},
+      {"stompable, flames outnumber punches", 1, 2, 0, true, none, true},
+  };
+  // The kaiju is never started: only its search is asked.
+  GameObject* host = GameObject::Create("Searcher");
+  host->SetActive(false);
+  auto* k = host->AddComponent<Kaiju>();
+  k->disasterManager = manager;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int x = 3 + 3 * n;
+    City::SimpleBuildingBehaviour* b = Build(x, 4);
+    ASSERT_NE(b, nullptr);
+    b->height = c.height;
+    host->transform().SetPosition(At(x, 6));
+    k->flamethrowerCount = c.flames;
+    k->punchCount = c.punches;
+    k->keepFlamethrowerCountBelowPunchCount = c.keep;
+    k->targetedBuildings.clear();
+    c.spoil(*k, *b);
+    Frame();
+    City::SimpleBuildingBehaviour* found = nullptr;
+    EXPECT_EQ(k->TryGetBuilding(4.0f, found), c.found);
+    EXPECT_EQ(found, c.found ? b : nullptr);
+    b->integrity = 0.0f;  // out of the later cases' way
+    manager->ExtinguishAllFire();
+    ++n;
+  }
+  // Of two valid ones the nearer wins.
+  City::SimpleBuildingBehaviour* far = Build(16, 24);
+  City::SimpleBuildingBehaviour* near = Build(16, 21);
+  host->transform().SetPosition(At(16, 18));
+  k->keepFlamethrowerCountBelowPunchCount = true;
+  Frame();
+  City::SimpleBuildingBehaviour* found = nullptr;
+  ASSERT_TRUE(k->TryGetBuilding(8.0f, found));
+  EXPECT_EQ(found, near);
+  EXPECT_NE(found, far);
+}
+
+TEST_F(KaijuTest, AValidBlimpIsChosenFirstAndAttackingItOnlyWaits) {
+  City::SimpleBuildingBehaviour* b = Build(24, 6);
+  GameObject* airship = GameObject::Create("Blimp");
+  airship->transform().SetPosition(At(16, 10) + Vector3(0, 12, 0));
+  auto* blimp = airship->AddComponent<City::Blimp>();
+  blimp->speed = 0.0f;
+  Kaiju* k = SpawnKaiju(1, At(16, 6));
+  k->liveForever = true;
+  int attacks = 0;
+  Kaiju::State last = k->state();
+  for (int i = 0; i < 60 * 12; ++i) {
+    Frame();
+    if (k->state() == Kaiju::State::Attack && last != Kaiju::State::Attack) ++attacks;
+    last = k->state();
+    if (k->state() != Kaiju::State::Idle) {
+      EXPECT_EQ(k->target.Get(), airship);
+    }
+  }
+  EXPECT_GE(attacks, 2);  // chosen again and again while it stays valid
+  EXPECT_TRUE(k->targetedBuildings.empty());
+  EXPECT_EQ(k->punchCount + k->flamethrowerCount, 0);
+  EXPECT_GT(b->integrity, 0.0f);
+
+  // Valid only with integrity, and within a quarter of the search radius of the map.
+  struct Case {
+    const char* name;
+    Vector3 at;
+    float integrity;
+    bool valid;
+  };
+  const Vector3 edge = k->ClampToMap(At(40, 16));
+  const Case cases[] = {
+      {"over the city", At(16, 16) + Vector3(0, 12, 0), 100.0f, true},
+      {"4 past the edge", edge + Vector3(4, 12, 0), 100.0f, true},
+      {"6 past the edge", edge + Vector3(6, 12, 0), 100.0f, false},
+      {"destroyed", At(16, 16) + Vector3(0, 12, 0), 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    airship->transform().SetPosition(c.at);
+    blimp->integrity = c.integrity;
+    EXPECT_EQ(k->TargetIsValid(airship), c.valid);
+  }
+  // Once it is gone the building is next.
+  for (int i = 0; i < 60 * 5 && k->targetedBuildings.empty(); ++i) Frame();
+  EXPECT_EQ(k->targetedBuildings, (std::unordered_set<int>{b->PositionKey()}));
+}
+
+TEST_F(KaijuTest, ACoveringQuakeOrTornadoStopsItsWalkAndItsLeftTargetIsNeverChosenAgain) {
+  int n = 0;
+  for (DisasterType kind : {DisasterType::Earthquake, DisasterType::Tornado}) {
+    SCOPED_TRACE(Reflect::EnumName(kind));
+    const int x = 8 + 16 * n;
+    City::SimpleBuildingBehaviour* b = Build(x, 14);
+    Kaiju* k = SpawnKaiju(1, At(x, 6));
+    Handle<Kaiju> handle = k;
+    k->duration = 100.0f;
+    for (int i = 0; i < 60 * 2 && k->state() != Kaiju::State::Move; ++i) Frame();
+    ASSERT_EQ(k->state(), Kaiju::State::Move);
+    ASSERT_EQ(k->target.Get(), b->gameObject());
+    Run(0.5f);
+    TestKind* cover = Spawn(kind, 5, k->transform().position());  // a radius of 10
+    ASSERT_NE(cover, nullptr);
+    Run(0.55f);
+    EXPECT_EQ(k->state(), Kaiju::State::Idle);
+    const Vector3 stood = k->transform().position();
+    const float lifetime = k->duration;
+    bool moved = false;
+    for (int i = 0; i < 60 * 3; ++i) {
+      Frame();
+      moved |= k->state() == Kaiju::State::Move;
+    }
+    EXPECT_FALSE(moved);
+    EXPECT_LT(Helpers::BeelineDistance(stood, k->transform().position()), 0.01f);
+    EXPECT_NEAR(k->duration, lifetime - 3.0f, 0.1f);  // the lifetime runs on
+    cover->Dismiss(true);
+    // The building it walked away from stays valid and in reach, yet is never
+    // chosen again: nothing else is left, so the search outgrows the map.
+    for (int i = 0; i < 60 * 30 && handle.Get(); ++i) {
+      Frame();
+      if (handle.Get()) {
+        EXPECT_NE(handle->state(), Kaiju::State::Move);
+      }
+    }
+    EXPECT_EQ(handle.Get(), nullptr);
+    EXPECT_GT(b->integrity, 0.0f);
+    b->integrity = 0.0f;
+    ++n;
+  }
+}
+
+TEST_F(KaijuTest, ATargetThatIsGoneReadsAsNoneWhileWalking) {
+  City::SimpleBuildingBehaviour* b = Build(16, 14);
+  Kaiju* k = SpawnKaiju(1, At(16, 8));
+  k->liveForever = true;
+  for (int i = 0; i < 60 * 2 && k->state() != Kaiju::State::Move; ++i) Frame();
+  ASSERT_EQ(k->state(), Kaiju::State::Move);
+  Object::Destroy(b->gameObject());
+  Frame();
+  EXPECT_EQ(k->target.Get(), nullptr);
+  Frame();
+  EXPECT_EQ(k->state(), Kaiju::State::Idle);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(KaijuTest, TheShipIsChosenOnceAndLeftStanding) {
+  GameObject* g = GameObject::Create("Ship");
+  g->SetActive(false);
+  g->SetLayer(10);
+  g->transform().SetPosition(At(16, 14) + Vector3(0, 1, 0));
+  g->transform().SetLocalScale(Vector3(2, 2, 2));
+  g->AddComponent<BoxCollider>();
+  GameObject* body = GameObject::CreateChild("Body", *g);
+  body->AddComponent<MeshFilter>()->SetPrimitive(PrimitiveType::Cube);
+  body->AddComponent<MeshRenderer>();
+  auto* ship = g->AddComponent<ShipMegastructure>();
+  ship->body = body;
+  ship->isSceneBuilding = true;
+  ship->maxIntegrity = 100.0f;
+  ship->crumble = false;
+  ship->height = 5;
+  ship->instanceData.constructionState = City::BuildingConstructionState::Complete;
+  ship->disasterManager = manager;
+  g->SetActive(true);
+  ship->Setup(buildings);
+  Kaiju* k = SpawnKaiju(1, At(16, 8));
+  k->liveForever = true;
+  Handle<Kaiju> handle = k;
+  int chosen = 0;
+  bool wasTarget = false;
+  for (int i = 0; i < 60 * 60 && handle.Get(); ++i) {
+    Frame();
+    const bool isTarget = handle.Get() && handle->target.Get() == g;
+    chosen += isTarget && !wasTarget;
+    wasTarget = isTarget;
+  }
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(handle.Get(), nullptr);  // nothing else to choose: it sank
+  EXPECT_FLOAT_EQ(ship->integrity, 100.0f);
+  EXPECT_FALSE(ship->IsDestroyed());
+}
+
+TEST_F(KaijuTest, TwoSeededRunsChooseTheSameTargetsAndBurnTheSameTiles) {
+  const auto once = [&] {
+    LastingFires();
+    Random::InitState(4321);
+    std::ostringstream trace;
+    const int heights[] = {1, 3, 5, 3, 2, 6, 3, 1, 4, 3};
+    int i = 0;
+    for (int y = 10; y <= 22; y += 4)
+      for (int x = 10; x <= 22; x += 4) {
+        City::SimpleBuildingBehaviour* b = Build(x, y);
+        if (b) b->height = heights[i++ % 10];
+      }
+    Kaiju* k = SpawnKaiju(3, At(16, 4));
+    k->liveForever = true;
+    Handle<Kaiju> handle = k;
+    GameObject* last = nullptr;
+    for (int f = 0; f < 60 * 40 && handle.Get(); ++f) {
+      Frame();
+      if (!handle.Get()) break;
+      GameObject* now = handle->target.Get();
+      if (now && now != last) {
+        const auto* b = now->GetComponent<City::SimpleBuildingBehaviour>();
+        trace << "t" << (b ? b->PositionKey() : -1) << "@" << f << ";";
+      }
+      last = now;
+    }
+    std::set<std::pair<int, int>> burning;
+    for (const City::MapTile& t : manager->fireTiles.Keys()) burning.insert({t.x, t.y});
+    for (const auto& [x, y] : burning) trace << "f" << x << "," << y << ";";
+    trace << "|" << (handle.Get() ? handle->punchCount : -1) << "," << (handle.Get() ? handle->flamethrowerCount : -1);
+    return trace.str();
+  };
+  const std::string first = once();
+  TearDown();
+  SetUp();
+  const std::string second = once();
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first.find('f'), std::string::npos);  // something burned
+  EXPECT_GE(std::count(first.begin(), first.end(), 't'), 3);
+}
+
+// The scene's wiring on the real fire table: the view hears the count of
+// burning tiles through a binding.
+TEST_F(KaijuTest, EmbersFollowTheFireTableThroughTheBinding) {
+  LastingFires();
+  GameObject* host = GameObject::Create("Embers");
+  auto* particles = GameObject::CreateChild("Particles", *host)->AddComponent<ParticleSystemManager>();
+  auto* view = host->AddComponent<EmberEffectView>();
+  view->particleSystemManager = particles;
+  GameObject* wiring = GameObject::Create("Ember Binding");
+  wiring->SetActive(false);
+  Binding link;
+  link.source.node = manager->gameObject();
+  link.source.component = manager;
+  link.source.member = "fireTiles";
+  link.target.node = host;
+  link.target.component = view;
+  link.target.member = "fireCount";
+  link.direction = Binding::Direction::Forward;
+  wiring->AddComponent<Binder>()->bindings.push_back(link);
+  wiring->SetActive(true);
+  Frame();
+  std::vector<City::MapTile> lit;
+  const auto burn = [&](int count) {
+    for (int key = static_cast<int>(lit.size()); manager->BurningCount() < count; ++key) {
+      const City::MapTile t(2 + key % 28, 2 + key / 28);
+      ASSERT_TRUE(manager->RequestFire(t, 1.0f));
+      lit.push_back(t);
+    }
+    while (manager->BurningCount() > count) {
+      manager->ExtinguishFire(lit.back(), false);
+      lit.pop_back();
+    }
+  };
+  struct Step {
+    int count;
+    float thenRun;
+    bool emitting, ending;
+  };
+  const Step steps[] = {
+      {0, 1, false, false}, {51, 1, true, false}, {30, 1, true, false},
+      {10, 5, true, true},  {60, 8, true, false},  // within the 10 s: the end is cancelled
+      {5, 9, true, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.count);
+    burn(s.count);
+    EXPECT_EQ(view->fireCount.Value(), s.count);
+    Run(s.thenRun);
+    EXPECT_EQ(particles->IsEmitting(), s.emitting);
+    EXPECT_EQ(view->IsEnding(), s.ending);
+  }
+  Run(1.5f);  // 10 s after falling to 5
+  EXPECT_FALSE(particles->IsEmitting());
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+using KaijuScene = EngineTest;
+
+TEST_F(KaijuScene, TheCitysEmbersAreBoundToItsFireTable) {
+  SceneManager::LoadScene("City");
+  Frames(2);
+  auto* manager = FindFirstObjectOfType<DisasterManager>();
+  auto* view = FindFirstObjectOfType<EmberEffectView>();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_NE(view, nullptr);
+  const ParticleSystemManager* particles = view->particleSystemManager.Get();
+  ASSERT_NE(particles, nullptr);
+  EXPECT_FALSE(particles->IsEmitting());
+  const City::MapTile centre = manager->World()->CenterTile();
+  for (int i = 0; manager->BurningCount() < 60 && i < 400; ++i)
+    manager->RequestFire(City::MapTile(centre.x - 10 + i % 20, centre.y - 10 + i / 20), 5.0f);
+  Frame();
+  EXPECT_EQ(view->fireCount.Value(), manager->BurningCount());
+  EXPECT_GT(view->fireCount.Value(), 50);
+  EXPECT_TRUE(particles->IsEmitting());
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(KaijuTest, TheAuthoredSpawnerNamesItsFileWhenItsTypeHasNoTemplate) {
+  GameObject* authored = Templates::Get("KaijuSpawner");
+  ASSERT_NE(authored, nullptr);
+  auto* spawner = authored->GetComponent<DisasterSpawner>();
+  ASSERT_NE(spawner, nullptr);
+  EXPECT_EQ(spawner->disasterType, DisasterType::Kaiju);
+  EXPECT_TRUE(spawner->limitSpawnCount);
+  spawner->disasterManager = manager;  // it holds a kaiju
+  log->Clear();
+  spawner->Validate();
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+  auto& entries = manager->disasterTemplates.entries;
+  std::erase_if(entries, [](const auto& e) { return e.key == DisasterType::Kaiju; });
+  manager->disasterTemplates.Build("test");
+  spawner->Validate();
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "templates/KaijuSpawner.json"));
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "DisasterSpawner.disasterType"));
+  spawner->disasterManager = nullptr;
 }
