@@ -1,30 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "DisasterFixture.h"
 #include "disasters/kinds/Bomb.h"
 #include "disasters/kinds/BombWater.h"
 #include "disasters/kinds/Meteor.h"
+#include "disasters/kinds/ShakeStandIn.h"
 #include "disasters/kinds/Tornado.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "foundation/rules/Enumerations.h"
 #include "play/records/GameEnd.h"
+#include "toolkit/tween/TweenBase.h"
 #include "water/hydrix/HydrixModifier.h"
 #include "water/hydrix/HydrixSampleArea.h"
+#include "world/roads/Truck.h"
 
 namespace {
-
-// Sums what it is dealt, by type.
-struct Target : Component, City::IDamageable {
-  float taken = 0.0f;
-  int hits = 0;
-  DamageType last = DamageType::None;
-  void TakeDamage(float d, DamageType t) override {
-    taken += d;
-    ++hits;
-    last = t;
-  }
-};
 
 struct ArcadeEnd : Component, IGameEnd {
   std::vector<GameEndType> ends;
@@ -74,20 +68,6 @@ class BombTest : public DisasterTest {
     Frame(step);
     return b;
   }
-  // A body of `colliders` boxes on the blast's layer.
-  Target* Body(const Vector3& at, int colliders) {
-    GameObject* g = GameObject::Create("Body");
-    g->SetLayer(TargetLayer);
-    g->transform().SetPosition(at);
-    g->AddComponent<Rigidbody>()->SetUseGravity(false);
-    for (int i = 0; i < colliders; ++i) {
-      GameObject* c = GameObject::Create("Part");
-      c->SetLayer(TargetLayer);
-      c->transform().SetParent(&g->transform(), false);
-      c->AddComponent<BoxCollider>()->SetSize(Vector3(0.2f, 0.2f, 0.2f));
-    }
-    return g->AddComponent<Target>();
-  }
   Vector3 Middle() const { return world->GetWorldPositionFromTile(16, 16); }
 
   Bomb* bombTemplate = nullptr;
@@ -113,22 +93,41 @@ TEST_F(BombTest, CentreRateByCategoryTimesCurveFallingToZeroAtTheRadius) {
   }
 }
 
-TEST_F(BombTest, AtLevelFourEachColliderInReachBurnsWithTheBombsModifier) {
+TEST_F(BombTest, AtLevelFourACityBuildingBurnsPerColliderWithBothModifiersAndATruckWithTheBombsAlone) {
   buildings->defenseLevel.SetValue(4);
+  bombTemplate->mask = (1 << TargetLayer) | (1 << 22);
+  bombTemplate->forceRange = Range(0.0f, 0.0f);  // the bodies stay where they are measured
+  bombTemplate->upwardForceRange = Range(0.0f, 0.0f);
   const Vector3 at = Middle();
-  Target* three = Body(at + Vector3(0, 1, 0), 3);
-  Target* one = Body(at + Vector3(0, 1, 0), 1);
-  Target* far = Body(at + Vector3(20, 1, 0), 1);
+  City::SimpleBuildingBehaviour* three = Build(16, 16, BoxesType("Boxes3", 3));
+  City::SimpleBuildingBehaviour* far = Build(26, 16, BoxesType("Boxes1", 1));
+  ASSERT_NE(three, nullptr);
+  ASSERT_NE(far, nullptr);
+  City::Truck* truck =
+      Instantiate(Templates::Require("Truck"), world->GetWorldPositionFromTile(18, 16), Quaternion::identity())
+          ->GetComponent<City::Truck>();
+  ASSERT_NE(truck, nullptr);
+  Run(0.4f, step);  // the truck grows in and opens its collider
   Bomb* b = SpawnBomb(1, at);
   ASSERT_NE(b, nullptr);
-  EXPECT_NEAR(b->modifier, 0.28f, 1e-6f);
-  const float before3 = three->taken, before1 = one->taken;
+  ASSERT_NEAR(b->modifier, 0.28f, 1e-6f);
+  // Half a unit up, the blast's centre lies inside each of the building's
+  // boxes: every one is at distance 0 and burns at the centre's rate.
+  const Vector3 centre = at + Vector3(0, 0.5f, 0);
+  b->transform().SetPosition(centre);
+  for (Collider* c : three->gameObject()->GetComponentsInChildren<Collider>())
+    ASSERT_LT((c->ClosestPointOnBounds(centre) - centre).magnitude(), 1e-5f);
+  const float rate = 100.0f * 0.5f * step;  // level 0, category 1, the curve at 0.5, a step
+  const float d = (truck->collider->ClosestPointOnBounds(centre) - centre).magnitude();
+  ASSERT_GT(d, 3.0f);
+  ASSERT_LT(d, 4.0f);
+  const float building = three->integrity, vehicle = truck->integrity, untouched = far->integrity;
   Frame(step);
-  const float rate = b->DamageRate(0.9f) * step;  // the boxes' near faces
-  EXPECT_NEAR((three->taken - before3) / (one->taken - before1), 3.0f, 0.05f);
-  EXPECT_NEAR(one->taken - before1, rate, rate * 0.15f);
-  EXPECT_EQ(one->last, DamageType::Fire);
-  EXPECT_EQ(far->hits, 0);
+  EXPECT_NEAR(building - three->integrity, 3.0f * 0.28f * 0.28f * rate, 1e-4f);
+  EXPECT_NEAR(vehicle - truck->integrity, 0.28f * rate * (1.0f - d / 8.0f), 1e-4f);
+  EXPECT_EQ(three->LastDamageType(), DamageType::Fire);
+  EXPECT_EQ(truck->LastDamageType, DamageType::Fire);
+  EXPECT_FLOAT_EQ(far->integrity, untouched);
 }
 
 TEST_F(BombTest, ShockwaveBreaksTornadoesAndMeteorsOnceThenStopsAtItsDuration) {
@@ -149,11 +148,21 @@ TEST_F(BombTest, ShockwaveBreaksTornadoesAndMeteorsOnceThenStopsAtItsDuration) {
     meteors[i]->transform().SetPosition(p);
   }
   ASSERT_EQ(manager->ActiveCount(DisasterType::Tornado), 3);
+  // A fire two tiles out, within the ring's 8, and one six tiles out, beyond.
+  const City::MapTile centre = world->GetTileFromWorldPosition(at);
+  const City::MapTile near(centre.x + 2, centre.y), beyond(centre.x + 6, centre.y);
+  ASSERT_TRUE(manager->RequestFire(near, 5.0f));
+  ASSERT_TRUE(manager->RequestFire(beyond, 5.0f));
+  Frame(step);
+  ASSERT_TRUE(manager->IsOnFire(near) && manager->IsOnFire(beyond));
   SpawnBomb(1, at);
   Run(1.0f, step);
   EXPECT_EQ(manager->ActiveCount(DisasterType::Tornado), 0);
   EXPECT_EQ(manager->ActiveCount(DisasterType::Meteor), 0);
-  Run(1.2f, step);
+  Run(0.5f, step);
+  EXPECT_FALSE(manager->IsOnFire(near)) << "the ring put it out";
+  EXPECT_TRUE(manager->IsOnFire(beyond)) << "beyond the blast radius";
+  Run(0.7f, step);
   // Past its 2 s the ring is gone: a fire lit within the blast radius stays.
   const City::MapTile tile = world->GetTileFromWorldPosition(at);
   ASSERT_TRUE(manager->RequestFire(tile, 1.0f));
@@ -182,18 +191,54 @@ TEST_F(BombTest, ForestRingsThenCraterOrCraterAtOnceWhenSmall) {
   }
 }
 
-TEST_F(BombTest, AtACornerNoOrderLeavesTheMap) {
+TEST_F(BombTest, AtACornerNoOrderLeavesTheMapAndNoKeyWrapsRound) {
+  // Forest in the corner and on the far edge's tiles, whose keys a square
+  // running off the west border would alias: tile (-1, y) has the key of
+  // tile (T - 1, y - 1).
+  const int n = world->tileMapSize();
   for (int x = 0; x < 4; ++x)
     for (int y = 0; y < 4; ++y) Forest(x, y);
+  for (int y = 0; y < 6; ++y)
+    for (int x = n - 3; x < n; ++x) Forest(x, y);
   world->terraformQueue.clear();
   SpawnBomb(5, world->GetWorldPositionFromTile(0, 0));
-  Run(2.0f, step);
-  const int n = world->tileMapSize();
-  for (const auto& o : world->terraformQueue) {
-    EXPECT_GE(o.x, 0);
-    EXPECT_GE(o.y, 0);
-    EXPECT_LT(o.x, n + 1);
-    EXPECT_LT(o.y, n + 1);
+  for (float t = 0.0f; t < 2.0f; t += step) {
+    Frame(step);
+    for (const auto& o : world->terraformQueue) {
+      // Tiles for bulldozing, vertices (0..T) for the crater.
+      const int end = o.orderType == City::WorldBehaviour::TerraformOrder::OrderType::Bulldoze ? n : n + 1;
+      EXPECT_TRUE(o.x >= 0 && o.y >= 0 && o.x < end && o.y < end) << o.x << ", " << o.y;
+    }
+    for (GameObject* leaves : recorder->Requested(EffectType::LeafBurst)) {
+      const Vector3 p = leaves->transform().position();
+      EXPECT_TRUE(p.x > 0.0f && p.z > 0.0f) << p.x << ", " << p.z;
+    }
+  }
+  EXPECT_GE(recorder->Count(EffectType::LeafBurst), 1u) << "the ring reached the corner's forest";
+  for (int y = 0; y < 6; ++y)
+    for (int x = n - 3; x < n; ++x) EXPECT_TRUE(world->DoesTileHaveForest(x, y)) << x << ", " << y;
+}
+
+TEST(BombSquare, ClippedToTheMapSoNoKeyIsAliased) {
+  struct Case {
+    int x, y, n;
+    Bomb::TileSquare square;
+  };
+  // 32 tiles a side; the clamped corner tile (2, 2) and its mirror (29, 29).
+  for (const Case c : {Case{2, 2, 4, {0, 0, 6, 6}}, Case{29, 29, 4, {25, 25, 31, 31}}, Case{2, 29, 6, {0, 23, 8, 31}},
+                       Case{16, 16, 3, {13, 13, 19, 19}}, Case{5, 5, 0, {5, 5, 5, 5}}}) {
+    const Bomb::TileSquare s = Bomb::ClippedSquare(c.x, c.y, c.n, 32);
+    EXPECT_EQ(s.x0, c.square.x0) << c.x << ", " << c.y;
+    EXPECT_EQ(s.y0, c.square.y0) << c.x << ", " << c.y;
+    EXPECT_EQ(s.x1, c.square.x1) << c.x << ", " << c.y;
+    EXPECT_EQ(s.y1, c.square.y1) << c.x << ", " << c.y;
+    // Every tile of it on the map, every key its own.
+    std::set<int> keys;
+    for (int y = s.y0; y <= s.y1; ++y)
+      for (int x = s.x0; x <= s.x1; ++x) {
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < 32 && y < 32);
+        EXPECT_TRUE(keys.insert(x + y * 32).second);
+      }
   }
 }
 
@@ -206,6 +251,44 @@ TEST_F(BombTest, ArcadeWinAndDismissedAtNineSeconds) {
   ASSERT_EQ(end->ends.size(), 1u);
   EXPECT_EQ(end->ends[0], GameEndType::Win);
   EXPECT_EQ(manager->ActiveCount(DisasterType::Bomb), 0);
+}
+
+TEST_F(BombTest, FlashSoundAndShakeByCategory) {
+  GameObject& t = *bombTemplate->gameObject();
+  auto* sound = t.AddComponent<AudioSource>();
+  sound->playOnAwake = false;
+  bombTemplate->audioSource = sound;
+  GameObject* shakeHost = GameObject::CreateChild("Shake", t);
+  shakeHost->SetActive(false);
+  bombTemplate->cameraShake = shakeHost->AddComponent<ShakeStandIn>();
+  bombTemplate->screenFlashEffectTemplate = &Templates::Require("BombFlash");
+  const float authored = Templates::Require("BombFlash").GetComponentsInChildren<TweenBase>(true).at(0)->duration;
+  struct Case {
+    int category;
+    float pitch, flash;
+  };
+  for (const Case c : {Case{1, 1.0f, 0.5f}, Case{3, 0.8f, 0.75f}, Case{5, 0.6f, 1.0f}}) {
+    Bomb* b = SpawnBomb(c.category, Middle());
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(b->audioSource->pitch(), c.pitch) << c.category;
+    auto* shake = dynamic_cast<ShakeStandIn*>(b->cameraShake.Get());
+    ASSERT_NE(shake, nullptr);
+    EXPECT_EQ(shake->category, c.category);
+    EXPECT_EQ(shake->activations, 1);
+    EXPECT_TRUE(shake->gameObject()->activeSelf());
+    GameObject* flash = b->ScreenFlash();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_TRUE(flash->activeSelf());
+    EXPECT_NE(flash, Templates::Get("BombFlash"));
+    const float seconds = authored * c.flash;
+    EXPECT_FLOAT_EQ(flash->GetComponentsInChildren<TweenBase>(true).at(0)->duration, seconds) << c.category;
+    Run(seconds - 0.1f, step);
+    EXPECT_NE(b->ScreenFlash(), nullptr) << "still fading";
+    Run(0.2f, step);
+    EXPECT_EQ(b->ScreenFlash(), nullptr) << "gone once faded";
+    b->Dismiss(true);
+    Frame(step);
+  }
 }
 
 TEST(BombWaterStrength, ByVolumeAndCategory) {

@@ -164,6 +164,27 @@ class DisasterTest : public EngineTest {
     type.buildArea.tiles.assign(static_cast<size_t>(w * l), City::MapTile::MapTileType::Flat);
     return type;
   }
+  // A city building type whose template has `colliders` boxes side by side,
+  // each reaching from the ground to one unit above it round the tile's
+  // centre, so that the point half a unit over the centre lies in every one.
+  int BoxesType(const std::string& name, int colliders) {
+    GameObject& t = Templates::CreateEmpty(name);
+    t.SetLayer(10);
+    t.AddComponent<City::SimpleBuildingBehaviour>();
+    for (int i = 0; i < colliders; ++i) {
+      GameObject* part = GameObject::CreateChild("Part", t);
+      part->SetLayer(10);
+      part->transform().SetLocalPosition(Vector3(0.2f * static_cast<float>(i - 1), 0.0f, 0.0f));
+      part->AddComponent<BoxCollider>()->SetSize(Vector3(0.6f, 1.0f, 0.6f));
+    }
+    City::SimpleBuildingType type;
+    type.name = type.templateName = name;
+    type.templateObject = &t;
+    type.buildArea.width = type.buildArea.length = 1;
+    type.buildArea.tiles = {City::MapTile::MapTileType::Flat};
+    buildings->buildingTypes.push_back(type);
+    return static_cast<int>(buildings->buildingTypes.size()) - 1;
+  }
   City::SimpleBuildingBehaviour* Build(int x, int y, int index = 0) {
     City::BuildingInstance r(Direction::North, index);
     r.constructionState = City::BuildingConstructionState::Complete;

@@ -1,20 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "DisasterFixture.h"
 #include "disasters/kinds/Hurricane.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
-
-namespace {
-struct Soaked : Component, City::IDamageable {
-  float taken = 0.0f;
-  DamageType last = DamageType::None;
-  void TakeDamage(float d, DamageType t) override {
-    taken += d;
-    last = t;
-  }
-};
-}  // namespace
+#include "world/roads/Truck.h"
 
 class HurricaneTest : public DisasterTest {
  protected:
@@ -44,32 +37,52 @@ TEST_F(HurricaneTest, CloudsRadiiAndRainByCategory) {
     EXPECT_FLOAT_EQ(h->InnerRadius(), c.inner);
     EXPECT_FLOAT_EQ(h->Radius(), c.radius);
     EXPECT_FLOAT_EQ(h->RainTime(), c.rain);
+    // A spiral arm: cloud i turned -25 degrees from the one before, out from
+    // the inner radius to the outer, each within half a unit of its place.
+    for (int i = 0; i < c.clouds; ++i) {
+      const GameObject* cloud = h->Clouds()[static_cast<size_t>(i)].Get();
+      ASSERT_NE(cloud, nullptr);
+      const Vector3 p = cloud->transform().localPosition();
+      const float place = c.inner + (c.radius - c.inner) * static_cast<float>(i) / static_cast<float>(c.clouds);
+      EXPECT_NEAR(p.magnitude(), place, 0.5f + 1e-4f) << i;
+      const float a = -25.0f * static_cast<float>(i) * Mathf::Deg2Rad;
+      EXPECT_GT(Vector3::Dot(p.normalized(), Vector3(std::sin(a), 0.0f, std::cos(a))), 0.9999f) << i;
+      EXPECT_FLOAT_EQ(cloud->transform().localScale().x, c.scale) << i;
+    }
     h->Dismiss(true);
     Frame(0.02f);
   }
   EXPECT_NEAR(Hurricane::TravelLength(128), 362.04f, 0.01f);
 }
 
-TEST_F(HurricaneTest, AtLevelFourTheStormsModifierIsTakenOnce) {
+TEST_F(HurricaneTest, AtLevelFourACityBuildingTakesBothModifiersAndATruckTheStormsAlone) {
   buildings->defenseLevel.SetValue(4);
   const Vector3 at = world->GetWorldPositionFromTile(16, 16);
-  GameObject* g = GameObject::Create("Car");
-  g->SetLayer(22);
-  g->transform().SetPosition(at);
-  g->AddComponent<Rigidbody>()->SetUseGravity(false);
-  g->AddComponent<BoxCollider>();
-  auto* car = g->AddComponent<Soaked>();
+  City::SimpleBuildingBehaviour* building = Build(16, 16, BoxesType("Boxes1", 1));
+  ASSERT_NE(building, nullptr);
+  City::Truck* truck =
+      Instantiate(Templates::Require("Truck"), world->GetWorldPositionFromTile(20, 16), Quaternion::identity())
+          ->GetComponent<City::Truck>();
+  ASSERT_NE(truck, nullptr);
+  const float step = Time::fixedDeltaTime();
+  Run(0.4f, step);  // the truck grows in and opens its collider
   Hurricane* h = SpawnHurricane(1, at);
   ASSERT_NE(h, nullptr);
+  ASSERT_NEAR(h->modifier, 0.28f, 1e-6f);
   EXPECT_NEAR(h->damage, 100.0f * 0.28f, 1e-3f);
-  const float before = car->taken;
-  Frame(Time::fixedDeltaTime());
-  const float d =
-      (g->GetComponent<BoxCollider>()->ClosestPointOnBounds(h->transform().position()) - h->transform().position())
-          .magnitude();
-  EXPECT_NEAR(car->taken - before, h->DamageRate(d) * Time::fixedDeltaTime(), 0.05f);
-  EXPECT_NEAR(h->DamageRate(0.0f), 100.0f * 0.28f, 1e-3f);
-  EXPECT_EQ(car->last, DamageType::Water | DamageType::Wind);
+  // The building's box stands on the storm's centre on the ground.
+  const Vector3 c = h->transform().position();
+  ASSERT_LT((building->GetComponentInChildren<Collider>()->ClosestPointOnBounds(c) - c).magnitude(), 1e-4f);
+  const float d = (truck->collider->ClosestPointOnBounds(c) - c).magnitude();
+  ASSERT_GT(d, 7.0f);
+  ASSERT_LT(d, 8.0f);
+  const float rate = 100.0f * step;  // level 0, category 1, at the centre, a step
+  const float before = building->integrity, vehicle = truck->integrity;
+  Frame(step);
+  EXPECT_NEAR(before - building->integrity, 0.28f * 0.28f * rate, 1e-4f);
+  EXPECT_NEAR(vehicle - truck->integrity, 0.28f * rate * (1.0f - d / 24.0f), 1e-4f);
+  EXPECT_EQ(building->LastDamageType(), DamageType::Water | DamageType::Wind);
+  EXPECT_EQ(truck->LastDamageType, DamageType::Water | DamageType::Wind);
 }
 
 TEST_F(HurricaneTest, RainsWhileItTravelsThenWindsDown) {

@@ -2,10 +2,14 @@
 
 #include "DisasterFixture.h"
 #include "disasters/kinds/Lava.h"
+#include "disasters/kinds/ShakeStandIn.h"
 #include "disasters/kinds/Volcano.h"
 #include "disasters/kinds/VolcanoResources.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/particles/ParticleSystem.h"
 #include "foundation/rules/Constants.h"
+#include "toolkit/effects/ParticleSystemManager.h"
 #include "water/records/HydrixSample.h"
 
 class VolcanoTest : public DisasterTest {
@@ -48,6 +52,39 @@ TEST_F(VolcanoTest, LeadTimeThenTenStepsASecondForTheDuration) {
     Run(0.3f, 0.02f);
     EXPECT_EQ(h.Get() == nullptr || !h->IsLive(), true);
     EXPECT_EQ(manager->ActiveCount(DisasterType::Volcano), 0);
+  }
+}
+
+TEST_F(VolcanoTest, LeadSmokeShakesAndSoundByCategory) {
+  struct Case {
+    int category, k;
+    float pitch;  // the authored two-second roar, half of it over the eruption
+  };
+  for (const Case c : {Case{1, 4, 0.4f}, Case{5, 8, 0.1f}}) {
+    Volcano* v = SpawnVolcano(c.category, false);
+    ASSERT_NE(v, nullptr);
+    Frame(0.02f);
+    auto* smoke = v->preEruptionSmokeParticleSystemManager->GetComponent<ParticleSystem>();
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_FLOAT_EQ(smoke->main.startSize.scalar, 0.5f * static_cast<float>(c.k)) << c.category;
+    EXPECT_EQ(smoke->shape.scale, Vector3(static_cast<float>(c.k), static_cast<float>(c.k), 1.0f)) << c.category;
+    ASSERT_NE(v->eruptionAudioSource.Get(), nullptr);
+    EXPECT_NEAR(v->eruptionAudioSource->pitch(), c.pitch, 1e-5f) << c.category;
+    auto* rumble = dynamic_cast<ShakeStandIn*>(v->rumbleShakeManager.Get());
+    auto* eruption = dynamic_cast<ShakeStandIn*>(v->eruptionShakeManager.Get());
+    ASSERT_TRUE(rumble && eruption);
+    EXPECT_EQ(rumble->activations, 1);
+    EXPECT_EQ(rumble->category, c.category);
+    EXPECT_FLOAT_EQ(rumble->minDuration, 1.0f);
+    EXPECT_FLOAT_EQ(rumble->maxDuration, 2.0f);
+    EXPECT_EQ(eruption->activations, 0) << "not before the eruption";
+    Run(v->leadTime + 0.1f, 0.02f);
+    EXPECT_EQ(eruption->activations, 1);
+    EXPECT_EQ(eruption->category, c.category);
+    EXPECT_FLOAT_EQ(eruption->minDuration, 2.5f + 1.33f);
+    EXPECT_FLOAT_EQ(eruption->maxDuration, 10.0f + 1.33f);
+    v->Dismiss(true);
+    Frame(0.02f);
   }
 }
 

@@ -1,7 +1,10 @@
 #include "disasters/kinds/Bomb.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
+#include "control/records/ShakeEffect.h"
 #include "disasters/kinds/BombWater.h"
 #include "disasters/kinds/DataPlace.h"
 #include "disasters/kinds/DisasterManager.h"
@@ -16,10 +19,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/routine/Routine.h"
+#include "engine/scene/Templates.h"
 #include "foundation/events/DependencyLocator.h"
 #include "foundation/rules/Enumerations.h"
 #include "play/records/GameEnd.h"
 #include "toolkit/effects/EffectManager.h"
+#include "toolkit/tween/TweenBase.h"
 #include "world/records/Damage.h"
 #include "world/terrain/WorldBehaviour.h"
 
@@ -60,6 +65,11 @@ float Bomb::ShockwaveRadius() const {
   return blastRadius * Mathf::Clamp01(ElapsedTime() / shockwaveDuration);
 }
 
+Bomb::TileSquare Bomb::ClippedSquare(int x, int y, int n, int tiles) {
+  const int last = tiles - 1;
+  return TileSquare{std::max(0, x - n), std::max(0, y - n), std::min(last, x + n), std::min(last, y + n)};
+}
+
 void Bomb::Start() {
   BaseStart();
   const float t = Intensity();
@@ -68,6 +78,7 @@ void Bomb::Start() {
   blastRadius = scale * scaleToRadiusMultiplier;
   force = forceRange.Lerp(t);
   upwardForce = upwardForceRange.Lerp(t);
+  if (AudioSource* sound = audioSource.Get()) sound->SetPitch(audioPitchRange.Lerp(t));
   if (BombFluidSubsystemManager* water = fluidSubsystem.Get()) {
     water->Configure(*this);
     water->Initiate();
@@ -76,8 +87,37 @@ void Bomb::Start() {
     if (SubsystemManager* part = h.Get(); part && part != fluidSubsystem.Get()) part->Initiate();
   if (GameObject* particles = particleEffect.Get())
     particles->transform().SetLocalScale(particles->transform().localScale() * scale);
+  if (ShakeEffect* shake = cameraShake.Get()) {
+    shake->SetCategory(category);
+    shake->gameObject()->SetActive(true);
+    shake->Activate();
+  }
+  Flash(t);
   started_ = true;
   StartRoutine(EndDisasterSequence());
+}
+
+void Bomb::Flash(float intensity) {
+  const GameObject* source = screenFlashEffectTemplate.Get();
+  if (!source) return;
+  GameObject* flash = ::Instantiate(*source, source->transform().parent(), false);
+  flash->transform().SetLocalPosition(Vector3::zero());
+  // A weak bomb flashes for half as long as the strongest.
+  const float stretch = 0.5f + 0.5f * Mathf::Clamp01(intensity);
+  std::vector<TweenBase*> tweens = flash->GetComponentsInChildren<TweenBase>(true);
+  for (TweenBase* tween : tweens) tween->duration *= stretch;
+  flash->SetActive(true);
+  flash_ = flash;
+  // The copy goes once its last tween has faded it out.
+  auto left = std::make_shared<size_t>(tweens.size());
+  const Handle<GameObject> copy = flash;
+  for (TweenBase* tween : tweens) {
+    tween->OnFinished.Add([left, copy] {
+      if (*left > 0 && --*left == 0)
+        if (GameObject* g = copy.Get()) Object::Destroy(g);
+    });
+    tween->Play(true, TweenBase::Direction::Forward);
+  }
 }
 
 void Bomb::FixedUpdate() {
@@ -117,9 +157,9 @@ void Bomb::Shockwave() {
     // The square is clipped to the map: a bomb by the border neither aliases
     // keys across it nor reads tiles off the grid.
     const City::MapTile centre = w->GetTileFromWorldPosition(at);
-    const int n = w->GetTileRadius(ring), last = w->tileMapSize() - 1;
-    for (int y = std::max(0, centre.y - n); y <= std::min(last, centre.y + n); ++y)
-      for (int x = std::max(0, centre.x - n); x <= std::min(last, centre.x + n); ++x) {
+    const TileSquare square = ClippedSquare(centre.x, centre.y, w->GetTileRadius(ring), w->tileMapSize());
+    for (int y = square.y0; y <= square.y1; ++y)
+      for (int x = square.x0; x <= square.x1; ++x) {
         const City::MapTile tile(x, y);
         if (Horizontal(w->GetWorldPositionFromTile(tile), at) < ring && manager->IsOnFire(tile))
           manager->ExtinguishFire(tile, false);
@@ -135,13 +175,14 @@ void Bomb::Shockwave() {
 Routine Bomb::EndDisasterSequence() {
   float runtime = 0.0f;
   if (City::WorldBehaviour* w = World()) {
-    const int tileRadius = w->GetTileRadius(blastRadius), last = w->tileMapSize() - 1;
+    const int tileRadius = w->GetTileRadius(blastRadius);
     for (int r = 1; r < tileRadius; ++r) {
       const Vector3 at = transform().position();
       const City::MapTile centre = w->GetTileFromWorldPosition(at);
       const float reach = w->GetWorldRadius(r);
-      for (int y = std::max(0, centre.y - r); y <= std::min(last, centre.y + r); ++y)
-        for (int x = std::max(0, centre.x - r); x <= std::min(last, centre.x + r); ++x) {
+      const TileSquare square = ClippedSquare(centre.x, centre.y, r, w->tileMapSize());
+      for (int y = square.y0; y <= square.y1; ++y)
+        for (int x = square.x0; x <= square.x1; ++x) {
           const City::MapTile tile(x, y);
           const Vector3 c = w->GetWorldPositionFromTile(tile);
           if (!(Horizontal(c, at) < reach) || !(w->GetWoodValue(tile) > 0.0f)) continue;
@@ -167,6 +208,9 @@ void Bomb::OnValidate() {
   if (forceFalloffCurve.keys.empty()) Log::Error("{0}: Bomb.forceFalloffCurve: no curve", where);
   if (mask == 0) Log::Error("{0}: Bomb.mask: reaches nothing", where);
   if (!(duration > 0.0f)) Log::Error("{0}: Bomb.duration must be above 0", where);
+  if (const GameObject* flash = screenFlashEffectTemplate.Get();
+      flash && flash->GetComponentsInChildren<TweenBase>(true).empty())
+    Log::Error("{0}: Bomb.screenFlashEffectTemplate: the flash has no tween", where);
 }
 
 void Bomb::DescribeType(Reflect::TypeBuilder<Bomb>& t) {
@@ -175,12 +219,16 @@ void Bomb::DescribeType(Reflect::TypeBuilder<Bomb>& t) {
   t.Field("effectManager", &Bomb::effectManager);
   t.Field("fluidSubsystem", &Bomb::fluidSubsystem);
   t.Field("particleEffect", &Bomb::particleEffect);
+  t.Field("screenFlashEffectTemplate", &Bomb::screenFlashEffectTemplate);
+  t.Field("audioSource", &Bomb::audioSource);
+  t.Field("cameraShake", &Bomb::cameraShake);
   t.Field("mask", &Bomb::mask);
   t.Field("damageRange", &Bomb::damageRange);
   t.Field("scaleRange", &Bomb::scaleRange);
   t.Field("forceRange", &Bomb::forceRange);
   t.Field("upwardForceRange", &Bomb::upwardForceRange);
   t.Field("forceFalloffCurve", &Bomb::forceFalloffCurve);
+  t.Field("audioPitchRange", &Bomb::audioPitchRange);
   t.Field("duration", &Bomb::duration);
   t.Field("shockwaveDuration", &Bomb::shockwaveDuration);
   t.Field("scaleToRadiusMultiplier", &Bomb::scaleToRadiusMultiplier);

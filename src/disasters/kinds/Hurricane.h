@@ -42,6 +42,7 @@ class Hurricane : public Disaster {
   float DamageRate(float d);
 
   int CloudCount() const { return static_cast<int>(clouds_.size()); }
+  const std::vector<Handle<GameObject>>& Clouds() const { return clouds_; }
   float CloudScale() const { return cloudScale_; }
   float InnerRadius() const { return innerRadius_; }
   float RainTime() const { return rainTime_; }

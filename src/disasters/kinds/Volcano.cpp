@@ -1,15 +1,19 @@
 #include "disasters/kinds/Volcano.h"
 
 #include <cmath>
+#include <memory>
 
 #include "control/records/ShakeEffect.h"
 #include "disasters/kinds/DataPlace.h"
 #include "disasters/kinds/DisasterManager.h"
 #include "disasters/kinds/VolcanoResources.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/Log.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/particles/ParticleSystem.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Templates.h"
@@ -26,6 +30,10 @@ int Volcano::SmokeScale(float radius, int category) {
   return static_cast<int>(std::nearbyint(radius * 0.5f + static_cast<float>(category)));
 }
 
+float Volcano::EruptionPitch(float clipLength, float eruptionDuration) {
+  return eruptionDuration > 0.0f ? Mathf::Clamp01(clipLength * 0.5f / eruptionDuration) : 1.0f;
+}
+
 City::WorldBehaviour* Volcano::World() const {
   if (City::WorldBehaviour* w = world.Get()) return w;
   if (const DisasterManager* m = disasterManager.Get()) return m->World();
@@ -37,6 +45,9 @@ void Volcano::Start() {
   const float t = Intensity();
   duration = durationRange.Lerp(t);
   leadTime = leadTimeRange.Lerp(t);
+  if (AudioSource* sound = eruptionAudioSource.Get())
+    if (const std::shared_ptr<AudioClip>& clip = sound->clip())
+      sound->SetPitch(EruptionPitch(clip->length(), duration));
   const float k = static_cast<float>(SmokeScale(eruptionRadius, category));
   if (ParticleSystemManager* smoke = preEruptionSmokeParticleSystemManager.Get())
     for (ParticleSystem* p : smoke->gameObject()->GetComponentsInChildren<ParticleSystem>(true)) {
@@ -140,6 +151,7 @@ void Volcano::DescribeType(Reflect::TypeBuilder<Volcano>& t) {
   t.Field("roadManager", &Volcano::roadManager);
   t.Field("resources", &Volcano::resources);
   t.Field("preEruptionSmokeParticleSystemManager", &Volcano::preEruptionSmokeParticleSystemManager);
+  t.Field("eruptionAudioSource", &Volcano::eruptionAudioSource);
   t.Field("rumbleShakeManager", &Volcano::rumbleShakeManager);
   t.Field("eruptionShakeManager", &Volcano::eruptionShakeManager);
   t.Field("durationRange", &Volcano::durationRange);

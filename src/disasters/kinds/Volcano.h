@@ -7,6 +7,7 @@
 #include "engine/math/Vector3.h"
 #include "foundation/util/Range.h"
 
+class AudioSource;
 class ParticleSystemManager;
 class ShakeEffect;
 class VolcanoResources;
@@ -24,6 +25,7 @@ class Volcano : public Disaster {
   Handle<City::RoadManager> roadManager;
   Handle<VolcanoResources> resources;
   Handle<ParticleSystemManager> preEruptionSmokeParticleSystemManager;
+  Handle<AudioSource> eruptionAudioSource;
   Handle<ShakeEffect> rumbleShakeManager, eruptionShakeManager;
   Range durationRange{2.5f, 10.0f};
   Range leadTimeRange{1.0f, 2.0f};
@@ -45,6 +47,8 @@ class Volcano : public Disaster {
   // The lead-time smoke's size factor: half the radius plus the category,
   // rounded half to even.
   static int SmokeScale(float radius, int category);
+  // The eruption sound's pitch: half its clip stretched over the eruption.
+  static float EruptionPitch(float clipLength, float eruptionDuration);
   int EruptionSteps() const { return steps_; }
 
   static void DescribeType(Reflect::TypeBuilder<Volcano>& t);
