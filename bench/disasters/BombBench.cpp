@@ -3,7 +3,8 @@
 // and city stepped without it in the same run: what the blast's overlap,
 // pushes and burns, the shockwave, the forest ring and the crater cost on
 // top of physics and the city's own upkeep (including the buildings the
-// blast wakes and throws about).
+// blast wakes and throws about). A bomb that pushes nothing, in the same
+// run, tells the blast's own work from the physics of what it throws.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -80,12 +81,22 @@ struct Result {
   int buildings = 0, inReach = 0;
 };
 
-Result Run(bool withBomb) {
+// With the bomb, with a bomb that pushes nothing (its own overlap, burns,
+// shockwave, ring and crater, the bodies left where they stand), or none.
+enum class Blast { Pushing, Still, None };
+
+Result Run(Blast mode) {
   BombCity city;
   Result r;
   r.buildings = static_cast<int>(city.buildings->GetBuildingInstances().size());
   r.inReach = city.InReach(20.0f);
-  if (withBomb) city.manager->SpawnDisaster(DisasterType::Bomb, 5, city.world->Center(), Vector3::up(), false);
+  if (mode != Blast::None)
+    if (auto* b = dynamic_cast<Bomb*>(
+            city.manager->SpawnDisaster(DisasterType::Bomb, 5, city.world->Center(), Vector3::up(), false));
+        b && mode == Blast::Still) {
+      b->forceRange = Range(0.0f, 0.0f);
+      b->upwardForceRange = Range(0.0f, 0.0f);
+    }
   const auto t0 = Clock::now();
   for (int i = 0; i < kSteps; ++i) city.engine->Step(kStep);
   r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -93,10 +104,11 @@ Result Run(bool withBomb) {
 }
 
 void BM_BombOverAGrownCity(benchmark::State& state) {
-  double bomb = 0.0, plain = 0.0, buildings = 0.0, inReach = 0.0;
+  double bomb = 0.0, still = 0.0, plain = 0.0, buildings = 0.0, inReach = 0.0;
   for (auto _ : state) {
-    const Result with = Run(true);
-    const Result without = Run(false);
+    const Result with = Run(Blast::Pushing);
+    still += Run(Blast::Still).seconds;
+    const Result without = Run(Blast::None);
     bomb += with.seconds;
     plain += without.seconds;
     buildings += with.buildings;
@@ -104,7 +116,9 @@ void BM_BombOverAGrownCity(benchmark::State& state) {
   }
   const double it = static_cast<double>(state.iterations());
   state.counters["bomb_step_ms"] = bomb / it / kSteps * 1e3;
+  state.counters["still_step_ms"] = still / it / kSteps * 1e3;
   state.counters["plain_step_ms"] = plain / it / kSteps * 1e3;
+  state.counters["still_ratio"] = plain > 0.0 ? still / plain : 0.0;
   state.counters["ratio"] = plain > 0.0 ? bomb / plain : 0.0;
   state.counters["buildings"] = buildings / it;
   state.counters["in_reach"] = inReach / it;

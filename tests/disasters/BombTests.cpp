@@ -324,6 +324,28 @@ TEST_F(BombTest, WaterBlastAtOneSecondOfTheBombsAgeEvenAfterTheBombHasGone) {
   EXPECT_FLOAT_EQ(part->LastStrength(), 1.0f);
 }
 
+TEST_F(BombTest, TheAuthoredBombFlashesBoomsAndRunsItsCourseCleanly) {
+  for (const char* name : {"Bomb", "BombFlash"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(Templates::Get(name), nullptr);
+  }
+  for (const auto& c : Templates::Get("Bomb")->components()) c->Validate();
+  auto& entries = manager->disasterTemplates.entries;
+  std::erase_if(entries, [](const auto& e) { return e.key == DisasterType::Bomb; });
+  entries.push_back({DisasterType::Bomb, &Templates::Require("Bomb")});
+  manager->disasterTemplates.Build("test");
+  log->Clear();
+  Bomb* b = SpawnBomb(5, Middle());
+  ASSERT_NE(b, nullptr);
+  EXPECT_FLOAT_EQ(b->audioSource->pitch(), 0.6f);
+  EXPECT_NE(b->ScreenFlash(), nullptr);
+  ASSERT_NE(b->cameraShake.Get(), nullptr);
+  EXPECT_TRUE(b->cameraShake->gameObject()->activeSelf());
+  Run(9.5f, 0.05f);
+  EXPECT_EQ(manager->ActiveCount(DisasterType::Bomb), 0);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
 TEST_F(BombTest, BadTemplateFieldsAreNamed) {
   GameObject* g = GameObject::Create("Broken");
   g->AddComponent<Bomb>()->Validate();

@@ -7,7 +7,19 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
+#include "foundation/rules/Enumerations.h"
+#include "play/records/GameEnd.h"
 #include "world/roads/Truck.h"
+
+namespace {
+struct ArcadeEnd : Component, IGameEnd {
+  std::vector<GameEndType> ends;
+  bool IsGameEnded() const override { return !ends.empty(); }
+  bool IsGameEndComplete() const override { return false; }
+  void EndGame(GameEndType t) override { ends.push_back(t); }
+  GameMode Mode() const override { return GameMode::ArcadeMode; }
+};
+}  // namespace
 
 class HurricaneTest : public DisasterTest {
  protected:
@@ -93,4 +105,37 @@ TEST_F(HurricaneTest, RainsWhileItTravelsThenWindsDown) {
   Run(12.0f, 0.05f);
   EXPECT_GE(h->RainsSpawned(), 2);
   EXPECT_GT(h->direction.magnitude(), 0.5f);
+}
+
+TEST_F(HurricaneTest, AfterTravellingTheDiagonalTwiceItWindsDownAndWinsTheArcade) {
+  ArcadeEnd* end = GameObject::Create("Game")->AddComponent<ArcadeEnd>();
+  wind->windSpeed = 1.0f;
+  wind->currentWind = Vector3(1, 0, 0);
+  Hurricane* h = SpawnHurricane(1, world->GetWorldPositionFromTile(16, 16));
+  ASSERT_NE(h, nullptr);
+  Handle<Hurricane> handle = h;
+  h->movementSpeed = 10.0f;
+  const Vector3 origin = h->transform().position();
+  const float travel = Hurricane::TravelLength(world->tileMapSize());
+  EXPECT_NEAR(travel, 90.51f, 0.01f);
+  // Frames coarser than a cloud's share of the 5 s (5 / 96 s) still bring
+  // the clouds in evenly over the 5 s.
+  float last = 0.0f;
+  for (float t = 0.0f; t < 20.0f && handle.Get() && handle->IsLive(); t += 0.1f) {
+    if (std::abs(t - 2.5f) < 0.01f) {
+      EXPECT_NEAR(h->CloudsPending(), 96 / 2, 3);
+    }
+    if (std::abs(t - 5.2f) < 0.01f) {
+      EXPECT_EQ(h->CloudsPending(), 0);
+    }
+    const Vector3 p = h->transform().position();
+    last = Vector3(p.x - origin.x, 0.0f, p.z - origin.z).magnitude();
+    Frame(0.1f);
+  }
+  EXPECT_EQ(manager->ActiveCount(DisasterType::Hurricane), 0);
+  EXPECT_GE(last, travel) << "it rains until it has gone the whole way";
+  // Rains stop there; the clouds take 5 s to go at 10 a second.
+  EXPECT_LT(last, travel + 10.0f * (1.5f + 5.0f + 0.5f));
+  ASSERT_EQ(end->ends.size(), 1u);
+  EXPECT_EQ(end->ends[0], GameEndType::WinComplete);
 }

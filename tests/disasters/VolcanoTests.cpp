@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "DisasterFixture.h"
 #include "disasters/kinds/Lava.h"
 #include "disasters/kinds/ShakeStandIn.h"
@@ -99,6 +101,40 @@ TEST_F(VolcanoTest, EachStepThrowsFourBlobsOneUnitOutAndRaisesTheGround) {
   ASSERT_NE(v->lavaTemplate.Get(), nullptr);
   const std::vector<Lava*> blobs = FindObjectsOfType<Lava>();
   EXPECT_EQ(blobs.size(), 4u * static_cast<size_t>(v->EruptionSteps()));
+  Run(0.3f, 0.02f);
+  int raised = 0;
+  for (int h : world->worldData.heightMap) raised += h > 1 ? 1 : 0;
+  EXPECT_GE(raised, 1) << "the step points rose";
+}
+
+TEST_F(VolcanoTest, TheLavaRingLiesOneUnitUpAndOutAtFourEvenAngles) {
+  Volcano* v = SpawnVolcano(1, true);
+  ASSERT_NE(v, nullptr);
+  v->leadTimeRange = Range(0.0f, 0.0f);
+  v->iterationTime = 100.0f;  // the eruption's first step only
+  // A blob that stays where it is thrown.
+  GameObject& still = Templates::CreateEmpty("TestStillLava");
+  still.AddComponent<Lava>();
+  v->lavaTemplate = &still;
+  Frame(0.02f);
+  Frame(0.02f);
+  ASSERT_EQ(v->EruptionSteps(), 1);
+  std::vector<Vector3> at;
+  for (Lava* blob : FindObjectsOfType<Lava>()) at.push_back(blob->transform().position());
+  ASSERT_EQ(at.size(), 4u);
+  const Vector3 centre = (at[0] + at[1] + at[2] + at[3]) * 0.25f;
+  EXPECT_LT(Vector3(centre.x - v->transform().position().x, 0, centre.z - v->transform().position().z).magnitude(),
+            7.0f + 1e-3f);
+  for (size_t i = 0; i < at.size(); ++i) {
+    EXPECT_NEAR(at[i].y, world->GetHeight(centre) + 1.0f, 1e-3f) << i;
+    const Vector3 out = at[i] - centre;
+    EXPECT_NEAR(out.magnitude(), 1.0f, 1e-3f) << i;
+    // Each neighbour a quarter turn on, the opposite one half a turn.
+    for (size_t j = 0; j < at.size(); ++j) {
+      const float dot = Vector3::Dot(out, at[j] - centre);
+      EXPECT_TRUE(std::abs(dot) < 1e-3f || std::abs(std::abs(dot) - 1.0f) < 1e-3f) << i << ", " << j;
+    }
+  }
 }
 
 TEST_F(VolcanoTest, LavaInWaterSteamsFizzlesRaisesAndStopsColliding) {

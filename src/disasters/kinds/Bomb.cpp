@@ -105,6 +105,10 @@ void Bomb::Flash(float intensity) {
   // A weak bomb flashes for half as long as the strongest.
   const float stretch = 0.5f + 0.5f * Mathf::Clamp01(intensity);
   std::vector<TweenBase*> tweens = flash->GetComponentsInChildren<TweenBase>(true);
+  if (tweens.empty()) {  // nothing would ever fade it: no flash rather than a white screen
+    Object::Destroy(flash);
+    return;
+  }
   for (TweenBase* tween : tweens) tween->duration *= stretch;
   flash->SetActive(true);
   flash_ = flash;

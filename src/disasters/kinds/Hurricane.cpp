@@ -93,20 +93,41 @@ void Hurricane::FixedUpdate() {
   }
 }
 
+Routine Hurricane::Transition(bool dismiss) {
+  pending_ = clouds_;
+  const float n = static_cast<float>(pending_.size());
+  const float step = pending_.empty() ? 0.0f : transitionTime / n;
+  // Clouds are owed by the clock, not by the frames: at a frame rate
+  // coarser than the step a wait per cloud would stretch the transition.
+  const float start = Time::time();
+  int done = 0;
+  while (!pending_.empty()) {
+    const float owed = step > 0.0f ? (Time::time() - start) / step : n;
+    while (!pending_.empty() && static_cast<float>(done) <= owed) {
+      const int i = Random::Range(0, static_cast<int>(pending_.size()));
+      if (GameObject* cloud = pending_[static_cast<size_t>(i)].Get())
+        for (SubsystemManager* part : cloud->GetComponentsInChildren<SubsystemManager>(true)) {
+          if (dismiss)
+            part->Dismiss();
+          else
+            part->Initiate();
+        }
+      pending_.erase(pending_.begin() + i);
+      ++done;
+    }
+    co_await NextFrame();
+  }
+  // The last cloud's own share of the time.
+  const float left = start + n * step - Time::time();
+  if (left > 0.0f) co_await WaitForSeconds(left);
+}
+
 Routine Hurricane::ExecuteSequence() {
   const Vector3 origin = transform().position();
   const DisasterManager* manager = disasterManager.Get();
   const City::WorldBehaviour* w = manager ? manager->World() : nullptr;
   const float travel = TravelLength(w ? w->tileMapSize() : 0);
-  const float step = clouds_.empty() ? 0.0f : transitionTime / static_cast<float>(clouds_.size());
-  std::vector<Handle<GameObject>> pending = clouds_;
-  while (!pending.empty()) {
-    const int i = Random::Range(0, static_cast<int>(pending.size()));
-    if (GameObject* cloud = pending[static_cast<size_t>(i)].Get())
-      for (SubsystemManager* part : cloud->GetComponentsInChildren<SubsystemManager>(true)) part->Initiate();
-    pending.erase(pending.begin() + i);
-    co_await WaitForSeconds(step);
-  }
+  co_await Transition(false);
   for (;;) {
     const Vector3 here = transform().position();
     const float dx = here.x - origin.x, dz = here.z - origin.z;
@@ -120,14 +141,7 @@ Routine Hurricane::ExecuteSequence() {
     co_await WaitForSeconds(rainTime_);
     if (HYDRIX::HydrixModifier* m = hydrixModifier.Get()) m->gameObject()->SetActive(true);
   }
-  pending = clouds_;
-  while (!pending.empty()) {
-    const int i = Random::Range(0, static_cast<int>(pending.size()));
-    if (GameObject* cloud = pending[static_cast<size_t>(i)].Get())
-      for (SubsystemManager* part : cloud->GetComponentsInChildren<SubsystemManager>(true)) part->Dismiss();
-    pending.erase(pending.begin() + i);
-    co_await WaitForSeconds(step);
-  }
+  co_await Transition(true);
   IGameEnd* end = DependencyLocator::Locate<IGameEnd>().Get();
   if (end && end->Mode() == GameMode::ArcadeMode) end->EndGame(GameEndType::WinComplete);
   Dismiss(true);

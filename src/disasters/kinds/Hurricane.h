@@ -47,6 +47,9 @@ class Hurricane : public Disaster {
   float InnerRadius() const { return innerRadius_; }
   float RainTime() const { return rainTime_; }
   int RainsSpawned() const { return rains_; }
+  // Clouds not yet brought in (during the build-up) or not yet sent away
+  // (during the wind-down).
+  int CloudsPending() const { return static_cast<int>(pending_.size()); }
 
   static void DescribeType(Reflect::TypeBuilder<Hurricane>& t);
 
@@ -58,7 +61,10 @@ class Hurricane : public Disaster {
  private:
   WindState* Wind() const;
   Routine ExecuteSequence();
-  std::vector<Handle<GameObject>> clouds_;
+  // Brings every cloud in (or sends it away) one at a time, picked at
+  // random, evenly over the transition time.
+  Routine Transition(bool dismiss);
+  std::vector<Handle<GameObject>> clouds_, pending_;
   float cloudScale_ = 0.0f, innerRadius_ = 0.0f, rainTime_ = 0.0f;
   int rains_ = 0;
   bool started_ = false;
