@@ -3,8 +3,9 @@
 // and city stepped without it in the same run: what the blast's overlap,
 // pushes and burns, the shockwave, the forest ring and the crater cost on
 // top of physics and the city's own upkeep (including the buildings the
-// blast wakes and throws about). A bomb that pushes nothing, in the same
-// run, tells the blast's own work from the physics of what it throws.
+// blast wakes and throws about). Bombs that push nothing, and that also
+// leave the forest and the ground alone, in the same run, tell the blast's
+// own work from the physics of what it throws and from the terraforming.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -81,9 +82,11 @@ struct Result {
   int buildings = 0, inReach = 0;
 };
 
-// With the bomb, with a bomb that pushes nothing (its own overlap, burns,
-// shockwave, ring and crater, the bodies left where they stand), or none.
-enum class Blast { Pushing, Still, None };
+// With the bomb; with a bomb that pushes nothing (its own overlap, burns,
+// shockwave, ring and crater, the bodies left where they stand); with one
+// that neither pushes nor clears the forest nor leaves a crater in its
+// time (the blast's own overlap, burns and shockwave alone); or none.
+enum class Blast { Pushing, Still, BlastOnly, None };
 
 Result Run(Blast mode) {
   BombCity city;
@@ -93,9 +96,10 @@ Result Run(Blast mode) {
   if (mode != Blast::None)
     if (auto* b = dynamic_cast<Bomb*>(
             city.manager->SpawnDisaster(DisasterType::Bomb, 5, city.world->Center(), Vector3::up(), false));
-        b && mode == Blast::Still) {
+        b && mode != Blast::Pushing) {
       b->forceRange = Range(0.0f, 0.0f);
       b->upwardForceRange = Range(0.0f, 0.0f);
+      if (mode == Blast::BlastOnly) b->tileRadiusIncrementTime = 1000.0f;
     }
   const auto t0 = Clock::now();
   for (int i = 0; i < kSteps; ++i) city.engine->Step(kStep);
@@ -104,10 +108,11 @@ Result Run(Blast mode) {
 }
 
 void BM_BombOverAGrownCity(benchmark::State& state) {
-  double bomb = 0.0, still = 0.0, plain = 0.0, buildings = 0.0, inReach = 0.0;
+  double bomb = 0.0, still = 0.0, blast = 0.0, plain = 0.0, buildings = 0.0, inReach = 0.0;
   for (auto _ : state) {
     const Result with = Run(Blast::Pushing);
     still += Run(Blast::Still).seconds;
+    blast += Run(Blast::BlastOnly).seconds;
     const Result without = Run(Blast::None);
     bomb += with.seconds;
     plain += without.seconds;
@@ -119,10 +124,12 @@ void BM_BombOverAGrownCity(benchmark::State& state) {
   state.counters["still_step_ms"] = still / it / kSteps * 1e3;
   state.counters["plain_step_ms"] = plain / it / kSteps * 1e3;
   state.counters["still_ratio"] = plain > 0.0 ? still / plain : 0.0;
+  state.counters["blast_step_ms"] = blast / it / kSteps * 1e3;
+  state.counters["blast_ratio"] = plain > 0.0 ? blast / plain : 0.0;
   state.counters["ratio"] = plain > 0.0 ? bomb / plain : 0.0;
   state.counters["buildings"] = buildings / it;
   state.counters["in_reach"] = inReach / it;
 }
-BENCHMARK(BM_BombOverAGrownCity)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BombOverAGrownCity)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -325,11 +325,15 @@ TEST_F(BombTest, WaterBlastAtOneSecondOfTheBombsAgeEvenAfterTheBombHasGone) {
 }
 
 TEST_F(BombTest, TheAuthoredBombFlashesBoomsAndRunsItsCourseCleanly) {
+  log->Clear();  // they are read, and checked, on first use
   for (const char* name : {"Bomb", "BombFlash"}) {
     SCOPED_TRACE(name);
     ASSERT_NE(Templates::Get(name), nullptr);
   }
-  for (const auto& c : Templates::Get("Bomb")->components()) c->Validate();
+  for (const char* name : {"Bomb", "BombFlash"})
+    for (Component* c : Templates::Get(name)->GetComponentsInChildren<Component>(true)) c->Validate();
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+  EXPECT_EQ(log->Count(LogLevel::Warning), 0);
   auto& entries = manager->disasterTemplates.entries;
   std::erase_if(entries, [](const auto& e) { return e.key == DisasterType::Bomb; });
   entries.push_back({DisasterType::Bomb, &Templates::Require("Bomb")});
