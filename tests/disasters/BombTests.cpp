@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "foundation/rules/Enumerations.h"
 #include "play/records/GameEnd.h"
 #include "toolkit/tween/TweenBase.h"
@@ -128,6 +129,38 @@ TEST_F(BombTest, AtLevelFourACityBuildingBurnsPerColliderWithBothModifiersAndATr
   EXPECT_EQ(three->LastDamageType(), DamageType::Fire);
   EXPECT_EQ(truck->LastDamageType, DamageType::Fire);
   EXPECT_FLOAT_EQ(far->integrity, untouched);
+}
+
+TEST_F(BombTest, ItPushesEveryBodyInReachAwayAndUpWhateverItsMass) {
+  bombTemplate->forceRange = Range(20.0f, 20.0f);
+  bombTemplate->upwardForceRange = Range(2.0f, 2.0f);
+  const Vector3 at = Middle();
+  // Loose bodies in the air east and west of the blast, light and heavy,
+  // and one beyond its reach.
+  struct Loose {
+    Vector3 offset;
+    float mass;
+    Rigidbody* body = nullptr;
+  };
+  std::vector<Loose> bodies{{{3, 1, 0}, 1.0f}, {{-3, 1, 0}, 10.0f}, {{12, 1, 0}, 1.0f}};
+  for (Loose& l : bodies) {
+    GameObject* g = GameObject::Create("Loose");
+    g->SetLayer(TargetLayer);
+    g->transform().SetPosition(at + l.offset);
+    g->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    l.body = g->AddComponent<Rigidbody>();
+    l.body->SetUseGravity(false);
+    l.body->SetMass(l.mass);
+  }
+  SpawnBomb(1, at);
+  Frame(step);
+  const Vector3 east = bodies[0].body->velocity(), west = bodies[1].body->velocity();
+  EXPECT_GT(east.x, 0.1f);
+  EXPECT_LT(west.x, -0.1f);
+  EXPECT_GT(east.y, 0.0f) << "lifted";
+  EXPECT_NEAR(east.x, -west.x, 1e-3f) << "an acceleration: ten times the mass, the same push";
+  EXPECT_NEAR(east.y, west.y, 1e-3f);
+  EXPECT_EQ(bodies[2].body->velocity(), Vector3::zero()) << "beyond the radius of 8";
 }
 
 TEST_F(BombTest, ShockwaveBreaksTornadoesAndMeteorsOnceThenStopsAtItsDuration) {
