@@ -116,8 +116,9 @@ TEST_F(BombTest, AtLevelFourACityBuildingBurnsPerColliderWithBothModifiersAndATr
   // boxes: every one is at distance 0 and burns at the centre's rate.
   const Vector3 centre = at + Vector3(0, 0.5f, 0);
   b->transform().SetPosition(centre);
-  for (Collider* c : three->gameObject()->GetComponentsInChildren<Collider>())
-    ASSERT_LT((c->ClosestPointOnBounds(centre) - centre).magnitude(), 1e-5f);
+  const std::vector<Collider*> boxes = three->gameObject()->GetComponentsInChildren<Collider>();
+  ASSERT_EQ(boxes.size(), 3u);
+  for (Collider* c : boxes) ASSERT_LT((c->ClosestPointOnBounds(centre) - centre).magnitude(), 1e-5f);
   const float rate = 100.0f * 0.5f * step;  // level 0, category 1, the curve at 0.5, a step
   const float d = (truck->collider->ClosestPointOnBounds(centre) - centre).magnitude();
   ASSERT_GT(d, 3.0f);
