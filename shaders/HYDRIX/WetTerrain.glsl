@@ -1,20 +1,9 @@
 // The terrain's splat-blended ground, darkened where the water has been
 // (wet factor clamp01(1 + w / tableDepth), w the wet height over the
 // ground). The wetness component binds the water into this template.
-uniform sampler2D _HydrixDataA;
-uniform vec4 _HydrixCountXZ;
-uniform mat4 _HydrixMatrix;
-uniform float _HydrixTableDepth;
 uniform float _WetDarkening;  // unset: 0.45
 
-float Wetness(vec3 world) {
-  if (_HydrixCountXZ.x < 1.0) return 0.0;  // no water bound
-  vec4 p = _HydrixMatrix * vec4(world, 1.0);
-  vec2 uv = (p.xy + 0.5) / _HydrixCountXZ.xy;
-  if (uv.x < 0.0 || uv.y < 0.0 || uv.x > 1.0 || uv.y > 1.0) return 0.0;
-  float table = _HydrixTableDepth > 0.0 ? _HydrixTableDepth : 1.0;
-  return clamp(1.0 + texture(_HydrixDataA, uv).g / table, 0.0, 1.0);
-}
+#include "HYDRIX/Wetness.glslinc"
 
 #ifdef VERTEX
 out vec3 v_WorldPos;

@@ -118,17 +118,65 @@ std::string Shader::PropertyName(int id) {
   return n.names[static_cast<size_t>(id)];
 }
 
+namespace {
+
+// Replaces each line `#include "Folder/File.glslinc"` with that file of the
+// shader folder (safe names only, nested up to a few levels), so programs
+// share their common functions. False, with an error naming the program and
+// the include, when one is missing, unsafe or nested too deep.
+bool ExpandIncludes(const std::filesystem::path& folder, std::string_view program, const std::string& text, int depth,
+                    std::string& out) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, 8, "#include") != 0) {
+      out += line;
+      out += '\n';
+      continue;
+    }
+    const size_t open = line.find('"', start + 8);
+    const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    const std::string name = close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+    if (name.empty() || !IsSafeName(name)) {
+      Log::Error("{0}.glsl: bad include line \"{1}\"", program, line);
+      return false;
+    }
+    if (depth >= 8) {
+      Log::Error("{0}.glsl: includes nested too deep at \"{1}\"", program, name);
+      return false;
+    }
+    std::optional<std::string> included = Files::TryReadAllText(folder / name);
+    if (!included) {
+      Log::Error("{0}.glsl: included file \"{1}\" not found", program, name);
+      return false;
+    }
+    if (!ExpandIncludes(folder, program, *included, depth + 1, out)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
   Library& lib = Lib();
-  std::filesystem::path file;
+  std::filesystem::path file, folder;
   {
     std::lock_guard lock(lib.mutex);
     auto it = lib.shaders.find(std::string(name));
     if (it != lib.shaders.end()) return it->second;
     if (lib.missing.count(std::string(name)) || !IsSafeName(name)) return nullptr;
-    file = lib.folder / (std::string(name) + ".glsl");
+    folder = lib.folder;
+    file = folder / (std::string(name) + ".glsl");
   }
   std::optional<std::string> text = Files::TryReadAllText(file);
+  if (text) {
+    std::string expanded;
+    if (ExpandIncludes(folder, name, *text, 0, expanded))
+      text = std::move(expanded);
+    else
+      text.reset();
+  }
   std::lock_guard lock(lib.mutex);
   if (!text) {
     lib.missing[std::string(name)] = true;

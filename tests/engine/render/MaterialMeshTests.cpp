@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -63,6 +66,37 @@ TEST_F(MaterialTest, ShaderFilesSetTheirStateInTheirFirstComments) {
   ASSERT_EQ(d.passes.size(), 2u);
   EXPECT_EQ(d.passes[1].state.blend, BlendMode::Alpha);
   EXPECT_FALSE(d.passes[0].state.zWrite);
+}
+
+TEST_F(MaterialTest, ShaderFilesShareCodeThroughIncludesOfTheShaderFolder) {
+  const std::filesystem::path saved = ShaderLibrary::sourceFolder();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "shader_includes_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "Lib");
+  auto write = [&](const char* name, const char* text) { std::ofstream(dir / name) << text; };
+  write("Lib/Common.glslinc", "float Shared() { return 1.0; }\n#include \"Lib/Inner.glslinc\"\n");
+  write("Lib/Inner.glslinc", "float Inner() { return 2.0; }\n");
+  write("Uses.glsl", "// queue: 3000\nuniform float _A;\n  #include \"Lib/Common.glslinc\"\nvoid main() {}\n");
+  write("Missing.glsl", "#include \"Lib/None.glslinc\"\n");
+  write("Escapes.glsl", "#include \"../outside.glslinc\"\n");
+  write("Loops.glsl", "#include \"Lib/Loop.glslinc\"\n");
+  write("Lib/Loop.glslinc", "#include \"Lib/Loop.glslinc\"\n");
+  ShaderLibrary::SetSourceFolder(dir);
+
+  std::shared_ptr<Shader> uses = Shader::Find("Uses");
+  ASSERT_NE(uses, nullptr);
+  EXPECT_EQ(uses->renderQueue(), 3000);
+  EXPECT_EQ(uses->program(),
+            "// queue: 3000\nuniform float _A;\nfloat Shared() { return 1.0; }\nfloat Inner() { return 2.0; }\n"
+            "void main() {}\n");
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+  for (const char* bad : {"Missing", "Escapes", "Loops"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(Shader::Find(bad), nullptr);
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, std::string(bad) + ".glsl"));
+  }
+  ShaderLibrary::SetSourceFolder(saved);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(MaterialTest, RenderersOwnTheirMaterialCopiesAndBlocks) {
