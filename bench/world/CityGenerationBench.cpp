@@ -7,14 +7,22 @@
 // leaves the bodies for the next step to bring into physics; `plain_physics`
 // also puts each to sleep as the registry does, which brings it into physics
 // at once. Both stand far from the city and from each other, so that nothing
-// touches. Reported per try in milliseconds, with both ratios.
+// touches. Reported per try in milliseconds (medians over 200 tries, seeds
+// 17 to 216), with both ratios.
 //
-// A seed per try keeps the layouts independent of the untimed frame between
+// A seed per try keeps the layouts independent of the untimed frames between
 // tries, where the physics (and what it wakes or damages) draws from the same
 // random generator.
+//
+// Each try runs in a frame's update, as the level start's does: the previous
+// city, destroyed by the restart, goes at the end of that frame. A try made
+// between frames would leave it to the next frame's physics step, overlapping
+// the new city; the collapses that caused piled up debris in the city, which
+// every later try's terrain refresh had to walk.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +49,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Runs a job once, in the update of the next frame.
+class InFrame : public Component {
+ public:
+  std::function<void()> job;
+
+ protected:
+  void Update() override {
+    if (!job) return;
+    std::function<void()> now;
+    now.swap(job);
+    now();
+  }
+};
+
 struct CityScene {
   LogCapture quiet;
   std::unique_ptr<Engine> engine;
@@ -48,6 +70,7 @@ struct CityScene {
   City::BuildingManager* manager = nullptr;
   City::CityGenerator* generator = nullptr;
   GameObject* plainParent = nullptr;
+  InFrame* runner = nullptr;
 
   explicit CityScene(int n) {
     EngineConfig config;
@@ -88,6 +111,8 @@ struct CityScene {
     generator->world = world;
     generator->buildingManager = manager;
     plainParent = GameObject::Create("Plain");
+    runner = GameObject::Create("Runner")->AddComponent<InFrame>();
+    engine->Step(1.0f / 60.0f);
   }
 
   // Seconds spent in the layout and building, of the whole try.
@@ -136,25 +161,30 @@ void BM_CityGenerationTry(benchmark::State& state) {
   double buildings = 0.0;
   int seed = 17;
   for (auto _ : state) {
-    Random::InitState(seed++);
-    const auto t0 = Clock::now();
-    layoutTurns.push_back(scene.Try());
-    const auto t1 = Clock::now();
-    const std::vector<City::BuildingInstance> records = scene.manager->GetBuildingInstances();
-    const auto t2 = Clock::now();
-    plain = scene.Plain(records, std::move(plain), false);
-    const auto t3 = Clock::now();
-    asleep = scene.Plain(records, std::move(asleep), true);
-    const auto t4 = Clock::now();
+    Clock::time_point t0, t1, t2, t3, t4;
+    size_t made = 0;
+    scene.runner->job = [&] {
+      // Seeded here: the frame's physics step before the update may draw.
+      Random::InitState(seed++);
+      t0 = Clock::now();
+      layoutTurns.push_back(scene.Try());
+      t1 = Clock::now();
+      const std::vector<City::BuildingInstance> records = scene.manager->GetBuildingInstances();
+      t2 = Clock::now();
+      plain = scene.Plain(records, std::move(plain), false);
+      t3 = Clock::now();
+      asleep = scene.Plain(records, std::move(asleep), true);
+      t4 = Clock::now();
+      made = records.size();
+    };
+    // The rest of the frame (and the destroyed objects going at its end) is
+    // untimed.
+    scene.engine->Step(1.0f / 60.0f);
     engineTurns.push_back(Seconds(t0, t1));
     plainTurns.push_back(Seconds(t2, t3));
     physicsTurns.push_back(Seconds(t3, t4));
-    buildings += static_cast<double>(records.size());
+    buildings += static_cast<double>(made);
     state.SetIterationTime(Seconds(t0, t1));
-    // The destroyed objects go at the end of a frame, untimed.
-    state.PauseTiming();
-    scene.engine->Step(1.0f / 60.0f);
-    state.ResumeTiming();
   }
   const double engineMedian = CompareDetail::Median(engineTurns), plainMedian = CompareDetail::Median(plainTurns);
   const double physicsMedian = CompareDetail::Median(physicsTurns);
@@ -166,6 +196,7 @@ void BM_CityGenerationTry(benchmark::State& state) {
   state.counters["ratio_physics"] = physicsMedian > 0.0 ? engineMedian / physicsMedian : 0.0;
   state.counters["buildings"] = state.iterations() > 0 ? buildings / static_cast<double>(state.iterations()) : 0.0;
 }
-BENCHMARK(BM_CityGenerationTry)->Arg(33)->Arg(65)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The same seeds every run, so that runs compare.
+BENCHMARK(BM_CityGenerationTry)->Arg(33)->Arg(65)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
