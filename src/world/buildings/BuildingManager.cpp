@@ -210,23 +210,25 @@ bool BuildingManager::IsBuildingPositionAllowed(int x, int y, int width, int len
   const bool turned = Helpers::IsTurned(direction);
   const int w = turned ? length : width, l = turned ? width : length;
   tilesResults.assign(static_cast<size_t>(std::max(w, 0)), std::vector<bool>(static_cast<size_t>(std::max(l, 0))));
-  const WorldBehaviour* wb = world.Get();
-  const int n = GridSize();
   bool all = true;
   for (int tx = x; tx < x + w; ++tx)
     for (int ty = y; ty < y + l; ++ty) {
-      bool ok = 2 <= tx && 2 <= ty && tx < n - 3 && ty < n - 3 && wb;
-      ok = ok && !DoesTileHaveBuilding(tx, ty);
-      if (ok) {
-        const MapTile::MapTileType actual = wb->GetTileType(tx, ty);
-        ok = area ? MapTile::IsTileOk(area->GetTileType(x, y, tx, ty, direction), actual)
-                  : actual == MapTile::MapTileType::Flat;
-      }
-      ok = ok && (ignoreTrees || !wb->DoesTileHaveForest(tx, ty));
+      const bool ok = IsTileAllowed(x, y, tx, ty, direction, ignoreTrees, area);
       tilesResults[static_cast<size_t>(tx - x)][static_cast<size_t>(ty - y)] = ok;
       all = all && ok;
     }
   return all;
+}
+
+bool BuildingManager::IsTileAllowed(int x, int y, int tx, int ty, Direction direction, bool ignoreTrees,
+                                    const TileTypeArea* area) const {
+  const WorldBehaviour* wb = world.Get();
+  const int n = GridSize();
+  if (!(2 <= tx && 2 <= ty && tx < n - 3 && ty < n - 3 && wb) || DoesTileHaveBuilding(tx, ty)) return false;
+  const MapTile::MapTileType actual = wb->GetTileType(tx, ty);
+  const bool fits = area ? MapTile::IsTileOk(area->GetTileType(x, y, tx, ty, direction), actual)
+                         : actual == MapTile::MapTileType::Flat;
+  return fits && (ignoreTrees || !wb->DoesTileHaveForest(tx, ty));
 }
 
 bool BuildingManager::IsBuildingPositionAllowed(int x, int y, Direction direction, const SimpleBuildingType& type,
@@ -235,10 +237,15 @@ bool BuildingManager::IsBuildingPositionAllowed(int x, int y, Direction directio
                                    ignoreTrees, &type.buildArea);
 }
 
+// The verdict alone, asked once or twice per building: no table, and the
+// first refused tile ends it.
 bool BuildingManager::IsBuildingPositionAllowed(int x, int y, Direction direction, const SimpleBuildingType& type,
                                                 bool ignoreTrees) const {
-  std::vector<std::vector<bool>> results;
-  return IsBuildingPositionAllowed(x, y, direction, type, results, ignoreTrees);
+  const Vector2Int size = Footprint(type, direction);
+  for (int tx = x; tx < x + size.x; ++tx)
+    for (int ty = y; ty < y + size.y; ++ty)
+      if (!IsTileAllowed(x, y, tx, ty, direction, ignoreTrees, &type.buildArea)) return false;
+  return true;
 }
 
 void BuildingManager::RegisterBuilding(SimpleBuildingBehaviour& building) {

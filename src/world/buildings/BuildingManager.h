@@ -164,6 +164,11 @@ class BuildingManager : public Component {
   Routine ImplodeTreesSequence(MapTile tile, float delay);
   void StartMaintenance();
   int TileKey(int x, int y) const;
+  // One tile of a placement at (x, y): on the map inside its margin, free of
+  // buildings, of the type the area asks (flat without one), and of forest
+  // unless trees are ignored.
+  bool IsTileAllowed(int x, int y, int tx, int ty, Direction direction, bool ignoreTrees,
+                     const TileTypeArea* area) const;
   int GridSize() const;  // N, the height-grid size
   // Why a record cannot be placed, or empty.
   std::string RecordProblem(const BuildingInstance& record) const;
