@@ -8,7 +8,9 @@
 // also puts each to sleep as the registry does, which brings it into physics
 // at once. Both stand far from the city and from each other, so that nothing
 // touches. Reported per try in milliseconds (medians over 200 tries, seeds
-// 17 to 216), with both ratios.
+// 17 to 216), with both ratios, and `ratio_layout`: the layout and building
+// alone (`layout_ms`, the try without the restart and the world generation,
+// which the baselines lack) against `plain`.
 //
 // A seed per try keeps the layouts independent of the untimed frames between
 // tries, where the physics (and what it wakes or damages) draws from the same
@@ -194,6 +196,10 @@ void BM_CityGenerationTry(benchmark::State& state) {
   state.counters["plain_physics_ms"] = physicsMedian * 1e3;
   state.counters["ratio"] = plainMedian > 0.0 ? engineMedian / plainMedian : 0.0;
   state.counters["ratio_physics"] = physicsMedian > 0.0 ? engineMedian / physicsMedian : 0.0;
+  // The layout and building alone against `plain`: the baselines have no
+  // counterpart of the restart and the world generation in the try.
+  const double layoutMedian = CompareDetail::Median(layoutTurns);
+  state.counters["ratio_layout"] = plainMedian > 0.0 ? layoutMedian / plainMedian : 0.0;
   state.counters["buildings"] = state.iterations() > 0 ? buildings / static_cast<double>(state.iterations()) : 0.0;
 }
 // The same seeds every run, so that runs compare.
