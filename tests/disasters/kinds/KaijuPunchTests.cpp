@@ -23,24 +23,7 @@ class KaijuPunch : public DisasterTest {
   // A kaiju of unit size whose punch reaches `reach` ahead of the fist's rest.
   GameObject& Built(const std::string& name, float reach) {
     GameObject& g = Templates::CreateEmpty(name);
-    auto* body = g.AddComponent<Rigidbody>();
-    body->SetIsKinematic(true);
-    body->SetUseGravity(false);
-    auto* capsule = g.AddComponent<CapsuleCollider>();
-    capsule->SetRadius(0.3f);
-    capsule->SetHeight(1.0f);
-    capsule->SetCenter(Vector3(0, 0.5f, 0));
-    auto* k = g.AddComponent<Kaiju>();
-    k->rigidbody = body;
-    GameObject* flame = GameObject::CreateChild("Flamethrower", g);
-    flame->transform().SetLocalPosition(Vector3(0, 0.6f, 0.3f));
-    k->particleSystemManager = flame->AddComponent<ParticleSystemManager>();
-    GameObject* fist = GameObject::CreateChild("Fist", g);
-    fist->transform().SetLocalPosition(Vector3(0, 0.1f, 0.3f));
-    auto* fistCollider = fist->AddComponent<SphereCollider>();
-    fistCollider->SetRadius(0.1f);
-    k->fist = fistCollider;
-    AddTestKaijuClips(g, *k, 0.3f, reach);
+    AddTestKaijuClips(g, BuildTestKaiju(g, 0.0f), 0.3f, reach);
     return g;
   }
 

@@ -48,26 +48,9 @@ class KaijuTest : public DisasterTest {
 
   GameObject& KaijuTemplate() {
     GameObject& g = Templates::CreateEmpty("TestKaiju");
-    auto* body = g.AddComponent<Rigidbody>();
-    body->SetIsKinematic(true);
-    body->SetUseGravity(false);
-    auto* capsule = g.AddComponent<CapsuleCollider>();
-    capsule->SetRadius(0.3f);
-    capsule->SetHeight(1.0f);
-    capsule->SetCenter(Vector3(0, 0.5f, 0));
-    auto* k = g.AddComponent<Kaiju>();
-    k->disasterManager = manager;
-    k->rigidbody = body;
-    GameObject* flame = GameObject::CreateChild("Flamethrower", g);
-    flame->transform().SetLocalPosition(Vector3(0, 0.6f, 0.3f));
-    flame->transform().SetLocalRotation(Quaternion::AngleAxis(30.0f, Vector3::right()));
-    k->particleSystemManager = flame->AddComponent<ParticleSystemManager>();
-    GameObject* fist = GameObject::CreateChild("Fist", g);
-    fist->transform().SetLocalPosition(Vector3(0, 0.1f, 0.3f));
-    auto* fistCollider = fist->AddComponent<SphereCollider>();
-    fistCollider->SetRadius(0.1f);
-    k->fist = fistCollider;
-    AddTestKaijuClips(g, *k, 0.3f);
+    Kaiju& k = BuildTestKaiju(g, 30.0f);
+    k.disasterManager = manager;
+    AddTestKaijuClips(g, k, 0.3f);
     return g;
   }
 
