@@ -46,8 +46,6 @@ struct BombCity {
     Random::InitState(35);
     world = DisasterBench::MakeWorld(129, 0.1f, true);
     buildings = DisasterBench::GrowCity(world);
-    GameObject& fire = Templates::CreateEmpty("BombBenchFire");
-    fire.AddComponent<Fire>();
     // The authored bomb's tuning, without its effects and water part.
     GameObject& bomb = Templates::CreateEmpty("BombBenchBomb");
     auto* b = bomb.AddComponent<Bomb>();
@@ -56,11 +54,7 @@ struct BombCity {
     b->forceRange = Range(12.0f, 40.0f);
     b->upwardForceRange = Range(1.0f, 3.0f);
     b->forceFalloffCurve.keys = {{0.0f, 1.0f}, {0.3f, 0.5f}, {1.0f, 0.0f}};
-    manager = GameObject::Create("Disasters")->AddComponent<DisasterManager>();
-    manager->world = world;
-    manager->buildingManager = buildings;
-    manager->instanceParent = GameObject::Create("Disaster Instances");
-    manager->disasterTemplates.entries.push_back({DisasterType::Fire, &fire});
+    manager = DisasterBench::MakeManager(world, buildings, "BombBench");
     manager->disasterTemplates.entries.push_back({DisasterType::Bomb, &bomb});
     manager->disasterTemplates.Build("bench");
     for (int i = 0; i < 10; ++i) engine->Step(kStep);  // the city settles in

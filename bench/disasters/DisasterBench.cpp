@@ -56,23 +56,11 @@ struct BenchCity {
     engine = std::make_unique<Engine>(config);
     Random::InitState(29);
     world = DisasterBench::MakeWorld(129, 0.1f, true);
-    buildings = GameObject::Create("Buildings")->AddComponent<::City::BuildingManager>();
-    buildings->world = world;
-    buildings->instanceParent = GameObject::Create("City");
+    buildings = DisasterBench::MakeBuildings(world);
     buildings->addRigidbodies = false;
-    GameObject& box = Templates::CreateEmpty("BenchBox");
-    box.SetLayer(10);
-    box.AddComponent<MeshFilter>()->SetPrimitive(PrimitiveType::Cube);
-    box.AddComponent<MeshRenderer>();
-    box.AddComponent<BoxCollider>();
-    box.AddComponent<::City::SimpleBuildingBehaviour>()->destructionFlags =
+    DisasterBench::AddBoxType(*buildings, "BenchBox")->destructionFlags =
         ::City::SimpleBuildingBehaviour::DestructionFlags::Breakable;
-    ::City::SimpleBuildingType type;
-    type.name = type.templateName = "BenchBox";
-    type.templateObject = &box;
-    type.buildArea.width = type.buildArea.length = 1;
-    type.buildArea.tiles = {::City::MapTile::MapTileType::Flat};
-    buildings->buildingTypes.push_back(type);
+    const ::City::SimpleBuildingType& type = buildings->buildingTypes.back();
     for (int y = 4; y < 124 && built.size() < 500; ++y)
       for (int x = 4; x < 124 && built.size() < 500; x += 2)
         if (buildings->IsBuildingPositionAllowed(x, y, Direction::North, type, true)) {
@@ -81,19 +69,9 @@ struct BenchCity {
           r.height = 1;
           if (buildings->InstantiateBuilding(x, y, r)) built.emplace_back(x, y);
         }
-    wind = GameObject::Create("Wind")->AddComponent<WindState>();
-    wind->randomize = false;
-    wind->changeDirectionRange = Range(1e6f, 1e6f);
-    wind->currentWind = Vector3(1, 0, 0);
-    wind->prevailingWind.SetValue(Vector3(1, 0, 0));
-    GameObject& fire = Templates::CreateEmpty("BenchFire");
-    fire.AddComponent<Fire>();
-    manager = GameObject::Create("Disasters")->AddComponent<DisasterManager>();
-    manager->world = world;
-    manager->buildingManager = buildings;
-    manager->windState = wind;
-    manager->instanceParent = GameObject::Create("Disaster Instances");
-    manager->disasterTemplates.entries.push_back({DisasterType::Fire, &fire});
+    const Vector3 east(1, 0, 0);
+    wind = DisasterBench::MakeStillWind(&east);
+    manager = DisasterBench::MakeManager(world, buildings, "Bench", wind);
     manager->disasterTemplates.Build("bench");
     engine->Step(kFrame);
   }

@@ -51,25 +51,13 @@ struct KaijuCity {
     engine = std::make_unique<Engine>(config);
     Random::InitState(37);
     world = DisasterBench::MakeWorld(129, 0.1f, true);
-    buildings = GameObject::Create("Buildings")->AddComponent<::City::BuildingManager>();
-    buildings->world = world;
-    buildings->instanceParent = GameObject::Create("City");
+    buildings = DisasterBench::MakeBuildings(world);
     // With their bodies, as the City's are: the kaiju's kinematic body
     // touches (and so destroys) only buildings that have one.
     buildings->addRigidbodies = true;
-    GameObject& box = Templates::CreateEmpty("KaijuBenchBox");
-    box.SetLayer(10);
-    box.AddComponent<MeshFilter>()->SetPrimitive(PrimitiveType::Cube);
-    box.AddComponent<MeshRenderer>();
-    box.AddComponent<BoxCollider>();
-    box.AddComponent<::City::SimpleBuildingBehaviour>()->destructionFlags =
+    DisasterBench::AddBoxType(*buildings, "KaijuBenchBox")->destructionFlags =
         ::City::SimpleBuildingBehaviour::DestructionFlags::Breakable;
-    ::City::SimpleBuildingType type;
-    type.name = type.templateName = "KaijuBenchBox";
-    type.templateObject = &box;
-    type.buildArea.width = type.buildArea.length = 1;
-    type.buildArea.tiles = {::City::MapTile::MapTileType::Flat};
-    buildings->buildingTypes.push_back(type);
+    const ::City::SimpleBuildingType& type = buildings->buildingTypes.back();
     // A dense town round the centre, as a grown city stands.
     for (int y = 34; y < 94 && built < 500; y += 2)
       for (int x = 34; x < 94 && built < 500; x += 2)
@@ -82,18 +70,8 @@ struct KaijuCity {
             ++built;
           }
         }
-    auto* wind = GameObject::Create("Wind")->AddComponent<WindState>();
-    wind->randomize = false;
-    wind->changeDirectionRange = Range(1e6f, 1e6f);
-    GameObject& fire = Templates::CreateEmpty("KaijuBenchFire");
-    fire.AddComponent<Fire>();
-    manager = GameObject::Create("Disasters")->AddComponent<DisasterManager>();
-    manager->world = world;
-    manager->buildingManager = buildings;
-    manager->windState = wind;
-    manager->instanceParent = GameObject::Create("Disaster Instances");
+    manager = DisasterBench::MakeManager(world, buildings, "KaijuBench", DisasterBench::MakeStillWind());
     manager->mergeDisasters = false;
-    manager->disasterTemplates.entries.push_back({DisasterType::Fire, &fire});
     manager->disasterTemplates.entries.push_back({DisasterType::Kaiju, &KaijuTemplate()});
     manager->disasterTemplates.Build("bench");
     engine->Step(kFrame);

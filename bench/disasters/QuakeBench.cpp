@@ -51,23 +51,10 @@ struct QuakeCity {
     engine = std::make_unique<Engine>(config);
     Random::InitState(31);
     world = DisasterBench::MakeWorld(65, 0.0f, false);
-    auto* buildings = GameObject::Create("Buildings")->AddComponent<::City::BuildingManager>();
-    buildings->world = world;
-    buildings->instanceParent = GameObject::Create("City");
+    ::City::BuildingManager* buildings = DisasterBench::MakeBuildings(world);
     buildings->addRigidbodies = false;
-    GameObject& box = Templates::CreateEmpty("QuakeBenchBox");
-    box.SetLayer(10);
-    box.AddComponent<MeshFilter>()->SetPrimitive(PrimitiveType::Cube);
-    box.AddComponent<MeshRenderer>();
-    box.AddComponent<BoxCollider>();
-    box.AddComponent<::City::SimpleBuildingBehaviour>()->destructionFlags =
+    DisasterBench::AddBoxType(*buildings, "QuakeBenchBox")->destructionFlags =
         ::City::SimpleBuildingBehaviour::DestructionFlags::None;
-    ::City::SimpleBuildingType type;
-    type.name = type.templateName = "QuakeBenchBox";
-    type.templateObject = &box;
-    type.buildArea.width = type.buildArea.length = 1;
-    type.buildArea.tiles = {::City::MapTile::MapTileType::Flat};
-    buildings->buildingTypes.push_back(type);
     for (int y = 12; y < 52 && buildingCount < 100; y += 4)
       for (int x = 12; x < 52 && buildingCount < 100; x += 4) {
         ::City::BuildingInstance r(Direction::North, 0);
@@ -85,8 +72,6 @@ struct QuakeCity {
       g->AddComponent<SphereCollider>();
       g->AddComponent<Rigidbody>();
     }
-    GameObject& fire = Templates::CreateEmpty("QuakeBenchFire");
-    fire.AddComponent<Fire>();
     GameObject& quake = Templates::CreateEmpty("QuakeBenchQuake");
     quake.AddComponent<SphereCollider>()->SetTrigger(true);
     auto* q = quake.AddComponent<Earthquake>();
@@ -103,11 +88,7 @@ struct QuakeCity {
     q->forceRange = Range(8.0f, 8.0f);
     q->damageRange = Range(0.01f, 0.01f);
     q->strengthDistribution = AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
-    manager = GameObject::Create("Disasters")->AddComponent<DisasterManager>();
-    manager->world = world;
-    manager->buildingManager = buildings;
-    manager->instanceParent = GameObject::Create("Disaster Instances");
-    manager->disasterTemplates.entries.push_back({DisasterType::Fire, &fire});
+    manager = DisasterBench::MakeManager(world, buildings, "QuakeBench");
     manager->disasterTemplates.entries.push_back({DisasterType::Earthquake, &quake});
     manager->disasterTemplates.Build("bench");
     for (int i = 0; i < 50; ++i) engine->Step(kStep);  // the bodies settle

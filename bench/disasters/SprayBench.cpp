@@ -48,20 +48,8 @@ struct BenchSpray {
     engine = std::make_unique<Engine>(config);
     Random::InitState(31);
     world = DisasterBench::MakeWorld(65, 0.0f, false);
-    auto* buildings = GameObject::Create("Buildings")->AddComponent<::City::BuildingManager>();
-    buildings->world = world;
-    buildings->instanceParent = GameObject::Create("City");
-    auto* wind = GameObject::Create("Wind")->AddComponent<WindState>();
-    wind->randomize = false;
-    wind->changeDirectionRange = Range(1e6f, 1e6f);
-    GameObject& fire = Templates::CreateEmpty("BenchSprayFire");
-    fire.AddComponent<Fire>();
-    manager = GameObject::Create("Disasters")->AddComponent<DisasterManager>();
-    manager->world = world;
-    manager->buildingManager = buildings;
-    manager->windState = wind;
-    manager->instanceParent = GameObject::Create("Disaster Instances");
-    manager->disasterTemplates.entries.push_back({DisasterType::Fire, &fire});
+    manager = DisasterBench::MakeManager(world, DisasterBench::MakeBuildings(world), "BenchSpray",
+                                         DisasterBench::MakeStillWind());
     manager->disasterTemplates.Build("bench");
     for (int y = 28; y < 34; ++y)
       for (int x = 27; x < 37; ++x) tiles.emplace_back(x, y);
