@@ -4,6 +4,7 @@
 // active), OnEnable, Start (once, before the first Update of the component),
 // then each frame FixedUpdate (per physics step), Update, LateUpdate and
 // OnRenderObject; OnDisable and OnDestroy at the end.
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,8 +23,9 @@ struct RoutineHandle;
 class Component : public Object {
  public:
   Component() = default;
-  // Copies the enabled flag; identity and lifecycle state are the copy's own.
-  Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+  // Copies the enabled flag (and what is known of the class's hooks);
+  // identity and lifecycle state are the copy's own.
+  Component(const Component& other) : Object(other), enabled_(other.enabled_), contactHooks_(other.contactHooks_) {}
   ~Component() override;
 
   GameObject* gameObject() const { return gameObject_; }
@@ -108,7 +110,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyRequested_ = false;
   unsigned char callbacks_ = kAll;     // hooks this class overrides, learnt on first call
-  unsigned char contactHooks_ = 0x3F;  // ContactHook bits, learnt the same way
+  unsigned char contactHooks_ = 0x3F;  // ContactHook bits, stamped when made or learnt the same way
   int executionOrder_ = 0;             // ExecutionOrder(), cached when woken
   static constexpr uint32_t kUnlisted = static_cast<uint32_t>(-1);
   uint32_t liveIndex_ = kUnlisted;
@@ -134,9 +136,39 @@ class ComponentCallbacks {
     kTriggerStay = 16,
     kTriggerExit = 32,
   };
-  // False once the component's class is known not to override the hook (its
-  // base hook has run once), so physics need not prepare a call.
+  static constexpr unsigned char kCollisionHooks = kCollisionEnter | kCollisionStay | kCollisionExit;
+  static constexpr unsigned char kTriggerHooks = kTriggerEnter | kTriggerStay | kTriggerExit;
+  // False once the component's class is known not to override the hook (from
+  // its declarations when it was made, or once its base hook has run), so
+  // physics need not prepare a call.
   static bool Listens(const Component& c, ContactHook hook) { return (c.contactHooks_ & hook) != 0; }
+  // Every contact hook the component may listen for, as bits.
+  static unsigned char ContactHooks(const Component& c) { return c.contactHooks_; }
+
+  // The contact hooks that T, or a class between it and Component, declares.
+  // A declaration out of reach here (protected or private in T) is one too.
+  template <class T>
+  static constexpr unsigned char DeclaredContactHooks() {
+    using C = Component;
+    using Hit = void (C::*)(const Collision&);
+    using Touch = void (C::*)(Collider&);
+    unsigned char h = 0;
+    // clang-format off
+    if (!requires { { &T::OnCollisionEnter } -> std::same_as<Hit>; }) h |= kCollisionEnter;
+    if (!requires { { &T::OnCollisionStay } -> std::same_as<Hit>; }) h |= kCollisionStay;
+    if (!requires { { &T::OnCollisionExit } -> std::same_as<Hit>; }) h |= kCollisionExit;
+    if (!requires { { &T::OnTriggerEnter } -> std::same_as<Touch>; }) h |= kTriggerEnter;
+    if (!requires { { &T::OnTriggerStay } -> std::same_as<Touch>; }) h |= kTriggerStay;
+    if (!requires { { &T::OnTriggerExit } -> std::same_as<Touch>; }) h |= kTriggerExit;
+    // clang-format on
+    return h;
+  }
+  // Stamps a component just made as a T with the hooks its class declares,
+  // so physics knows from the start which objects listen for contacts.
+  template <class T>
+  static void StampContactHooks(Component& c) {
+    c.contactHooks_ = DeclaredContactHooks<T>();
+  }
 
   static void CollisionEnter(Component& c, const Collision& x) {
     Call(c, "OnCollisionEnter", [&] { c.OnCollisionEnter(x); });

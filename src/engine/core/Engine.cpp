@@ -203,6 +203,7 @@ void Engine::RunFixedSteps() {
 void Engine::ComponentAttached(Component& c) {
   GameObject* g = c.gameObject_;
   if (!g || !g->activeInHierarchy_) return;
+  ForEachSystem([&](EngineSystem& s) { s.ComponentAttached(c); });
   if (!c.awoken_) {
     c.awoken_ = true;
     AddLive(c);

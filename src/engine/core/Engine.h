@@ -40,6 +40,8 @@ class EngineSystem {
   virtual void FixedStep(float fixedDeltaTime) {}
   virtual void Render() {}
   virtual void EndFrame() {}
+  // Called when a component joins an object active in the hierarchy.
+  virtual void ComponentAttached(Component&) {}
   // Called when a component is about to be destroyed (systems drop it).
   virtual void ComponentDestroyed(Component&) {}
 };

@@ -53,6 +53,7 @@ class GameObject final : public Object {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
     auto owned = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = owned.get();
+    ComponentCallbacks::StampContactHooks<T>(*owned);
     if constexpr (std::is_copy_constructible_v<T>)
       owned->cloner_ = [](const Component& c) -> std::unique_ptr<Component> {
         return std::make_unique<T>(static_cast<const T&>(c));

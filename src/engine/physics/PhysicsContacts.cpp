@@ -56,19 +56,136 @@ bool AnyListens(const GameObject& g, ComponentCallbacks::ContactHook hook) {
   return false;
 }
 
+// The hooks of the colliders in one Bullet object.
+unsigned char HooksOfObject(const btCollisionObject* o) {
+  if (o->getUserIndex() == kColliderObject) return static_cast<const ColliderState*>(o->getUserPointer())->hooks;
+  if (o->getUserIndex() == kBodyObject) return static_cast<const BodyState*>(o->getUserPointer())->childHooks;
+  return 0;
+}
+
+// A pair begins when the solver pushed at one of its points or one is
+// within kContactOffset (a trigger: at once).
+bool Close(std::span<const PhysicsWorld::Impl::Touch> points) {
+  if (points.front().trigger) return true;
+  for (const auto& t : points)
+    if (t.separation <= kContactOffset || t.impulse != Vector3::zero()) return true;
+  return false;
+}
+
 }  // namespace
 
-void PhysicsWorld::Impl::DeliverContacts() {
+// --------------------------------------------------------------- listeners
+
+unsigned char PhysicsWorld::Impl::HooksFor(const ColliderState& s) const {
+  unsigned char hooks = 0;
+  auto add = [&](const GameObject& g) {
+    for (const auto& c : g.components())
+      if (!c->isDestroyRequested()) hooks |= ComponentCallbacks::ContactHooks(*c);
+  };
+  const GameObject* own = s.collider->gameObject();
+  add(*own);
+  if (s.body && s.body->rigidbody->gameObject() != own) add(*s.body->rigidbody->gameObject());
+  return hooks;
+}
+
+void PhysicsWorld::Impl::SetHooks(ColliderState& s, unsigned char hooks) {
+  const unsigned char gained = hooks & static_cast<unsigned char>(~s.hooks);
+  if ((s.hooks != 0) != (hooks != 0)) hooks != 0 ? ++listeners : --listeners;
+  s.hooks = hooks;
+  if (s.placement == ColliderPlacement::Child && s.body) {
+    s.body->childHooks = 0;
+    for (const ColliderState* child : s.body->children) s.body->childHooks |= child->hooks;
+  }
+  // A collider placed before may already be in pairs nobody kept.
+  if (gained && s.placedOnce && !s.seeding) {
+    s.seeding = true;
+    newListeners.push_back(&s);
+  }
+}
+
+void PhysicsWorld::Impl::ComponentAttached(Component& c) {
+  const unsigned char bits = ComponentCallbacks::ContactHooks(c);
+  if (!bits) return;
+  // The colliders on its object, and those of a body on it.
+  auto add = [&](ColliderState* s) {
+    if (s && s->placement != ColliderPlacement::None && (bits & ~s->hooks)) SetHooks(*s, s->hooks | bits);
+  };
+  for (const auto& k : c.gameObject()->components()) {
+    if (auto* collider = dynamic_cast<Collider*>(k.get())) {
+      add(collider->state_);
+    } else if (auto* rb = dynamic_cast<Rigidbody*>(k.get()); rb && rb->state_) {
+      for (ColliderState* s : rb->state_->children) add(s);
+      for (ColliderState* s : rb->state_->satellites) add(s);
+    }
+  }
+}
+
+void PhysicsWorld::Impl::ListenerDestroyed(Component& c) {
+  if (!ComponentCallbacks::ContactHooks(c) || !c.gameObject()) return;
+  for (const auto& k : c.gameObject()->components()) {
+    if (auto* collider = dynamic_cast<Collider*>(k.get())) {
+      if (collider->state_) staleHooks.push_back(collider->id());
+    } else if (auto* rb = dynamic_cast<Rigidbody*>(k.get()); rb && rb->state_) {
+      for (ColliderState* s : rb->state_->children) staleHooks.push_back(s->id);
+      for (ColliderState* s : rb->state_->satellites) staleHooks.push_back(s->id);
+    }
+  }
+}
+
+void PhysicsWorld::Impl::RefreshStaleHooks() {
+  if (staleHooks.empty()) return;
+  std::vector<ObjectId> list;
+  list.swap(staleHooks);
+  for (ObjectId id : list) {
+    auto* c = static_cast<Collider*>(ObjectTable::Resolve(id));
+    if (c && c->state_ && c->state_->placement != ColliderPlacement::None) SetHooks(*c->state_, HooksFor(*c->state_));
+  }
+}
+
+void PhysicsWorld::Impl::SeedPairs() {
+  if (newListeners.empty()) return;
+  // Bullet's points are still those of the last step.
+  CollectTouches(true);
+  nextPairs.clear();
+  for (size_t i = 0; i < touches.size();) {
+    size_t j = i;
+    while (j < touches.size() && touches[j].key == touches[i].key) ++j;
+    const Touch& t = touches[i];
+    const auto kept =
+        std::lower_bound(pairs.begin(), pairs.end(), t.key, [](const Pair& p, const PairKey& k) { return p.key < k; });
+    if ((kept == pairs.end() || !(kept->key == t.key)) && Close({touches.data() + i, j - i}))
+      nextPairs.push_back({t.key, t.a->id, t.b->id, t.trigger});
+    i = j;
+  }
+  if (!nextPairs.empty()) {
+    const auto middle = static_cast<std::ptrdiff_t>(pairs.size());
+    pairs.insert(pairs.end(), nextPairs.begin(), nextPairs.end());
+    std::inplace_merge(pairs.begin(), pairs.begin() + middle, pairs.end(),
+                       [](const Pair& x, const Pair& y) { return x.key < y.key; });
+  }
+  nextPairs.clear();
+  touches.clear();
+  for (ColliderState* s : newListeners) s->seeding = false;
+  newListeners.clear();
+}
+
+// ---------------------------------------------------------------- delivery
+
+void PhysicsWorld::Impl::CollectTouches(bool seeding) {
   touches.clear();
   const int manifolds = dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0 || (HooksOfObject(m->getBody0()) | HooksOfObject(m->getBody1())) == 0) continue;
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       ColliderState* c0 = ColliderOf(m->getBody0(), p.m_index0);
       ColliderState* c1 = ColliderOf(m->getBody1(), p.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       const bool trigger = c0->collider->isTrigger() || c1->collider->isTrigger();
+      const unsigned char wanted = trigger ? ComponentCallbacks::kTriggerHooks : ComponentCallbacks::kCollisionHooks;
+      if (((c0->hooks | c1->hooks) & wanted) == 0) continue;
+      if (seeding && !c0->seeding && !c1->seeding) continue;
       // A trigger needs a real overlap; contacts count within Bullet's
       // contact margin, as the solver does.
       if (trigger && p.getDistance() > 0.0f) continue;
@@ -82,6 +199,17 @@ void PhysicsWorld::Impl::DeliverContacts() {
     }
   }
   std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+}
+
+void PhysicsWorld::Impl::DeliverContacts() {
+  RefreshStaleHooks();
+  if (listeners == 0) {
+    // Nobody would hear the exits of what is left.
+    touches.clear();
+    pairs.clear();
+    return;
+  }
+  CollectTouches(false);
 
   // Compare with the pairs of the last step: both lists are in key order.
   events.clear();
@@ -103,12 +231,8 @@ void PhysicsWorld::Impl::DeliverContacts() {
     bool continued = prev < pairs.size() && pairs[prev].key == t.key;
     if (continued) ++prev;
     // Bullet keeps points a little apart (more for large shapes); a contact
-    // begins when the solver pushed at a point or one is within
-    // kContactOffset, and lasts while Bullet keeps any point.
-    bool close = t.trigger;
-    for (size_t k = i; k < j && !close; ++k)
-      close = touches[k].separation <= kContactOffset || touches[k].impulse != Vector3::zero();
-    if (!continued && !close) {
+    // lasts while Bullet keeps any point.
+    if (!continued && !Close({touches.data() + i, j - i})) {
       i = j;
       continue;
     }

@@ -89,7 +89,7 @@ struct ColliderState : PhysicsRecord {
   bool warned = false;
   float volume = 0.0f;                        // shares the body's mass
   std::unique_ptr<btCollisionObject> object;  // Static and Satellite placements
-  Vector3 shapeOffset;                        // shape origin in the collider's frame (height fields centre their box)
+  Vector3 shapeOffset;  // shape origin in the collider's frame (height fields and hulls are built about their box)
 
   // The collider's frame as last given to Bullet: in the world (Static) or
   // relative to its body's object (Child, Satellite).
@@ -101,6 +101,12 @@ struct ColliderState : PhysicsRecord {
   int layer = 0;
   bool dirty = false;         // listed in Impl::dirtyColliders
   bool heightsDirty = false;  // only the heights changed
+  // Contact hooks (ComponentCallbacks bits) that a component of the
+  // collider's object or of its body's object may listen for: pairs where
+  // neither side listens are not looked at.
+  unsigned char hooks = 0;
+  bool placedOnce = false;
+  bool seeding = false;  // listed in Impl::newListeners
 };
 
 struct BodyState : PhysicsRecord {
@@ -121,7 +127,8 @@ struct BodyState : PhysicsRecord {
   bool direct = false;  // collides as its one child's shape instead of the compound
   bool dirty = false;   // listed in Impl::dirtyBodies
   bool shapeDirty = true;
-  bool refilter = false;  // pairs must be found again (layers, joints)
+  bool refilter = false;         // pairs must be found again (layers, joints)
+  unsigned char childHooks = 0;  // the hooks of its children, together
 
   Vector3 centerOfMass;  // in the object's unscaled local frame
   // The object's pose as last read from or written to its transform.
@@ -280,6 +287,24 @@ struct PhysicsWorld::Impl {
   std::vector<ObjectId> receivers;
   Collision collision;
   void DeliverSide(const ContactEvent& e, bool sideA);
+  // The points of the pairs where a side listens (or, when seeding, where a
+  // side has just begun to), in key order.
+  void CollectTouches(bool seeding);
+
+  // Listening colliders, kept as components come and go.
+  size_t listeners = 0;
+  // Colliders that began to listen since the last step: the pairs they are
+  // already in are taken from Bullet's points before it steps again, so that
+  // a listener added during a contact hears it stay and end.
+  std::vector<ColliderState*> newListeners;
+  // Colliders whose hooks must be found again (a listener was destroyed).
+  std::vector<ObjectId> staleHooks;
+  unsigned char HooksFor(const ColliderState& s) const;
+  void SetHooks(ColliderState& s, unsigned char hooks);
+  void ComponentAttached(Component& c);
+  void ListenerDestroyed(Component& c);
+  void RefreshStaleHooks();
+  void SeedPairs();
 
   // --------------------------------------------------------- internals
   void PlaceBody(BodyState& b);

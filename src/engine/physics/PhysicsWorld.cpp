@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -69,10 +70,55 @@ const ColliderState* StateOfWrapper(const btCollisionObjectWrapper* w) {
   return nullptr;
 }
 
+// The wrapper of a height-field triangle, if it is one.
+bool IsGroundTriangle(const btCollisionObjectWrapper* w) {
+  return w->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE && w->m_parent &&
+         w->m_parent->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
+}
+
+// Ground below a height field's surface counts as inside, but Bullet sees
+// each cell as two thin two-sided triangles: a shape caught across the
+// surface is pushed sideways out of a triangle (or down through it) every
+// step, with no velocity to show for it, and never comes to rest. Such a
+// point is turned into one along the face's up normal, as deep as the shape
+// reaches below the face, so the ground pushes up. Points whose normal is
+// already near the face's (anything resting on the ground) are left as
+// Bullet made them.
+void PushUpFromGround(btManifoldPoint& cp, const btCollisionObjectWrapper* ground,
+                      const btCollisionObjectWrapper* shape, bool groundIsB) {
+  if (!shape->getCollisionShape()->isConvex()) return;
+  const auto& triangle = *static_cast<const btTriangleShape*>(ground->getCollisionShape());
+  const btTransform& gt = ground->getWorldTransform();
+  btVector3 local =
+      (triangle.m_vertices1[1] - triangle.m_vertices1[0]).cross(triangle.m_vertices1[2] - triangle.m_vertices1[0]);
+  if (local.y() < 0) local = -local;
+  if (local.length2() <= SIMD_EPSILON) return;
+  const btVector3 up = (gt.getBasis() * local).normalized();
+  const btVector3 fromGround = groundIsB ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+  if (fromGround.dot(up) >= 0.5f) return;
+  const auto& convex = *static_cast<const btConvexShape*>(shape->getCollisionShape());
+  const btTransform& st = shape->getWorldTransform();
+  const btVector3 deepest = st(convex.localGetSupportingVertex(st.getBasis().transpose() * -up));
+  const btScalar depth = (deepest - gt(triangle.m_vertices1[0])).dot(up);
+  const btVector3 onGround = deepest - up * depth;
+  cp.m_normalWorldOnB = groundIsB ? up : -up;
+  cp.m_positionWorldOnA = groundIsB ? deepest : onGround;
+  cp.m_positionWorldOnB = groundIsB ? onGround : deepest;
+  const btCollisionObjectWrapper* a = groundIsB ? shape : ground;
+  const btCollisionObjectWrapper* b = groundIsB ? ground : shape;
+  cp.m_localPointA = a->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnA);
+  cp.m_localPointB = b->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
+  cp.m_distance1 = depth;
+}
+
 // Bullet multiplies per-object values; our surfaces belong to colliders and
 // combine by their own rules.
 bool CombineSurfaces(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                      const btCollisionObjectWrapper* w1, int, int) {
+  if (IsGroundTriangle(w1))
+    PushUpFromGround(cp, w1, w0, true);
+  else if (IsGroundTriangle(w0))
+    PushUpFromGround(cp, w0, w1, false);
   const ColliderState* a = StateOfWrapper(w0);
   const ColliderState* b = StateOfWrapper(w1);
   if (!a || !b) return false;
@@ -169,6 +215,8 @@ PhysicsWorld* PhysicsWorld::Find() { return Engine::FindCurrentSystem<PhysicsWor
 
 void PhysicsWorld::FixedStep(float fixedDeltaTime) { impl_->Step(fixedDeltaTime); }
 
+void PhysicsWorld::ComponentAttached(Component& component) { impl_->ComponentAttached(component); }
+
 void PhysicsWorld::ComponentDestroyed(Component& component) {
   // Colliders and bodies leave when disabled; this covers any that did not.
   if (auto* c = dynamic_cast<Collider*>(&component))
@@ -177,6 +225,8 @@ void PhysicsWorld::ComponentDestroyed(Component& component) {
     impl_->UnregisterBody(*rb);
   else if (auto* j = dynamic_cast<Joint*>(&component))
     impl_->UnregisterJoint(*j);
+  else
+    impl_->ListenerDestroyed(component);
 }
 
 void PhysicsWorld::SyncTransforms() { impl_->Flush(true); }
@@ -260,6 +310,8 @@ void PhysicsWorld::Impl::UnregisterCollider(Collider& c) {
   UnplaceCollider(*s);
   EraseValue(unplacedColliders, s);
   EraseValue(dirtyColliders, s);
+  if (s->seeding) EraseValue(newListeners, s);
+  SetHooks(*s, 0);
   c.state_ = nullptr;
   RemoveRecord(colliders, s);
 }
@@ -456,9 +508,14 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& s) {
                      c.name());
       }
       if (mc.convex() || moving) {
+        // Built about the middle of its box, where its share of a body's
+        // mass sits: a mesh need not be centred on its object (a shattered
+        // piece keeps its original's frame).
+        s.shapeOffset = (mn + mx) * 0.5f;
+        const btVector3 middle = ToBullet(s.shapeOffset);
         auto hull = std::make_unique<btConvexHullShape>();
         for (size_t i = 0; i + 2 < s.meshVertices.size(); i += 3)
-          hull->addPoint(btVector3(s.meshVertices[i], s.meshVertices[i + 1], s.meshVertices[i + 2]), false);
+          hull->addPoint(btVector3(s.meshVertices[i], s.meshVertices[i + 1], s.meshVertices[i + 2]) - middle, false);
         hull->recalcLocalAabb();
         hull->setMargin(kHullMargin);
         s.shape = std::move(hull);
@@ -530,6 +587,8 @@ void PhysicsWorld::Impl::PlaceCollider(ColliderState& s) {
     s.poseRotation = f.rotation;
     s.placement = ColliderPlacement::Static;
     AddObject(s);
+    SetHooks(s, HooksFor(s));
+    s.placedOnce = true;
     return;
   }
   RelativePose(c, *body->rigidbody, s.posePosition, s.poseRotation);
@@ -549,6 +608,8 @@ void PhysicsWorld::Impl::PlaceCollider(ColliderState& s) {
     body->children.push_back(&s);
     BodyChanged(*body, true);
   }
+  SetHooks(s, HooksFor(s));
+  s.placedOnce = true;
 }
 
 void PhysicsWorld::Impl::WakeAround(const btCollisionObject& o) {
@@ -759,13 +820,16 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     float total = 0.0f;
     for (const ColliderState* s : b.children) total += s->volume;
     for (const ColliderState* s : b.children)
-      com += s->posePosition * (total > 0.0f ? s->volume / total : 1.0f / static_cast<float>(b.children.size()));
+      com += (s->posePosition + s->poseRotation * s->shapeOffset) *
+             (total > 0.0f ? s->volume / total : 1.0f / static_cast<float>(b.children.size()));
   }
   b.centerOfMass = com;
   uint32_t layers = 0, collidesWith = 0;
+  b.childHooks = 0;
   for (size_t i = 0; i < b.children.size(); ++i) {
     ColliderState* s = b.children[i];
     s->childIndex = static_cast<int>(i);
+    b.childHooks |= s->hooks;
     b.compound->addChildShape(ToBullet(s->posePosition - com + s->poseRotation * s->shapeOffset, s->poseRotation),
                               s->shape.get());
     layers |= 1u << (s->layer & 31);
@@ -822,7 +886,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyState& b) {
       btVector3 local;
       s->shape->calculateLocalInertia(share, local);
       btMatrix3x3 r(ToBullet(s->poseRotation));
-      Vector3 d = s->posePosition - b.centerOfMass;
+      Vector3 d = s->posePosition + s->poseRotation * s->shapeOffset - b.centerOfMass;
       for (int k = 0; k < 3; ++k) {
         btScalar v = 0;
         for (int m = 0; m < 3; ++m) v += r[k][m] * r[k][m] * local[m];
@@ -986,6 +1050,7 @@ void PhysicsWorld::Impl::Step(float dt) {
     }
     b.preStepVelocity = ToVector3(b.body->getLinearVelocity());
   }
+  SeedPairs();
   world->stepSimulation(dt, 0, dt);
   ++steps;
   CheckJointBreaks();

@@ -38,6 +38,7 @@ class PhysicsWorld final : public EngineSystem {
   static PhysicsWorld* Find();
 
   void FixedStep(float fixedDeltaTime) override;
+  void ComponentAttached(Component& component) override;
   void ComponentDestroyed(Component& component) override;
 
   // Brings bodies and shapes up to date with components and transforms.

@@ -369,7 +369,11 @@ TypeInfo* Build() {
     if constexpr (std::is_base_of_v<::Component, T>) {
       t->kind = TypeKind::Component;
       if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-        t->createComponent = [] { return std::unique_ptr<::Component>(new T()); };
+        t->createComponent = [] {
+          auto c = std::unique_ptr<::Component>(new T());
+          ComponentCallbacks::StampContactHooks<T>(*c);
+          return c;
+        };
       if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
         t->cloneComponent = [](const ::Component& c) {
           return std::unique_ptr<::Component>(new T(static_cast<const T&>(c)));

@@ -73,13 +73,10 @@ TEST_F(LaunchPad, TheRocketShovedOrTurnedPastItsLimitsLoses) {
   }
 }
 
-// Open physics fault, kept disabled until it is mended: the free rocket is
-// pushed about by the terrain's height field although its parts stand well
-// clear of the ground (with the terrain's collider off it stays put; a
-// single-shape body shifts once, the compound of three keeps drifting),
-// while its reported velocity stays 0.
-TEST_F(LaunchPad, DISABLED_AFreeRocketLeftAloneStaysWhereItStands) {
-  LaunchPadMegastructure* pad = PlacePad();
+// The pad stands on the ground (the fixture's terrain is well above y = 1),
+// so its free rocket, clear of the ground, has nothing to push it about.
+TEST_F(LaunchPad, AFreeRocketLeftAloneStaysWhereItStands) {
+  LaunchPadMegastructure* pad = PlacePad({20, terrain->SampleHeight({20, 0, 20}), 20});
   Frame();
   auto* body = rocket->GetComponent<Rigidbody>();
   body->SetUseGravity(false);

@@ -6,6 +6,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/physics/Collision.h"
+#include "engine/scene/Templates.h"
 
 namespace {
 
@@ -236,4 +237,51 @@ TEST_F(ContactTest, AListenerAddedDuringAContactHearsItStayAndEnd) {
   mover->MovePosition({9, 0, 0});
   Steps(1);
   EXPECT_EQ(Take(), Lines{"late.TriggerExit(mover)"});
+}
+
+TEST_F(ContactTest, ALateListenerOnTheBodyOfARestingBallHearsItLeaveButNoEnter) {
+  // Nobody listens while the ball lands and falls asleep on the floor; a
+  // listener then put on the body's object (its collider is on a child)
+  // hears the contact end when the ball is lifted, and no new beginning.
+  Floor();
+  GameObject* ball = GameObject::Create("ballBody");
+  ball->transform().SetPosition({0, 0.6f, 0});
+  auto* rb = ball->AddComponent<Rigidbody>();
+  GameObject::CreateChild("shell", *ball)->AddComponent<SphereCollider>();
+  Steps(200);
+  ASSERT_TRUE(rb->IsSleeping());
+  ball->AddComponent<Listener>("late");
+  Steps(2);
+  EXPECT_EQ(Take(), Lines{}) << "a pair at rest stays quietly";
+  ball->transform().SetPosition({0, 5, 0});
+  Steps(1);
+  EXPECT_EQ(Take(), Lines{"late.CollisionExit(Floor)"});
+}
+
+namespace {
+struct Quiet : Component {};
+struct Hit : Component {
+ protected:
+  void OnCollisionStay(const Collision&) override {}
+};
+struct HitToo : Hit {};
+struct Zoned : Component {
+  void OnTriggerExit(Collider&) override {}
+};
+}  // namespace
+
+TEST_F(ContactTest, ComponentsAreMadeKnowingWhichContactHooksTheirClassDeclares) {
+  static_assert(ComponentCallbacks::DeclaredContactHooks<Quiet>() == 0);
+  static_assert(ComponentCallbacks::DeclaredContactHooks<Hit>() == ComponentCallbacks::kCollisionStay);
+  static_assert(ComponentCallbacks::DeclaredContactHooks<HitToo>() == ComponentCallbacks::kCollisionStay);
+  static_assert(ComponentCallbacks::DeclaredContactHooks<Zoned>() == ComponentCallbacks::kTriggerExit);
+  static_assert(ComponentCallbacks::DeclaredContactHooks<Listener>() ==
+                (ComponentCallbacks::kCollisionHooks | ComponentCallbacks::kTriggerHooks));
+  GameObject* g = GameObject::Create("g");
+  EXPECT_EQ(ComponentCallbacks::ContactHooks(*g->AddComponent<Quiet>()), 0);
+  EXPECT_EQ(ComponentCallbacks::ContactHooks(*g->AddComponent<BoxCollider>()), 0);
+  EXPECT_EQ(ComponentCallbacks::ContactHooks(*g->AddComponent<HitToo>()), ComponentCallbacks::kCollisionStay);
+  GameObject* copy = Instantiate(*g);
+  EXPECT_EQ(ComponentCallbacks::ContactHooks(*copy->GetComponent<Quiet>()), 0);
+  EXPECT_EQ(ComponentCallbacks::ContactHooks(*copy->GetComponent<HitToo>()), ComponentCallbacks::kCollisionStay);
 }
