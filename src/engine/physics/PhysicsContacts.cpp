@@ -56,11 +56,11 @@ bool AnyListens(const GameObject& g, ComponentCallbacks::ContactHook hook) {
   return false;
 }
 
-// The hooks of the colliders in one Bullet object.
-unsigned char HooksOfObject(const btCollisionObject* o) {
-  if (o->getUserIndex() == kColliderObject) return static_cast<const ColliderState*>(o->getUserPointer())->hooks;
-  if (o->getUserIndex() == kBodyObject) return static_cast<const BodyState*>(o->getUserPointer())->childHooks;
-  return 0;
+// Whether a component on either side may hear of the pair: pairs nobody
+// hears are kept (a listener may come) but make no events.
+bool Heard(const ColliderState& a, const ColliderState& b, bool trigger) {
+  return ((a.hooks | b.hooks) & (trigger ? ComponentCallbacks::kTriggerHooks : ComponentCallbacks::kCollisionHooks)) !=
+         0;
 }
 
 // A pair begins when the solver pushed at one of its points or one is
@@ -86,21 +86,6 @@ unsigned char PhysicsWorld::Impl::HooksFor(const ColliderState& s) const {
   add(*own);
   if (s.body && s.body->rigidbody->gameObject() != own) add(*s.body->rigidbody->gameObject());
   return hooks;
-}
-
-void PhysicsWorld::Impl::SetHooks(ColliderState& s, unsigned char hooks) {
-  const unsigned char gained = hooks & static_cast<unsigned char>(~s.hooks);
-  if ((s.hooks != 0) != (hooks != 0)) hooks != 0 ? ++listeners : --listeners;
-  s.hooks = hooks;
-  if (s.placement == ColliderPlacement::Child && s.body) {
-    s.body->childHooks = 0;
-    for (const ColliderState* child : s.body->children) s.body->childHooks |= child->hooks;
-  }
-  // A collider placed before may already be in pairs nobody kept.
-  if (gained && s.placedOnce && !s.seeding) {
-    s.seeding = true;
-    newListeners.push_back(&s);
-  }
 }
 
 void PhysicsWorld::Impl::ComponentAttached(Component& c) {
@@ -142,50 +127,19 @@ void PhysicsWorld::Impl::RefreshStaleHooks() {
   }
 }
 
-void PhysicsWorld::Impl::SeedPairs() {
-  if (newListeners.empty()) return;
-  // Bullet's points are still those of the last step.
-  CollectTouches(true);
-  nextPairs.clear();
-  for (size_t i = 0; i < touches.size();) {
-    size_t j = i;
-    while (j < touches.size() && touches[j].key == touches[i].key) ++j;
-    const Touch& t = touches[i];
-    const auto kept =
-        std::lower_bound(pairs.begin(), pairs.end(), t.key, [](const Pair& p, const PairKey& k) { return p.key < k; });
-    if ((kept == pairs.end() || !(kept->key == t.key)) && Close({touches.data() + i, j - i}))
-      nextPairs.push_back({t.key, t.a->id, t.b->id, t.trigger});
-    i = j;
-  }
-  if (!nextPairs.empty()) {
-    const auto middle = static_cast<std::ptrdiff_t>(pairs.size());
-    pairs.insert(pairs.end(), nextPairs.begin(), nextPairs.end());
-    std::inplace_merge(pairs.begin(), pairs.begin() + middle, pairs.end(),
-                       [](const Pair& x, const Pair& y) { return x.key < y.key; });
-  }
-  nextPairs.clear();
-  touches.clear();
-  for (ColliderState* s : newListeners) s->seeding = false;
-  newListeners.clear();
-}
-
 // ---------------------------------------------------------------- delivery
 
-void PhysicsWorld::Impl::CollectTouches(bool seeding) {
+void PhysicsWorld::Impl::CollectTouches() {
   touches.clear();
   const int manifolds = dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-    if (m->getNumContacts() == 0 || (HooksOfObject(m->getBody0()) | HooksOfObject(m->getBody1())) == 0) continue;
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       ColliderState* c0 = ColliderOf(m->getBody0(), p.m_index0);
       ColliderState* c1 = ColliderOf(m->getBody1(), p.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       const bool trigger = c0->collider->isTrigger() || c1->collider->isTrigger();
-      const unsigned char wanted = trigger ? ComponentCallbacks::kTriggerHooks : ComponentCallbacks::kCollisionHooks;
-      if (((c0->hooks | c1->hooks) & wanted) == 0) continue;
-      if (seeding && !c0->seeding && !c1->seeding) continue;
       // A trigger needs a real overlap; contacts count within Bullet's
       // contact margin, as the solver does.
       if (trigger && p.getDistance() > 0.0f) continue;
@@ -203,13 +157,7 @@ void PhysicsWorld::Impl::CollectTouches(bool seeding) {
 
 void PhysicsWorld::Impl::DeliverContacts() {
   RefreshStaleHooks();
-  if (listeners == 0) {
-    // Nobody would hear the exits of what is left.
-    touches.clear();
-    pairs.clear();
-    return;
-  }
-  CollectTouches(false);
+  CollectTouches();
 
   // Compare with the pairs of the last step: both lists are in key order.
   events.clear();
@@ -218,7 +166,7 @@ void PhysicsWorld::Impl::DeliverContacts() {
   auto exit = [&](const Pair& gone) {
     Collider* a = Live(gone.a, gone.key.a);
     Collider* b = Live(gone.b, gone.key.b);
-    if (a && b)
+    if (a && b && Heard(*a->physicsState(), *b->physicsState(), gone.trigger))
       events.push_back({ContactPhase::Exit, gone.trigger, gone.key, gone.a, gone.b, 0, 0,
                         VelocityOf(*a->physicsState()), VelocityOf(*b->physicsState())});
   };
@@ -236,14 +184,12 @@ void PhysicsWorld::Impl::DeliverContacts() {
       i = j;
       continue;
     }
-    enterEvents.push_back({continued ? ContactPhase::Stay : ContactPhase::Enter, t.trigger, t.key, t.a->id, t.b->id, i,
-                           j - i, VelocityOf(*t.a), VelocityOf(*t.b)});
-    if (continued) {
-      // Pairs at rest (no awake body on either side) stay quietly.
-      if ((t.a->body && t.a->body->awake()) || (t.b->body && t.b->body->awake()))
-        stayEvents.push_back(enterEvents.back());
-      enterEvents.pop_back();
-    }
+    // Pairs at rest (no awake body on either side) stay quietly.
+    if (Heard(*t.a, *t.b, t.trigger) &&
+        (!continued || (t.a->body && t.a->body->awake()) || (t.b->body && t.b->body->awake())))
+      (continued ? stayEvents : enterEvents)
+          .push_back({continued ? ContactPhase::Stay : ContactPhase::Enter, t.trigger, t.key, t.a->id, t.b->id, i,
+                      j - i, VelocityOf(*t.a), VelocityOf(*t.b)});
     nextPairs.push_back({t.key, t.a->id, t.b->id, t.trigger});
     i = j;
   }

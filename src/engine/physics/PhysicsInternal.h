@@ -103,10 +103,8 @@ struct ColliderState : PhysicsRecord {
   bool heightsDirty = false;  // only the heights changed
   // Contact hooks (ComponentCallbacks bits) that a component of the
   // collider's object or of its body's object may listen for: pairs where
-  // neither side listens are not looked at.
+  // neither side listens make no events.
   unsigned char hooks = 0;
-  bool placedOnce = false;
-  bool seeding = false;  // listed in Impl::newListeners
 };
 
 struct BodyState : PhysicsRecord {
@@ -127,8 +125,7 @@ struct BodyState : PhysicsRecord {
   bool direct = false;  // collides as its one child's shape instead of the compound
   bool dirty = false;   // listed in Impl::dirtyBodies
   bool shapeDirty = true;
-  bool refilter = false;         // pairs must be found again (layers, joints)
-  unsigned char childHooks = 0;  // the hooks of its children, together
+  bool refilter = false;  // pairs must be found again (layers, joints)
 
   Vector3 centerOfMass;  // in the object's unscaled local frame
   // The object's pose as last read from or written to its transform.
@@ -287,24 +284,16 @@ struct PhysicsWorld::Impl {
   std::vector<ObjectId> receivers;
   Collision collision;
   void DeliverSide(const ContactEvent& e, bool sideA);
-  // The points of the pairs where a side listens (or, when seeding, where a
-  // side has just begun to), in key order.
-  void CollectTouches(bool seeding);
+  // The points Bullet left after the last step, in key order.
+  void CollectTouches();
 
-  // Listening colliders, kept as components come and go.
-  size_t listeners = 0;
-  // Colliders that began to listen since the last step: the pairs they are
-  // already in are taken from Bullet's points before it steps again, so that
-  // a listener added during a contact hears it stay and end.
-  std::vector<ColliderState*> newListeners;
   // Colliders whose hooks must be found again (a listener was destroyed).
   std::vector<ObjectId> staleHooks;
   unsigned char HooksFor(const ColliderState& s) const;
-  void SetHooks(ColliderState& s, unsigned char hooks);
+  void SetHooks(ColliderState& s, unsigned char hooks) { s.hooks = hooks; }
   void ComponentAttached(Component& c);
   void ListenerDestroyed(Component& c);
   void RefreshStaleHooks();
-  void SeedPairs();
 
   // --------------------------------------------------------- internals
   void PlaceBody(BodyState& b);

@@ -4,7 +4,6 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -70,55 +69,10 @@ const ColliderState* StateOfWrapper(const btCollisionObjectWrapper* w) {
   return nullptr;
 }
 
-// The wrapper of a height-field triangle, if it is one.
-bool IsGroundTriangle(const btCollisionObjectWrapper* w) {
-  return w->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE && w->m_parent &&
-         w->m_parent->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
-}
-
-// Ground below a height field's surface counts as inside, but Bullet sees
-// each cell as two thin two-sided triangles: a shape caught across the
-// surface is pushed sideways out of a triangle (or down through it) every
-// step, with no velocity to show for it, and never comes to rest. Such a
-// point is turned into one along the face's up normal, as deep as the shape
-// reaches below the face, so the ground pushes up. Points whose normal is
-// already near the face's (anything resting on the ground) are left as
-// Bullet made them.
-void PushUpFromGround(btManifoldPoint& cp, const btCollisionObjectWrapper* ground,
-                      const btCollisionObjectWrapper* shape, bool groundIsB) {
-  if (!shape->getCollisionShape()->isConvex()) return;
-  const auto& triangle = *static_cast<const btTriangleShape*>(ground->getCollisionShape());
-  const btTransform& gt = ground->getWorldTransform();
-  btVector3 local =
-      (triangle.m_vertices1[1] - triangle.m_vertices1[0]).cross(triangle.m_vertices1[2] - triangle.m_vertices1[0]);
-  if (local.y() < 0) local = -local;
-  if (local.length2() <= SIMD_EPSILON) return;
-  const btVector3 up = (gt.getBasis() * local).normalized();
-  const btVector3 fromGround = groundIsB ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
-  if (fromGround.dot(up) >= 0.5f) return;
-  const auto& convex = *static_cast<const btConvexShape*>(shape->getCollisionShape());
-  const btTransform& st = shape->getWorldTransform();
-  const btVector3 deepest = st(convex.localGetSupportingVertex(st.getBasis().transpose() * -up));
-  const btScalar depth = (deepest - gt(triangle.m_vertices1[0])).dot(up);
-  const btVector3 onGround = deepest - up * depth;
-  cp.m_normalWorldOnB = groundIsB ? up : -up;
-  cp.m_positionWorldOnA = groundIsB ? deepest : onGround;
-  cp.m_positionWorldOnB = groundIsB ? onGround : deepest;
-  const btCollisionObjectWrapper* a = groundIsB ? shape : ground;
-  const btCollisionObjectWrapper* b = groundIsB ? ground : shape;
-  cp.m_localPointA = a->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnA);
-  cp.m_localPointB = b->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
-  cp.m_distance1 = depth;
-}
-
 // Bullet multiplies per-object values; our surfaces belong to colliders and
 // combine by their own rules.
 bool CombineSurfaces(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                      const btCollisionObjectWrapper* w1, int, int) {
-  if (IsGroundTriangle(w1))
-    PushUpFromGround(cp, w1, w0, true);
-  else if (IsGroundTriangle(w0))
-    PushUpFromGround(cp, w0, w1, false);
   const ColliderState* a = StateOfWrapper(w0);
   const ColliderState* b = StateOfWrapper(w1);
   if (!a || !b) return false;
@@ -310,8 +264,6 @@ void PhysicsWorld::Impl::UnregisterCollider(Collider& c) {
   UnplaceCollider(*s);
   EraseValue(unplacedColliders, s);
   EraseValue(dirtyColliders, s);
-  if (s->seeding) EraseValue(newListeners, s);
-  SetHooks(*s, 0);
   c.state_ = nullptr;
   RemoveRecord(colliders, s);
 }
@@ -588,7 +540,6 @@ void PhysicsWorld::Impl::PlaceCollider(ColliderState& s) {
     s.placement = ColliderPlacement::Static;
     AddObject(s);
     SetHooks(s, HooksFor(s));
-    s.placedOnce = true;
     return;
   }
   RelativePose(c, *body->rigidbody, s.posePosition, s.poseRotation);
@@ -609,7 +560,6 @@ void PhysicsWorld::Impl::PlaceCollider(ColliderState& s) {
     BodyChanged(*body, true);
   }
   SetHooks(s, HooksFor(s));
-  s.placedOnce = true;
 }
 
 void PhysicsWorld::Impl::WakeAround(const btCollisionObject& o) {
@@ -825,11 +775,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   }
   b.centerOfMass = com;
   uint32_t layers = 0, collidesWith = 0;
-  b.childHooks = 0;
   for (size_t i = 0; i < b.children.size(); ++i) {
     ColliderState* s = b.children[i];
     s->childIndex = static_cast<int>(i);
-    b.childHooks |= s->hooks;
     b.compound->addChildShape(ToBullet(s->posePosition - com + s->poseRotation * s->shapeOffset, s->poseRotation),
                               s->shape.get());
     layers |= 1u << (s->layer & 31);
@@ -1050,7 +998,6 @@ void PhysicsWorld::Impl::Step(float dt) {
     }
     b.preStepVelocity = ToVector3(b.body->getLinearVelocity());
   }
-  SeedPairs();
   world->stepSimulation(dt, 0, dt);
   ++steps;
   CheckJointBreaks();
