@@ -9,6 +9,17 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/threading/ThreadPool.h"
 
+Vector4 TexelView::SampleSlow(float u, float v) const {
+  int x, y;
+  // Clamped four-channel views have been looked at for a centre already.
+  if (!clampCentres_ && filter_ != FilterMode::Point && data_ && wrap_ != TextureWrapMode::Mirror &&
+      TexelBuffer::CentreTexel(Unwrapped(u) * width_ - 0.5f, width_, wrap_, x) &&
+      TexelBuffer::CentreTexel(Unwrapped(v) * height_ - 0.5f, height_, wrap_, y))
+    return Load(x, y);
+  if (!texels_) return {1, 1, 1, 1};
+  return filter_ == FilterMode::Point ? texels_->SamplePoint(u, v, wrap_) : texels_->Sample(u, v, wrap_);
+}
+
 KernelContext::KernelContext(const Material& material, const ::Texture* source, std::span<TexelBuffer* const> targets,
                              std::span<const std::shared_ptr<TexelBuffer>> snapshots,
                              std::span<const ::Texture* const> aliased)
@@ -60,11 +71,23 @@ RowOutputs::RowOutputs(const KernelContext& k, const RectInt& tile)
       width_(tile.width),
       targets_(std::min(k.targetCount(), 4)),
       values_(static_cast<size_t>(tile.width) * 4),
-      row_(static_cast<size_t>(tile.width)) {}
+      float4_(static_cast<size_t>(targets_)) {
+  for (int i = 0; i < targets_; ++i) {
+    const TexelBuffer& t = k.target(i);
+    float4_[static_cast<size_t>(i)] = t.type() == TexelType::Float && t.channels() == 4;
+    if (!float4_[static_cast<size_t>(i)]) row_.resize(static_cast<size_t>(tile.width));
+  }
+}
 
 void RowOutputs::Store(int y) {
   for (int i = 0; i < targets_; ++i) {
-    for (size_t x = 0; x < row_.size(); ++x) row_[x] = values_[x * 4 + static_cast<size_t>(i)];
+    const Vector4* v = values_.data() + i;
+    if (float4_[static_cast<size_t>(i)]) {
+      float* p = k_.target(i).Row(y) + static_cast<size_t>(x0_) * 4;
+      for (int x = 0; x < width_; ++x, p += 4, v += 4) p[0] = v->x, p[1] = v->y, p[2] = v->z, p[3] = v->w;
+      continue;
+    }
+    for (size_t x = 0; x < row_.size(); ++x, v += 4) row_[x] = *v;
     k_.target(i).StoreRow(x0_, y, width_, row_.data());
   }
 }
@@ -76,6 +99,10 @@ namespace {
 // Fewer texels than this make a tile that costs more to hand to another
 // thread than to write here.
 constexpr size_t kTexelsPerTile = 8192;
+// Tiles per thread taking part: a few, so that a worker that wakes late (or
+// is descheduled mid-tile on a busy machine) holds up at most a small tile
+// while the others take the rest.
+constexpr size_t kTilesPerThread = 4;
 
 // A step made ready to run: its targets' texels, and the inputs that are
 // also targets (read from copies taken when the step begins).
@@ -97,7 +124,8 @@ unsigned Participants(const KernelSchedule& schedule) {
 int RowsPerTile(int width, int height, const KernelSchedule& schedule, unsigned participants) {
   if (schedule.rowsPerTile > 0) return schedule.rowsPerTile;
   const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
-  const size_t tiles = std::min<size_t>(participants, texels / kTexelsPerTile);
+  if (participants < 2) return std::max(height, 1);
+  const size_t tiles = std::min<size_t>(participants * kTilesPerThread, texels / kTexelsPerTile);
   if (tiles < 2) return std::max(height, 1);
   return static_cast<int>((static_cast<size_t>(height) + tiles - 1) / tiles);
 }

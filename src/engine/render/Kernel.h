@@ -33,6 +33,7 @@
 // with Load(x + i, y + j), and a hot pass reads and writes whole rows
 // (TexelView::Rows, KernelContext::TargetRows; see TexelRows.h) at the speed
 // of a plain loop. Sample itself returns the texel at a texel centre.
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -67,6 +68,9 @@ class TexelView {
     width_ = texels->width();
     height_ = texels->height();
     channels_ = texels->channels();
+    widthF_ = static_cast<float>(width_);
+    heightF_ = static_cast<float>(height_);
+    clampCentres_ = filter_ != FilterMode::Point && wrap_ == TextureWrapMode::Clamp && channels_ == 4;
   }
 
   int width() const { return texels_ ? texels_->width() : 0; }
@@ -74,19 +78,27 @@ class TexelView {
   // Texel (x, y), clamped to the edge.
   Vector4 Load(int x, int y) const {
     if (channels_ != 4) return texels_ ? texels_->Load(x, y) : Vector4(1, 1, 1, 1);
-    x = x < 0 ? 0 : (x >= width_ ? width_ - 1 : x);
-    y = y < 0 ? 0 : (y >= height_ ? height_ - 1 : y);
-    return TexelAt<4>(data_ + (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4);
+    // As min and max, so that the clamps of neighbouring reads are shared
+    // and cost no branch.
+    x = std::min(std::max(x, 0), width_ - 1);
+    y = std::min(std::max(y, 0), height_ - 1);
+    return At(x, y);
   }
   // At normalised coordinates, filtered as the texture says.
   Vector4 Sample(float u, float v) const {
-    int x, y;
-    if (filter_ != FilterMode::Point && data_ && wrap_ != TextureWrapMode::Mirror &&
-        TexelBuffer::CentreTexel(Unwrapped(u) * width_ - 0.5f, width_, wrap_, x) &&
-        TexelBuffer::CentreTexel(Unwrapped(v) * height_ - 0.5f, height_, wrap_, y))
-      return Load(x, y);
-    if (!texels_) return {1, 1, 1, 1};
-    return filter_ == FilterMode::Point ? texels_->SamplePoint(u, v, wrap_) : texels_->Sample(u, v, wrap_);
+    if (clampCentres_) {
+      // One bilinear read at the centre of a texel returns that texel. The
+      // same decision as TexelBuffer::CentreTexel (to within 1/4096 of a
+      // texel), in fewer steps: the clamped coordinate times the size is at
+      // least 0, so truncation finds the nearest centre, and a centre is
+      // never past the last texel. NaN clamps to 0, which is no centre.
+      constexpr float kCentre = 1.0f / 4096.0f;
+      const float s = ClampUnit(u) * widthF_, t = ClampUnit(v) * heightF_;
+      const int x = static_cast<int>(s), y = static_cast<int>(t);
+      const float dx = (s - 0.5f) - static_cast<float>(x), dy = (t - 0.5f) - static_cast<float>(y);
+      if ((dx <= kCentre) & (dx >= -kCentre) & (dy <= kCentre) & (dy >= -kCentre)) return At(x, y);
+    }
+    return SampleSlow(u, v);
   }
   Vector4 Sample(Vector2 uv) const { return Sample(uv.x, uv.y); }
   const TexelBuffer* texels() const { return texels_; }
@@ -98,6 +110,12 @@ class TexelView {
   }
 
  private:
+  Vector4 At(int x, int y) const {
+    return TexelAt<4>(data_ + (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4);
+  }
+  Vector4 SampleSlow(float u, float v) const;
+  // Clamped to [0, 1]; NaN to 0.
+  static float ClampUnit(float t) { return t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f; }
   // The coordinate as a bilinear read wraps it (Clamp and Repeat only).
   float Unwrapped(float t) const { return wrap_ == TextureWrapMode::Clamp ? TexelBuffer::ClampUnit(t) : t; }
 
@@ -107,6 +125,8 @@ class TexelView {
   // The layout of a non-empty texture, taken when the view is made.
   const float* data_ = nullptr;
   int width_ = 0, height_ = 0, channels_ = 0;
+  float widthF_ = 0.0f, heightF_ = 0.0f;
+  bool clampCentres_ = false;  // bilinear, clamped, four channels: Sample's fast path
 };
 
 class KernelContext {
@@ -160,7 +180,8 @@ class KernelContext {
 
 namespace KernelDetail {
 // Per-texel results of one row, handed to the targets a row at a time so
-// that the storage layout is looked at once per row.
+// that the storage layout is looked at once per row: a four-channel float
+// target takes them straight from the slots.
 class RowOutputs {
  public:
   RowOutputs(const KernelContext& k, const RectInt& tile);
@@ -172,7 +193,9 @@ class RowOutputs {
   int x0_, width_, targets_;
   std::vector<Vector4> values_;  // four per texel, one for each target
   std::vector<Vector4> row_;
+  std::vector<char> float4_;  // per target: four float channels
 };
+
 }  // namespace KernelDetail
 
 // A kernel from a function of one texel: f(context, x, y, out) fills out[i]

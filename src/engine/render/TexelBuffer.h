@@ -5,6 +5,7 @@
 // (whole 1/255 steps for 8-bit channels, half floats for 16-bit ones), so a
 // pass that writes into an 8-bit texture loses exactly what a GPU would.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/math/Vector4.h"
@@ -24,8 +25,13 @@ inline Vector4 TexelAt(const float* p) {
     return {p[0], p[1], 0.0f, 1.0f};
   else if constexpr (Channels == 3)
     return {p[0], p[1], p[2], 1.0f};
-  else
-    return {p[0], p[1], p[2], p[3]};
+  else {
+    // One 16-byte read, which the vectoriser keeps whole.
+    static_assert(sizeof(Vector4) == 4 * sizeof(float));
+    Vector4 v;
+    std::memcpy(static_cast<void*>(&v), p, sizeof v);  // Vector4 is trivially copyable
+    return v;
+  }
 }
 
 class TexelBuffer {
