@@ -5,8 +5,8 @@
 thread_local CloneContext* CloneContext::current_ = nullptr;
 
 std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
-  static std::vector<Slot> slots(1);  // slot 0 stays empty
-  return slots;
+  if (slots_.empty()) slots_.emplace_back();  // slot 0 stays empty
+  return slots_;
 }
 
 std::vector<uint32_t>& ObjectTable::FreeList() {

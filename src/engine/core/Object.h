@@ -31,9 +31,8 @@ class ObjectTable {
   static ObjectId Allocate(Object* object);
   static void Release(ObjectId id);
   static Object* Resolve(ObjectId id) {
-    const auto& s = Slots();
-    if (id.generation == 0 || id.index >= s.size()) return nullptr;
-    const Slot& slot = s[id.index];
+    if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
     return slot.generation == id.generation ? slot.object : nullptr;
   }
   static bool IsAlive(ObjectId id) { return Resolve(id) != nullptr; }
@@ -50,6 +49,9 @@ class ObjectTable {
     uint32_t generation = 0;
     bool reserved = false;
   };
+  // Constant-initialised (empty until the first object), so that it exists
+  // before any object can and Resolve reads it without a call.
+  static constinit inline std::vector<Slot> slots_;
   static std::vector<Slot>& Slots();
   static std::vector<uint32_t>& FreeList();
 };

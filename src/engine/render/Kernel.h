@@ -49,6 +49,10 @@
 #include "engine/render/TexelBuffer.h"
 #include "engine/render/TexelRows.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 class Material;
 class RenderTexture;
 class Texture;
@@ -86,18 +90,8 @@ class TexelView {
   }
   // At normalised coordinates, filtered as the texture says.
   Vector4 Sample(float u, float v) const {
-    if (clampCentres_) {
-      // One bilinear read at the centre of a texel returns that texel. The
-      // same decision as TexelBuffer::CentreTexel (to within 1/4096 of a
-      // texel), in fewer steps: the clamped coordinate times the size is at
-      // least 0, so truncation finds the nearest centre, and a centre is
-      // never past the last texel. NaN clamps to 0, which is no centre.
-      constexpr float kCentre = 1.0f / 4096.0f;
-      const float s = ClampUnit(u) * widthF_, t = ClampUnit(v) * heightF_;
-      const int x = static_cast<int>(s), y = static_cast<int>(t);
-      const float dx = (s - 0.5f) - static_cast<float>(x), dy = (t - 0.5f) - static_cast<float>(y);
-      if ((dx <= kCentre) & (dx >= -kCentre) & (dy <= kCentre) & (dy >= -kCentre)) return At(x, y);
-    }
+    int x, y;
+    if (clampCentres_ && CentreTexel(u, v, x, y)) return At(x, y);
     return SampleSlow(u, v);
   }
   Vector4 Sample(Vector2 uv) const { return Sample(uv.x, uv.y); }
@@ -114,6 +108,35 @@ class TexelView {
     return TexelAt<4>(data_ + (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4);
   }
   Vector4 SampleSlow(float u, float v) const;
+  // Whether a bilinear read of a clamped view at (u, v) lies on a texel
+  // centre (which it then returns as it is), and which. The same decision
+  // as TexelBuffer::CentreTexel (to within 1/4096 of a texel), in fewer
+  // steps: the clamped coordinate times the size is at least 0, so
+  // truncation finds the nearest centre, and a centre is never past the
+  // last texel. NaN clamps to 0, which is no centre. Both axes at once
+  // where the machine has four-wide floats (the same IEEE steps).
+  bool CentreTexel(float u, float v, int& x, int& y) const {
+    constexpr float kCentre = 1.0f / 4096.0f;
+#if defined(__SSE2__)
+    // max and min pass their second operand on NaN and on equal zeros,
+    // as ClampUnit does.
+    const __m128 c = _mm_min_ps(_mm_max_ps(_mm_setr_ps(u, v, 0.0f, 0.0f), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    const __m128 s = _mm_mul_ps(c, _mm_setr_ps(widthF_, heightF_, 1.0f, 1.0f));
+    const __m128i i = _mm_cvttps_epi32(s);
+    const __m128 d = _mm_sub_ps(_mm_sub_ps(s, _mm_set1_ps(0.5f)), _mm_cvtepi32_ps(i));
+    const __m128 within = _mm_cmple_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), d), _mm_set1_ps(kCentre));
+    if ((_mm_movemask_ps(within) & 3) != 3) return false;
+    x = _mm_cvtsi128_si32(i);
+    y = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 0x55));
+    return true;
+#else
+    const float s = ClampUnit(u) * widthF_, t = ClampUnit(v) * heightF_;
+    x = static_cast<int>(s);
+    y = static_cast<int>(t);
+    const float dx = (s - 0.5f) - static_cast<float>(x), dy = (t - 0.5f) - static_cast<float>(y);
+    return (dx <= kCentre) & (dx >= -kCentre) & (dy <= kCentre) & (dy >= -kCentre);
+#endif
+  }
   // Clamped to [0, 1]; NaN to 0.
   static float ClampUnit(float t) { return t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f; }
   // The coordinate as a bilinear read wraps it (Clamp and Repeat only).

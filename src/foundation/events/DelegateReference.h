@@ -53,7 +53,8 @@ class DelegateReference final : public IDelegateReference<Signature> {
   // read-modify-writes per subscriber per publish): a publish calls its
   // handlers on the thread that owns their targets, and a handler must not
   // drop the last owner of its own target while it runs.
-  const Delegate<Signature>* Live(std::optional<Delegate<Signature>>&) const override {
+  const Delegate<Signature>* Live(std::optional<Delegate<Signature>>&) const override { return LiveInPlace(); }
+  const Delegate<Signature>* LiveInPlace() const {
     if (!delegate_.ObjectAlive()) return nullptr;
     if (weak_ && weakOwner_.expired()) return nullptr;
     return &delegate_;

@@ -89,8 +89,29 @@ class EventSubscription : public IEventSubscription {
   }
 
   Delivery Deliver(const void* payload) const override {
+    // Our own kind of reference hands out its handler in place: no copy to
+    // make room for (a Delegate is large, and clearing room for one on
+    // every delivery cost more than the call itself).
+    if (ownAction_) return DeliverTo(ownAction_->LiveInPlace(), payload);
     std::optional<Action> actionCopy;
-    const Action* action = ownAction_ ? ownAction_->Live(actionCopy) : actionReference_->Live(actionCopy);
+    return DeliverTo(actionReference_->Live(actionCopy), payload);
+  }
+
+  // One filter that accepts every payload, shared and held strongly.
+  static const FilterReference& AcceptAll() requires(sizeof...(TPayload) == 1) {
+    static const FilterReference acceptAll =
+        std::make_shared<const DelegateReference<bool(TPayload...)>>(Predicate([](TPayload...) { return true; }), true);
+    return acceptAll;
+  }
+
+  // Calls the handler at once, on this thread.
+  virtual void InvokeAction(const Action& action, TPayload... argument) const {
+    if (!action) throw ArgumentNullError("action");
+    action(argument...);
+  }
+
+ private:
+  Delivery DeliverTo(const Action* action, const void* payload) const {
     if (!action) return Delivery::Gone;
     if constexpr (sizeof...(TPayload) == 0) {
       (void)payload;
@@ -115,20 +136,6 @@ class EventSubscription : public IEventSubscription {
     return Delivery::Delivered;
   }
 
-  // One filter that accepts every payload, shared and held strongly.
-  static const FilterReference& AcceptAll() requires(sizeof...(TPayload) == 1) {
-    static const FilterReference acceptAll =
-        std::make_shared<const DelegateReference<bool(TPayload...)>>(Predicate([](TPayload...) { return true; }), true);
-    return acceptAll;
-  }
-
-  // Calls the handler at once, on this thread.
-  virtual void InvokeAction(const Action& action, TPayload... argument) const {
-    if (!action) throw ArgumentNullError("action");
-    action(argument...);
-  }
-
- private:
   template <class Reference>
   static Reference Checked(Reference reference, const char* paramName) {
     if (!reference) throw ArgumentNullError(paramName);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -171,13 +172,32 @@ TEST(TexelBuffer, KernelViewReadsTheSameBitsAsTheBuffer) {
           for (int x = -2; x < 10; ++x) {
             EXPECT_TRUE(same(view.Load(x, y), t.Load(x, y))) << x << "," << y;
             const float u = (x + 0.5f) / 7.0f, v = (y + 0.5f) / 5.0f;
-            for (float du : {0.0f, 1e-5f, 0.3f / 7.0f})
+            // Around the edge of what counts as a centre (1/4096 of a texel) too.
+            for (float du :
+                 {0.0f, 1e-5f, 0.3f / 7.0f, 0.9f / 4096 / 7, -0.9f / 4096 / 7, 1.1f / 4096 / 7, -1.1f / 4096 / 7})
               EXPECT_TRUE(same(view.Sample(u + du, v), filter == FilterMode::Point ? t.SamplePoint(u + du, v, wrap)
                                                                                    : t.Sample(u + du, v, wrap)))
                   << channels << " " << static_cast<int>(wrap) << " " << x << "," << y << " +" << du;
           }
+        // Coordinates a centre test could get wrong: NaN, signed zero, the ends.
+        for (float c : {std::nanf(""), -0.0f, 0.0f, 1.0f, -0.25f, 1.5f, 0.5f / 7.0f})
+          for (float v : {0.5f / 5.0f, c}) {
+            const Vector4 a = view.Sample(c, v);
+            const Vector4 b = filter == FilterMode::Point ? t.SamplePoint(c, v, wrap) : t.Sample(c, v, wrap);
+            EXPECT_TRUE(same(a, b) || (std::isnan(a.x) && std::isnan(b.x))) << c << "," << v;
+          }
       }
   }
+  // A wide texture, where the coordinate's rounding is coarse next to a texel.
+  TexelBuffer wide(513, 2, 4, TexelType::Float);
+  for (size_t i = 0; i < wide.data().size(); ++i) wide.data()[i] = static_cast<float>(i % 101) * 0.01f;
+  const TexelView view(&wide, TextureWrapMode::Clamp, FilterMode::Bilinear);
+  for (int x = -1; x <= 513; ++x)
+    for (int offset : {-1, 0, 1}) {
+      const float u = (x + 0.5f) / 513.0f + static_cast<float>(offset) * (1.0f / 513.0f), v = 1.5f / 2.0f;
+      const Vector4 a = view.Sample(u, v), b = wide.Sample(u, v, TextureWrapMode::Clamp);
+      EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << x << " " << offset;
+    }
 }
 
 TEST_F(KernelScheduleTest, RowsLoadAndCentreSamplesAgreeAndEveryThreadAndTileCountGivesTheSameBits) {
