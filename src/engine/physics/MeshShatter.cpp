@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -151,6 +152,18 @@ void ClipTriangle(SideBuilder& side, size_t subMesh, const uint32_t (&v)[3], con
   for (int k = 1; k + 1 < count; ++k) side.Triangle(subMesh, poly[0], poly[k], poly[k + 1]);
 }
 
+// The longest side of the box around the piece's used vertices.
+float LargestExtent(const MeshPiece& piece) {
+  Vector3 lo = Vector3::one() * Mathf::Infinity, hi = Vector3::one() * Mathf::NegativeInfinity;
+  for (const auto& s : piece.subMeshes)
+    for (const uint32_t i : s) {
+      lo = Vector3::Min(lo, piece.positions[i]);
+      hi = Vector3::Max(hi, piece.positions[i]);
+    }
+  const Vector3 e = hi - lo;
+  return lo.x > hi.x ? 0.0f : std::max(e.x, std::max(e.y, e.z));
+}
+
 }  // namespace
 
 namespace MeshSplitting {
@@ -186,6 +199,11 @@ bool MeshShatter::Shatter(const Vector3& point) {
   const std::string meshName = filter->sharedMesh()->name();
 
   std::vector<MeshPiece> pieces{MeshPiece::FromMesh(*filter->sharedMesh())};
+  // A plane through a corner leaves that corner alone on its side: a
+  // "piece" of a point, whose hull is only the collision margin. Such a
+  // speck rolls forever and keeps every piece it touches awake, so pieces
+  // smaller than this share of the whole are dropped.
+  const float speck = 1e-4f * LargestExtent(pieces.front());
   const Vector3 local = transform().InverseTransformPoint(point);
   for (int c = 0; c < cuts; ++c) {
     const Vector3 normal = Random::onUnitSphere();
@@ -193,8 +211,8 @@ bool MeshShatter::Shatter(const Vector3& point) {
     for (const MeshPiece& p : pieces) {
       MeshPiece front, back;
       MeshSplitting::Split(p, local, normal, front, back);
-      if (!front.empty()) next.push_back(std::move(front));
-      if (!back.empty()) next.push_back(std::move(back));
+      for (MeshPiece* side : {&front, &back})
+        if (!side->empty() && (speck == 0.0f || LargestExtent(*side) > speck)) next.push_back(std::move(*side));
     }
     pieces = std::move(next);
   }

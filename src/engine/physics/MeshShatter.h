@@ -13,6 +13,9 @@
 // `sendPostSplitMessage` is set every component of the object that is an
 // IPostSplitListener hears of them too.
 //
+// A plane through a corner can leave that corner alone on its side; such a
+// bare point is no piece and is dropped.
+//
 // The split is exact for convex meshes; the cut face of a concave one is
 // closed as if its cut were convex.
 #include <memory>

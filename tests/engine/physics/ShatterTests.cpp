@@ -164,3 +164,23 @@ TEST_F(ShatterTest, AMeshColliderWithoutAMeshOnABodyTakesNoPartAndCrashesNothing
   Steps(30);
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
+
+// Planes through a point near a corner meet the corner's edges right at
+// it; no piece may be left as a bare point (a hull of only the collision
+// margin, which rolls about forever).
+TEST_F(ShatterTest, NoPieceIsABarePoint) {
+  Random::InitState(1);
+  GameObject* block = Breakable(4, 2);
+  std::vector<GameObject*> pieces;
+  block->GetComponent<MeshShatter>()->OnPostSplit.Add([&](const std::vector<GameObject*>& p) { pieces = p; });
+  ASSERT_TRUE(block->GetComponent<MeshShatter>()->Shatter({0.9f, 3.8f, 0.9f}));
+  ASSERT_GE(pieces.size(), 8u);
+  float mass = 0.0f;
+  for (GameObject* piece : pieces) {
+    auto mesh = piece->GetComponent<MeshFilter>()->sharedMesh();
+    const Vector3 size = mesh->bounds().size();
+    EXPECT_GT(std::max(size.x, std::max(size.y, size.z)), 1e-3f) << piece->name();
+    mass += piece->GetComponent<Rigidbody>()->mass();
+  }
+  EXPECT_NEAR(mass, 8.0f, 1e-3f) << "the dropped points take no mass with them";
+}
