@@ -5,7 +5,7 @@
 // two, and the cut faces are closed. Every piece becomes a copy of the
 // object (its components included) showing its part of the mesh, with a
 // convex mesh collider of that part in place of the object's other colliders
-// and, with a rigid body, its share of the mass by the volume of its bounds;
+// and, with a rigid body, its share of the mass by its volume;
 // the object itself is destroyed. Pieces are one generation older and stop
 // shattering once they reach `generationLimit`.
 //
