@@ -67,23 +67,26 @@ class KaijuTest : public DisasterTest {
 
 // --- Embers ---
 
+// Fire counts and the seconds run after each: on above 50, the end starting
+// at 10 or less, cancelled by 60 within its 10 s, then off 10 s after 5.
+struct EmberStep {
+  int count;
+  float thenRun;
+  bool emitting, ending;
+};
+constexpr EmberStep kEmberSteps[] = {
+    {0, 1, false, false}, {51, 1, true, false}, {30, 1, true, false},
+    {10, 5, true, true},  {60, 8, true, false},  // within the 10 s: the end is cancelled
+    {5, 9, true, true},
+};
+
 TEST_F(KaijuTest, EmbersStartAbove50AndEnd10SecondsAfterFallingTo10) {
   GameObject* host = GameObject::Create("Embers");
   auto* particles = GameObject::CreateChild("Particles", *host)->AddComponent<ParticleSystemManager>();
   auto* view = host->AddComponent<EmberEffectView>();
   view->particleSystemManager = particles;
   Frame();
-  struct Step {
-    int count;
-    float thenRun;
-    bool emitting, ending;
-  };
-  const Step steps[] = {
-      {0, 1, false, false}, {51, 1, true, false}, {30, 1, true, false},
-      {10, 5, true, true},  {60, 8, true, false},  // within the 10 s: the end is cancelled
-      {5, 9, true, true},
-  };
-  for (const Step& s : steps) {
+  for (const EmberStep& s : kEmberSteps) {
     SCOPED_TRACE(s.count);
     view->fireCount.SetValue(s.count);
     Run(s.thenRun);
@@ -727,17 +730,7 @@ TEST_F(KaijuTest, EmbersFollowTheFireTableThroughTheBinding) {
       lit.pop_back();
     }
   };
-  struct Step {
-    int count;
-    float thenRun;
-    bool emitting, ending;
-  };
-  const Step steps[] = {
-      {0, 1, false, false}, {51, 1, true, false}, {30, 1, true, false},
-      {10, 5, true, true},  {60, 8, true, false},  // within the 10 s: the end is cancelled
-      {5, 9, true, true},
-  };
-  for (const Step& s : steps) {
+  for (const EmberStep& s : kEmberSteps) {
     SCOPED_TRACE(s.count);
     burn(s.count);
     EXPECT_EQ(view->fireCount.Value(), s.count);
