@@ -96,13 +96,8 @@ void LaserBeam::Collect(RenderCollector& collector) {
   DrawItem item;
   if (collector.needsGeometry()) {
     const RibbonPoint points[] = {{from, w, c, 0.0f}, {to, w, c, 1.0f}};
-    std::vector<Vector3> v;
-    std::vector<Color> col;
-    std::vector<Vector2> uv;
-    std::vector<uint32_t> idx;
-    Ribbon::Append(points, collector.view().position, false, v, col, uv, idx);
     auto mesh = collector.NewMesh();
-    Ribbon::Fill(*mesh, v, col, uv, idx);
+    Ribbon::Build(*mesh, points, collector.view().position, false);
     item.mesh = mesh;
   }
   item.material = material;

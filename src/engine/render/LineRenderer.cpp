@@ -25,13 +25,8 @@ void AddStrip(Renderer& r, RenderCollector& c, std::vector<RibbonPoint>& points,
   if (!material || points.size() < 2) return;
   DrawItem item;
   if (c.needsGeometry()) {
-    std::vector<Vector3> v;
-    std::vector<Color> col;
-    std::vector<Vector2> uv;
-    std::vector<uint32_t> idx;
-    Ribbon::Append(points, c.view().position, loop, v, col, uv, idx);
     auto mesh = c.NewMesh();
-    Ribbon::Fill(*mesh, v, col, uv, idx);
+    Ribbon::Build(*mesh, points, c.view().position, loop);
     item.mesh = mesh;
   }
   item.material = material;

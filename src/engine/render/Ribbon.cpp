@@ -40,4 +40,13 @@ void Fill(Mesh& mesh, std::vector<Vector3>& vertices, std::vector<Color>& colors
   mesh.SetTriangles(std::span<const uint32_t>(indices));
 }
 
+void Build(Mesh& mesh, std::span<const RibbonPoint> points, const Vector3& cameraPosition, bool loop) {
+  std::vector<Vector3> vertices;
+  std::vector<Color> colors;
+  std::vector<Vector2> uvs;
+  std::vector<uint32_t> indices;
+  Append(points, cameraPosition, loop, vertices, colors, uvs, indices);
+  Fill(mesh, vertices, colors, uvs, indices);
+}
+
 }  // namespace Ribbon

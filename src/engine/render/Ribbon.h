@@ -22,4 +22,6 @@ void Append(std::span<const RibbonPoint> points, const Vector3& cameraPosition, 
             std::vector<uint32_t>& indices);
 void Fill(Mesh& mesh, std::vector<Vector3>& vertices, std::vector<Color>& colors, std::vector<Vector2>& uvs,
           std::vector<uint32_t>& indices);
+// One strip through `points` straight into `mesh` (Append then Fill).
+void Build(Mesh& mesh, std::span<const RibbonPoint> points, const Vector3& cameraPosition, bool loop);
 }  // namespace Ribbon
