@@ -392,3 +392,34 @@ TEST_F(LifecycleTest, HooksSkipComponentsWithoutThemAndSurviveDestructionMidWalk
                                              "a.LateUpdate", "c.LateUpdate", "a.Render",    "c.Render"};
   EXPECT_EQ(calls, expected);
 }
+
+TEST_F(LifecycleTest, WalksStayInOrderAsComponentsLeaveOverSeveralFrames) {
+  // Gaps left in the walk lists (by idle components and by destruction)
+  // are closed between frames; each later destruction must still find
+  // its own entry.
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 6; ++i) {
+    objects.push_back(GameObject::Create("O"));
+    objects.back()->AddComponent<Component>();
+    objects.back()->AddComponent<Labelled>(std::to_string(i));
+  }
+  auto updates = [&] {
+    calls.clear();
+    Frame(0.0f);
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+      if (c.ends_with(".Update")) out.push_back(c.substr(0, c.size() - 7));
+    return out;
+  };
+  EXPECT_EQ(updates(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
+  Object::DestroyImmediate(objects[1]);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"0", "2", "3", "4", "5"}));
+  Object::DestroyImmediate(objects[4]);
+  Object::Destroy(objects[0]);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"2", "3", "5"}));
+  Object::DestroyImmediate(objects[5]);
+  objects[2]->AddComponent<Labelled>("6");
+  EXPECT_EQ(updates(), (std::vector<std::string>{"2", "3", "6"}));
+  Object::DestroyImmediate(objects[3]);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"2", "6"}));
+}

@@ -113,7 +113,6 @@ class Component : public Object {
   unsigned char contactHooks_ = 0x3F;  // ContactHook bits, stamped when made or learnt the same way
   int executionOrder_ = 0;             // ExecutionOrder(), cached when woken
   static constexpr uint32_t kUnlisted = static_cast<uint32_t>(-1);
-  uint32_t liveIndex_ = kUnlisted;
   uint32_t hookIndex_[4] = {kUnlisted, kUnlisted, kUnlisted, kUnlisted};  // place in each hook's walk list
   // How to copy this component (set for the class it was added as).
   std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;

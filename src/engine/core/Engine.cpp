@@ -52,6 +52,13 @@ void Engine::Guarded(Component& c, const char* hook, F&& call) {
   }
 }
 
+// By index: a system may be added while the others run (physics adds itself
+// when the first collider wakes).
+template <class F>
+void Engine::ForEachSystem(F&& fn) {
+  for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].system);
+}
+
 Engine::Engine(EngineConfig config) : config_(config), quitting_(std::make_unique<Event<>>()) {
   previous_ = CurrentEngine();
   CurrentEngine() = this;
@@ -134,7 +141,7 @@ void Engine::WalkHook(int hook, const char* name, F call) {
     if (list[i] == c && !(c->callbacks_ & bit)) {
       list[i] = nullptr;
       c->hookIndex_[hook] = Component::kUnlisted;
-      liveDirty_ = true;
+      hookGaps_ |= bit;
     }
   };
   size_t i = 0;
@@ -162,6 +169,7 @@ void Engine::StepSeconds(float seconds, float unscaledDelta) {
 }
 
 void Engine::RunStarts() {
+  if (startQueue_.empty()) return;
   // Components enabled while these Starts run wait for the next frame.
   std::vector<ObjectId> queue;
   queue.swap(startQueue_);
@@ -206,7 +214,7 @@ void Engine::ComponentAttached(Component& c) {
   ForEachSystem([&](EngineSystem& s) { s.ComponentAttached(c); });
   if (!c.awoken_) {
     c.awoken_ = true;
-    AddLive(c);
+    ListHooks(c);
     Guarded(c, "Awake", [&c] { c.Awake(); });
   }
   if (g->activeInHierarchy_ && c.enabled_ && !c.enableCalled_ && !c.destroyRequested_) EnableComponent(c);
@@ -220,7 +228,7 @@ void Engine::Awaken(GameObject& g) {
     if (c.destroyRequested_) continue;
     if (!c.awoken_) {
       c.awoken_ = true;
-      AddLive(c);
+      ListHooks(c);
       Guarded(c, "Awake", [&c] { c.Awake(); });
       if (!g.activeInHierarchy_) return;
     }
@@ -335,17 +343,12 @@ void Engine::DestroyNow(Object* object) {
 void Engine::Forget(Component& c) {
   routines_.StopAll(&c);
   ForEachSystem([&](EngineSystem& s) { s.ComponentDestroyed(c); });
-  if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
-    live_[c.liveIndex_] = nullptr;
-    liveDirty_ = true;
-  }
-  c.liveIndex_ = Component::kUnlisted;
   for (int h = 0; h < kHookCount; ++h) {
     std::vector<Component*>& list = hooks_[static_cast<size_t>(h)];
     uint32_t& index = c.hookIndex_[h];
     if (index < list.size() && list[index] == &c) {
       list[index] = nullptr;
-      liveDirty_ = true;
+      hookGaps_ |= 1u << h;
     }
     index = Component::kUnlisted;
   }
@@ -403,15 +406,7 @@ void Engine::DestroyGameObjectNow(GameObject& g) {
   }
 }
 
-// By index: a system may be added while the others run (physics adds itself
-// when the first collider wakes).
-void Engine::ForEachSystem(const std::function<void(EngineSystem&)>& fn) {
-  for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].system);
-}
-
-void Engine::AddLive(Component& c) {
-  c.liveIndex_ = static_cast<uint32_t>(live_.size());
-  live_.push_back(&c);
+void Engine::ListHooks(Component& c) {
   c.executionOrder_ = c.ExecutionOrder();
   for (int h = 0; h < kHookCount; ++h) {
     if (!(c.callbacks_ & (1u << h))) continue;
@@ -424,16 +419,18 @@ void Engine::AddLive(Component& c) {
   }
 }
 
+// Only the lists with gaps, and in them only from the first gap on.
 void Engine::Compact() {
-  if (!liveDirty_) return;
-  std::erase(live_, nullptr);
-  for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = static_cast<uint32_t>(i);
+  if (!hookGaps_) return;
   for (int h = 0; h < kHookCount; ++h) {
+    if (!(hookGaps_ & (1u << h))) continue;
     std::vector<Component*>& list = hooks_[static_cast<size_t>(h)];
-    std::erase(list, nullptr);
-    for (size_t i = 0; i < list.size(); ++i) list[i]->hookIndex_[h] = static_cast<uint32_t>(i);
+    const auto first = std::find(list.begin(), list.end(), nullptr);
+    list.erase(std::remove(first, list.end(), nullptr), list.end());
+    for (size_t i = static_cast<size_t>(first - list.begin()); i < list.size(); ++i)
+      list[i]->hookIndex_[h] = static_cast<uint32_t>(i);
   }
-  liveDirty_ = false;
+  hookGaps_ = 0;
 }
 
 void Engine::SortHooks() {

@@ -141,12 +141,13 @@ class Engine {
   void CollectDestroy(GameObject& g);
   void Forget(Component& c);
   void MarkDestroyRequested(GameObject& g);
-  void AddLive(Component& c);
+  void ListHooks(Component& c);
   template <class F>
   static void Guarded(Component& c, const char* hook, F&& call);
   template <class F>
   void WalkHook(int hook, const char* name, F call);
-  void ForEachSystem(const std::function<void(EngineSystem&)>& fn);
+  template <class F>
+  void ForEachSystem(F&& fn);
   void Compact();
   void SortHooks();
 
@@ -164,7 +165,6 @@ class Engine {
   RoutineScheduler routines_;
   std::unique_ptr<SceneManagerState> scenes_;
   std::vector<SystemEntry> systems_;
-  std::vector<Component*> live_;  // awake components in wake order; null when gone
   // Per frame hook (Update, LateUpdate, FixedUpdate, OnRenderObject): the
   // live components whose class overrides it, in wake order, so that a walk
   // touches only components with work. A component leaves a list the first
@@ -184,6 +184,6 @@ class Engine {
   bool quitRequested_ = false;
   bool quitAnnounced_ = false;
   std::unique_ptr<Event<>> quitting_;
-  bool liveDirty_ = false;
+  unsigned hookGaps_ = 0;  // bit h: hook list h holds null entries
   Engine* previous_ = nullptr;
 };
