@@ -46,6 +46,7 @@ void BuildPile(int count, bool listening = false) {
 struct BulletPile {
   explicit BulletPile(int count) {
     world.setGravity(btVector3(0, -9.81f, 0));
+    world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
     floor.addChildShape(btTransform::getIdentity(), &floorBox);
     Add(floor, 0.0f, btVector3(0, -0.5f, 0));
     box.addChildShape(btTransform::getIdentity(), &unitBox);

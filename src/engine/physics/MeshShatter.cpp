@@ -153,15 +153,30 @@ void ClipTriangle(SideBuilder& side, size_t subMesh, const uint32_t (&v)[3], con
 }
 
 // The longest side of the box around the piece's used vertices.
-float LargestExtent(const MeshPiece& piece) {
+float LargestExtent(const MeshPiece& piece, const Vector3& scale = Vector3::one()) {
   Vector3 lo = Vector3::one() * Mathf::Infinity, hi = Vector3::one() * Mathf::NegativeInfinity;
   for (const auto& s : piece.subMeshes)
     for (const uint32_t i : s) {
       lo = Vector3::Min(lo, piece.positions[i]);
       hi = Vector3::Max(hi, piece.positions[i]);
     }
-  const Vector3 e = hi - lo;
+  const Vector3 e = Vector3::Scale(hi - lo, scale);
   return lo.x > hi.x ? 0.0f : std::max(e.x, std::max(e.y, e.z));
+}
+
+// Twice the volume over the area, under the object's scale: the thickness
+// of a slab, the mean thickness of a wedge.
+float Thickness(const MeshPiece& piece, const Vector3& scale) {
+  double area = 0.0;
+  for (const auto& s : piece.subMeshes)
+    for (size_t t = 0; t + 2 < s.size(); t += 3) {
+      const Vector3 a = Vector3::Scale(piece.positions[s[t]], scale);
+      const Vector3 b = Vector3::Scale(piece.positions[s[t + 1]], scale);
+      const Vector3 c = Vector3::Scale(piece.positions[s[t + 2]], scale);
+      area += 0.5 * Vector3::Cross(b - a, c - a).magnitude();
+    }
+  const float volume = piece.Volume() * std::fabs(scale.x * scale.y * scale.z);
+  return area > 0.0 ? static_cast<float>(2.0 * volume / area) : 0.0f;
 }
 
 }  // namespace
@@ -204,6 +219,15 @@ bool MeshShatter::Shatter(const Vector3& point) {
   // speck rolls forever and keeps every piece it touches awake, so pieces
   // smaller than this share of the whole are dropped.
   const float speck = 1e-4f * LargestExtent(pieces.front());
+  // Planes that meet at a small angle leave a flake between them, thinner
+  // than the collision margin and a ten-thousandth of its neighbours' mass:
+  // it spins between them and keeps their heap awake. Pieces thinner than
+  // this share of the whole (in the world, under the object's scale) go too.
+  const Vector3 scale = transform().lossyScale();
+  const float flake = 5e-3f * LargestExtent(pieces.front(), scale);
+  auto isPiece = [&](const MeshPiece& p) {
+    return !p.empty() && (speck == 0.0f || LargestExtent(p) > speck) && (flake == 0.0f || Thickness(p, scale) > flake);
+  };
   const Vector3 local = transform().InverseTransformPoint(point);
   for (int c = 0; c < cuts; ++c) {
     const Vector3 normal = Random::onUnitSphere();
@@ -212,7 +236,7 @@ bool MeshShatter::Shatter(const Vector3& point) {
       MeshPiece front, back;
       MeshSplitting::Split(p, local, normal, front, back);
       for (MeshPiece* side : {&front, &back})
-        if (!side->empty() && (speck == 0.0f || LargestExtent(*side) > speck)) next.push_back(std::move(*side));
+        if (isPiece(*side)) next.push_back(std::move(*side));
     }
     pieces = std::move(next);
   }

@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -131,6 +132,31 @@ struct ForgetContacts : btOverlapCallback {
   btManifoldArray manifolds;
 };
 
+// The convex hull of the points (x, y, z in a row), about `middle`. Bullet
+// rounds a hull by its margin outside its points: built of the points
+// themselves, a hull would stand out of its mesh by the margin, and the
+// pieces of a shattered object, which share their cut faces, would start
+// sunk into each other by twice the margin and be pushed apart. So the
+// hull is shrunk by the margin and rounded back out to the mesh's faces. A
+// piece too thin to shrink keeps its own points and the full margin.
+std::unique_ptr<btConvexHullShape> MakeHull(const std::vector<float>& points, const btVector3& middle) {
+  auto hull = std::make_unique<btConvexHullShape>();
+  float margin = kHullMargin;
+  btConvexHullComputer shrunk;
+  const float shrink = shrunk.compute(points.data(), static_cast<int>(3 * sizeof(float)),
+                                      static_cast<int>(points.size() / 3), kHullMargin, 0.25f);
+  if (shrink >= 0.25f * kHullMargin && shrunk.vertices.size() >= 4) {
+    for (int i = 0; i < shrunk.vertices.size(); ++i) hull->addPoint(shrunk.vertices[i] - middle, false);
+    margin = shrink;
+  } else {
+    for (size_t i = 0; i + 2 < points.size(); i += 3)
+      hull->addPoint(btVector3(points[i], points[i + 1], points[i + 2]) - middle, false);
+  }
+  hull->recalcLocalAabb();
+  hull->setMargin(margin);
+  return hull;
+}
+
 // How far beyond touching a body still counts as resting on a collider.
 constexpr float kWakeMargin = 0.05f;
 
@@ -199,6 +225,12 @@ PhysicsWorld::Impl::Impl() {
       std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
   pairFilter = std::make_unique<PairFilter>();
   world->getPairCache()->setOverlapFilterCallback(pairFilter.get());
+  // Two friction directions on every contact point. With Bullet's one, a
+  // point holds only along the way it already slides (or, when still, along
+  // one fixed direction): a push across that, as a heap's pieces and a
+  // leaning board give each other, goes unresisted, so such bodies crept at
+  // a tenth of a metre a second and never slept.
+  world->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
   world->setGravity(ToBullet(gravity));
   // Static colliders are refreshed by us when they move.
   world->setForceUpdateAllAabbs(false);
@@ -465,12 +497,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& s) {
         // piece keeps its original's frame).
         s.shapeOffset = (mn + mx) * 0.5f;
         const btVector3 middle = ToBullet(s.shapeOffset);
-        auto hull = std::make_unique<btConvexHullShape>();
-        for (size_t i = 0; i + 2 < s.meshVertices.size(); i += 3)
-          hull->addPoint(btVector3(s.meshVertices[i], s.meshVertices[i + 1], s.meshVertices[i + 2]) - middle, false);
-        hull->recalcLocalAabb();
-        hull->setMargin(kHullMargin);
-        s.shape = std::move(hull);
+        s.shape = MakeHull(s.meshVertices, middle);
       } else {
         s.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
             static_cast<int>(s.meshIndices.size() / 3), s.meshIndices.data(), static_cast<int>(3 * sizeof(int)), count,

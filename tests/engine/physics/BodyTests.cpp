@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "PhysicsFixture.h"
@@ -264,6 +265,59 @@ TEST_F(BodyTest, MaterialsSetFrictionAndBounciness) {
   }
   EXPECT_TRUE(landed);
   EXPECT_GT(highest, 2.0f);
+}
+
+// Friction holds a contact every way along its surface, not only the way it
+// already slides: a board leaning on a wall stands, however the two are
+// turned. (Each contact once held only along its own sliding, or along one
+// fixed direction when still; the wall's push on the board's foot is across
+// that, so leaning boards and heaps of debris crept at a tenth of a metre a
+// second and never slept.)
+TEST_F(BodyTest, ABoardLeaningOnAWallStandsAndSleeps) {
+  Floor();
+  for (const float turn : {0.0f, 35.0f, 90.0f}) {
+    GameObject* rig = GameObject::Create("Rig");
+    GameObject* board = GameObject::CreateChild("Board", *rig);
+    auto* shape = board->AddComponent<BoxCollider>();
+    shape->SetSize({0.2f, 3.0f, 1.0f});
+    board->transform().SetLocalRotation(Quaternion::Euler(0, 0, 20));
+    board->transform().SetLocalPosition({0, 0.001f - shape->bounds().min().y, 0});
+    // The wall stands against the board's top, on the side it leans to.
+    const Bounds lean = shape->bounds();
+    const bool right = lean.max().x > -lean.min().x;
+    GameObject* wall = GameObject::CreateChild("Wall", *rig);
+    wall->AddComponent<BoxCollider>()->SetSize({1, 4, 2});
+    wall->transform().SetLocalPosition({right ? lean.max().x + 0.5f : lean.min().x - 0.5f, 2, 0});
+    rig->transform().SetPositionAndRotation({10.0f * turn / 35.0f - 10.0f, 0, 0}, Quaternion::Euler(0, turn, 0));
+    auto* rb = board->AddComponent<Rigidbody>();
+    Steps(25);
+    const Vector3 start = board->transform().position();
+    Steps(250);
+    EXPECT_LT((board->transform().position() - start).magnitude(), 0.005f) << turn;
+    EXPECT_TRUE(rb->IsSleeping()) << turn;
+  }
+}
+
+// A hull collides at its mesh's faces, not a collision margin outside them:
+// it rests on the floor, and two hulls whose faces lie flush (the halves of
+// a cut) start touching, not sunk into each other and pushed apart.
+TEST_F(BodyTest, HullsCollideAtTheirFacesSoFlushHullsStayPut) {
+  Floor();
+  std::vector<GameObject*> cubes;
+  for (const float x : {0.0f, 1.0f}) {
+    GameObject* g = GameObject::Create("Cube");
+    g->transform().SetPosition({x, 0.5f, 0});
+    auto* hull = g->AddComponent<MeshCollider>();
+    hull->SetPrimitive(PrimitiveType::Cube);
+    hull->SetConvex(true);
+    g->AddComponent<Rigidbody>();
+    cubes.push_back(g);
+  }
+  Steps(50);
+  for (GameObject* g : cubes) {
+    EXPECT_NEAR(g->transform().position().y, 0.5f, 0.003f);
+    EXPECT_NEAR(std::fabs(g->transform().position().x - 0.5f), 0.5f, 0.003f) << "pushed apart";
+  }
 }
 
 TEST_F(BodyTest, MeshesCollideAsSurfacesOrAsHulls) {

@@ -184,3 +184,47 @@ TEST_F(ShatterTest, NoPieceIsABarePoint) {
   }
   EXPECT_NEAR(mass, 8.0f, 1e-3f) << "the dropped points take no mass with them";
 }
+
+// Planes through one point that meet at a small angle leave a flake between
+// them, thinner than a collision margin and a ten-thousandth of the mass of
+// its neighbours: it spins between them and keeps their heap awake. Such a
+// flake is no piece.
+TEST_F(ShatterTest, NoPieceIsAFlake) {
+  Random::InitState(7);  // two of its three planes meet at a small angle
+  GameObject* block = Breakable(3, 2);
+  std::vector<GameObject*> pieces;
+  block->GetComponent<MeshShatter>()->OnPostSplit.Add([&](const std::vector<GameObject*>& p) { pieces = p; });
+  ASSERT_TRUE(block->GetComponent<MeshShatter>()->Shatter({0, 2, 0}));
+  ASSERT_GE(pieces.size(), 4u);
+  float mass = 0.0f;
+  for (GameObject* piece : pieces) {
+    const MeshPiece mesh = MeshPiece::FromMesh(*piece->GetComponent<MeshFilter>()->sharedMesh());
+    double area = 0.0;
+    for (const auto& s : mesh.subMeshes)
+      for (size_t t = 0; t + 2 < s.size(); t += 3) {
+        auto world = [&](uint32_t i) { return Vector3::Scale(mesh.positions[i], {2, 4, 2}); };
+        area += 0.5 * Vector3::Cross(world(s[t + 1]) - world(s[t]), world(s[t + 2]) - world(s[t])).magnitude();
+      }
+    const double thickness = 2.0 * mesh.Volume() * 16.0 / area;
+    EXPECT_GT(thickness, 0.02) << piece->name() << ": a two-hundredth of the block's height";
+    mass += piece->GetComponent<Rigidbody>()->mass();
+  }
+  EXPECT_NEAR(mass, 8.0f, 1e-3f) << "a dropped flake takes no mass with it";
+}
+
+// The pieces of a block broken where it stands come to rest and sleep.
+class ShatterHeapTest : public ShatterTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShatterHeapTest, ABrokenBlocksHeapSettlesAndSleeps) {
+  Random::InitState(GetParam());
+  Floor();
+  GameObject* block = Breakable(3, 2);
+  std::vector<GameObject*> pieces;
+  block->GetComponent<MeshShatter>()->OnPostSplit.Add([&](const std::vector<GameObject*>& p) { pieces = p; });
+  Steps(50);
+  ASSERT_TRUE(block->GetComponent<MeshShatter>()->Shatter(block->transform().position()));
+  Steps(1000);
+  for (GameObject* piece : pieces) EXPECT_TRUE(piece->GetComponent<Rigidbody>()->IsSleeping()) << piece->name();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ShatterHeapTest, ::testing::Range(1, 6));
