@@ -1,11 +1,14 @@
 // Data-texture passes against plain loops over the same floats: a 5-point
 // stencil over a 4-channel float texture read through rows, through Load and
 // through Sample at texel centres, on one thread; the row kernel on 1 to 15
-// threads; a sequence of passes as one job; an empty pass; and read-back.
+// threads, with the workers asleep (the first pass of a step) and kept warm
+// (a later one); four passes as Blits, as Blits under a KeepWarm and as one
+// sequence (one job), on 1 to 15 threads; an empty pass; and read-back.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "Compare.h"
@@ -18,6 +21,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
+#include "engine/threading/ThreadPool.h"
 
 namespace {
 
@@ -145,7 +149,10 @@ BENCHMARK(BM_StencilOneThread)
     ->Unit(benchmark::kMicrosecond);
 
 // The row kernel on range(1) threads against the plain loop on one:
-// "speedup" is plain time over engine time.
+// "speedup" is plain time over engine time. range(2) 0: the plain turn
+// between passes lets the workers fall asleep, as between simulation steps,
+// so each pass pays for waking them; 1: a KeepWarm lives throughout, so a
+// pass finds them awake, as every pass of a step after its first does.
 void BM_StencilThreads(benchmark::State& state) {
   ::Engine engine;
   RenderSystem::Of().kernelSchedule().threads = static_cast<int>(state.range(1));
@@ -153,21 +160,29 @@ void BM_StencilThreads(benchmark::State& state) {
   s.Engine(0);
   s.Plain();
   if (!s.Same(0.0f)) state.SkipWithError("the kernel and the plain loop disagree");
+  std::optional<ThreadPool::KeepWarm> warm;
+  if (state.range(2) != 0) warm.emplace();
   CompareWithPlain(
       state, [&] { s.Engine(0); }, [&] { s.Plain(); });
   state.counters["speedup"] = 1.0 / state.counters["ratio"];
+  state.SetLabel(state.range(2) != 0 ? "warm" : "asleep");
 }
 BENCHMARK(BM_StencilThreads)
-    ->ArgsProduct({{65, 257, 513}, {1, 2, 4, 8, 15}})
+    ->ArgsProduct({{65, 257, 513}, {1, 2, 4, 8, 15}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// Four stencil passes ping-ponging between two textures: as four Blits, or
-// as one sequence (one job, barriers between the passes), all threads.
+// One simulation step of four stencil passes ping-ponging between two
+// textures, on range(2) threads, against the plain loop doing the same on
+// one: range(1) 0: four Blits; 1: four Blits under a KeepWarm held for the
+// step; 2: one sequence (one job, barriers between the passes). The plain
+// turn between steps lets the workers fall asleep, so each step pays for
+// waking them once (or, as four bare Blits, up to four times).
 void BM_FourPassStep(benchmark::State& state) {
   ::Engine engine;
   const int n = static_cast<int>(state.range(0));
-  const bool sequence = state.range(1) != 0;
+  const int how = static_cast<int>(state.range(1));
+  RenderSystem::Of().kernelSchedule().threads = static_cast<int>(state.range(2));
   StencilSetup s(n);
   Material back("Bench/Stencil");
   back.SetTexture("_In", s.output);
@@ -186,10 +201,14 @@ void BM_FourPassStep(benchmark::State& state) {
   CompareWithPlain(
       state,
       [&] {
-        if (sequence)
+        if (how == 2) {
           step.Run();
-        else
+        } else if (how == 1) {
+          const ThreadPool::KeepWarm warm;
           blits();
+        } else {
+          blits();
+        }
       },
       [&] {
         for (int i = 0; i < 2; ++i) {
@@ -199,9 +218,13 @@ void BM_FourPassStep(benchmark::State& state) {
         benchmark::DoNotOptimize(a.data());
       });
   state.counters["speedup"] = 1.0 / state.counters["ratio"];
-  state.SetLabel(sequence ? "sequence" : "blits");
+  state.SetLabel(how == 2 ? "sequence" : (how == 1 ? "warm blits" : "blits"));
 }
-BENCHMARK(BM_FourPassStep)->ArgsProduct({{65, 257, 513}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FourPassStep)
+    ->ArgsProduct({{65}, {0, 1, 2}, {15}})
+    ->ArgsProduct({{257, 513}, {0, 1, 2}, {1, 2, 4, 8, 15}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // A pass with no work at 65 x 65 (just over a tile) against calling the
 // kernel directly, which is what running it inline at least costs.

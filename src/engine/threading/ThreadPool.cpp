@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -11,6 +12,15 @@ namespace {
 // tens of microseconds): long enough to catch the next pass of a frame,
 // short enough not to take a shared core from anyone for long.
 constexpr int kIdleSpins = 2000;
+// Inside a KeepWarm, how long a worker watches with no job before it
+// sleeps all the same: a scope held across something long (or forgotten)
+// must not keep cores busy for nothing.
+constexpr auto kWarmWatch = std::chrono::milliseconds(2);
+// Tries at the pool's lock before blocking on it. Every helper of a job
+// takes the lock once to join, at the same moment; a thread that blocks
+// there sleeps in the kernel and takes as long to come back as a woken
+// worker, so it is worth spinning for the few holds ahead of it.
+constexpr int kLockTries = 1000;
 
 void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -79,8 +89,13 @@ class ThreadPool::Job {
   unsigned unsignalled = 0;  // of those, not yet woken; under the pool's lock
 
  private:
+  // Raises open_ to `phase`, never lowers it: the thread that opened a
+  // phase may be held up between its ticket and this, long enough for the
+  // others to run that phase and open a later one.
   void Publish(uint32_t phase) {
-    open_.store(phase, std::memory_order_release);
+    uint32_t o = open_.load(std::memory_order_relaxed);
+    while (o < phase && !open_.compare_exchange_weak(o, phase, std::memory_order_release, std::memory_order_relaxed)) {
+    }
     open_.notify_all();
   }
   void Fail() {
@@ -127,6 +142,7 @@ ThreadPool::~ThreadPool() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    Posted();
   }
   wake_.notify_all();
   for (auto& t : workers_) t.join();
@@ -137,21 +153,70 @@ ThreadPool& ThreadPool::Shared() {
   return pool;
 }
 
+ThreadPool::KeepWarm::KeepWarm(ThreadPool& pool) : pool_(pool) {
+  // Only a hint to the workers' watch: nothing is published through it.
+  pool_.warm_.fetch_add(1, std::memory_order_relaxed);
+}
+
+ThreadPool::KeepWarm::~KeepWarm() { pool_.warm_.fetch_sub(1, std::memory_order_relaxed); }
+
+// Spins, without the lock, until work is posted (true) or the watch is
+// over (false): a moment, or while a KeepWarm lives up to kWarmWatch.
+bool ThreadPool::Watch() {
+  watching_.fetch_add(1, std::memory_order_relaxed);
+  bool posted = false;
+  std::chrono::steady_clock::time_point giveUp{};
+  for (int i = 0;; ++i) {
+    if (waiting_.load(std::memory_order_relaxed) != 0) {
+      posted = true;
+      break;
+    }
+    if (i < kIdleSpins) {
+      CpuRelax();
+      continue;
+    }
+    if (warm_.load(std::memory_order_relaxed) == 0) break;
+    const auto now = std::chrono::steady_clock::now();
+    if (giveUp == std::chrono::steady_clock::time_point{})
+      giveUp = now + kWarmWatch;
+    else if (now >= giveUp)
+      break;
+    // Past the first moment, watch between yields: on a busy machine a
+    // thread of the job (or the caller) may be waiting for this core.
+    std::this_thread::yield();
+  }
+  watching_.fetch_sub(1, std::memory_order_relaxed);
+  return posted;
+}
+
+void ThreadPool::Lock(std::unique_lock<std::mutex>& lock) {
+  for (int i = 0; i < kLockTries; ++i) {
+    if (lock.try_lock()) return;
+    CpuRelax();
+  }
+  lock.lock();
+}
+
 void ThreadPool::WorkerLoop() {
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(mutex_, std::defer_lock);
   for (;;) {
+    // Everything posted is seen again under the lock; what the watch saw
+    // is only a reason to look.
+    const bool posted = Watch();
+    Lock(lock);
     if (!WorkWaiting()) {
-      // Watch for the next job a little while before sleeping.
-      lock.unlock();
-      for (int i = 0; i < kIdleSpins && jobsWaiting_.load(std::memory_order_relaxed) == 0; ++i) CpuRelax();
-      lock.lock();
+      if (posted) {
+        // Others took it first; the next job may be just behind.
+        lock.unlock();
+        continue;
+      }
       wake_.wait(lock, [this] { return WorkWaiting(); });
     }
     if (!jobs_.empty()) {
       std::shared_ptr<Job> job = jobs_.front();
       if (--job->wanted == 0) {
         jobs_.erase(jobs_.begin());
-        jobsWaiting_.store(static_cast<unsigned>(jobs_.size()), std::memory_order_relaxed);
+        Posted();
       }
       // Spread the wake-ups: each helper that joins wakes up to two more.
       const unsigned more = std::min(job->unsignalled, 2u);
@@ -159,16 +224,14 @@ void ThreadPool::WorkerLoop() {
       lock.unlock();
       for (unsigned i = 0; i < more; ++i) wake_.notify_one();
       job->Participate();
-      job.reset();
-      lock.lock();
       continue;
     }
     if (queue_.empty()) return;  // stopping and drained
     std::function<void()> task = std::move(queue_.front());
     queue_.pop_front();
+    Posted();
     lock.unlock();
     task();
-    lock.lock();
   }
 }
 
@@ -178,6 +241,7 @@ std::future<void> ThreadPool::Submit(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
     queue_.emplace_back([packaged] { (*packaged)(); });
+    Posted();
   }
   wake_.notify_one();
   return result;
@@ -210,20 +274,30 @@ void ThreadPool::RunPhases(size_t phases, size_t maxChunks, unsigned threads, Fu
   // Shared with the helpers: one may still be leaving when this returns.
   auto job = std::make_shared<Job>(phases, beginPhase, run);
   job->Open(0);
+  bool wake = false;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_, std::defer_lock);
+    Lock(lock);
     job->wanted = static_cast<unsigned>(helpers);
-    job->unsignalled = job->wanted - 1;
+    // Watching workers will come by themselves; wake only for the rest. A
+    // worker counted here that stops watching sees the job under the lock
+    // before it sleeps, so counting it never leaves the job short.
+    const unsigned watching = std::min(job->wanted, watching_.load(std::memory_order_relaxed));
+    job->unsignalled = job->wanted - watching;
+    if (job->unsignalled > 0) {
+      --job->unsignalled;
+      wake = true;
+    }
     jobs_.push_back(job);
-    jobsWaiting_.store(static_cast<unsigned>(jobs_.size()), std::memory_order_relaxed);
+    Posted();
   }
-  wake_.notify_one();
+  if (wake) wake_.notify_one();
   job->Participate();
   {
     // Every chunk is done; helpers that have not come are not needed.
-    std::lock_guard lock(mutex_);
-    std::erase(jobs_, job);
-    jobsWaiting_.store(static_cast<unsigned>(jobs_.size()), std::memory_order_relaxed);
+    std::unique_lock lock(mutex_, std::defer_lock);
+    Lock(lock);
+    if (std::erase(jobs_, job) > 0) Posted();
   }
   job->Rethrow();
 }

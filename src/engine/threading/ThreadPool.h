@@ -6,8 +6,9 @@
 // has chunks to share (the caller wakes one, each helper that joins wakes up
 // to two more), and the caller starts at once, so a worker that wakes late
 // finds the work done rather than holding the caller up. Idle workers watch
-// for a new job for a moment before they sleep: the passes of a frame come
-// in quick succession.
+// for a new job for a moment before they sleep, and for as long as a
+// KeepWarm lives (up to a few milliseconds): a sleeping worker takes far
+// longer to wake than a pass of a simulation step takes to run.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -30,6 +31,23 @@ class ThreadPool {
 
   // The process-wide pool.
   static ThreadPool& Shared();
+
+  // While one lives, the workers that come to a job watch for the next one
+  // instead of falling asleep, so that the passes of one simulation step
+  // find them awake. Hold one across the step (not across a frame): it
+  // wakes no one itself, so a step whose passes all run inline costs
+  // nothing, and a worker that finds no job for a few milliseconds sleeps
+  // anyway. Scopes may nest and may be held on any thread.
+  class KeepWarm {
+   public:
+    explicit KeepWarm(ThreadPool& pool = Shared());
+    ~KeepWarm();
+    KeepWarm(const KeepWarm&) = delete;
+    KeepWarm& operator=(const KeepWarm&) = delete;
+
+   private:
+    ThreadPool& pool_;
+  };
 
   // Kernels size their tiles by it.
   unsigned WorkerCount() const { return static_cast<unsigned>(workers_.size()); }
@@ -54,13 +72,22 @@ class ThreadPool {
  private:
   class Job;
   void WorkerLoop();
+  bool Watch();
+  void Lock(std::unique_lock<std::mutex>& lock);
   bool WorkWaiting() const { return stopping_ || !queue_.empty() || !jobs_.empty(); }
+  void Posted() {  // under the lock, after jobs_, queue_ or stopping_ change
+    waiting_.store(static_cast<unsigned>(jobs_.size() + queue_.size()) + (stopping_ ? 1u : 0u),
+                   std::memory_order_relaxed);
+  }
 
   std::vector<std::thread> workers_;
   std::deque<std::function<void()>> queue_;
   std::vector<std::shared_ptr<Job>> jobs_;  // jobs that still want helpers, oldest first
-  std::atomic<unsigned> jobsWaiting_{0};    // jobs_.size(), read without the lock by idle workers
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
+  // Read without the lock by watching workers, apart from what they write.
+  alignas(64) std::atomic<unsigned> waiting_{0};   // jobs, tasks and the stop that wait: a hint, see Posted
+  std::atomic<unsigned> warm_{0};                  // KeepWarm scopes alive
+  alignas(64) std::atomic<unsigned> watching_{0};  // workers watching for work rather than asleep
 };

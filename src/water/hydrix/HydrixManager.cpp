@@ -4,10 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/threading/ThreadPool.h"
 #include "water/hydrix/HydrixReader.h"
-#include "water/records/HydrixSample.h"
 #include "water/hydrix/HydrixSimulation.h"
 #include "water/hydrix/KestovHelper.h"
+#include "water/records/HydrixSample.h"
 
 namespace HYDRIX {
 
@@ -38,6 +39,9 @@ void HydrixManager::OnRenderObject() {
 void HydrixManager::UpdateAllSimulations(float delta) {
   // Copies: a subscriber of OnUpdated may enable or disable simulations.
   const std::vector<HydrixSimulation*> sims = HydrixSimulation::Instances();
+  // The step's passes follow one another closely: workers that wake for
+  // the first stay awake for the rest instead of each pass waking them.
+  const ThreadPool::KeepWarm warm;
   auto forces = [&] {
     for (HydrixSimulation* s : sims)
       if (s->Activated() && s->simulating && !s->PartiallyUpdated()) s->UpdateFluidForces();

@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
+#include "engine/threading/ThreadPool.h"
 #include "water/hydrix/HydrixBuffer.h"
 #include "water/hydrix/HydrixCommon.h"
 #include "water/hydrix/HydrixReader.h"
@@ -207,6 +208,8 @@ void HydrixModifier::Stamp(HydrixSimulation& s, const RectInt& rect, const Matri
                            float weight) {
   const ModeInfo info = InfoOf(mode);
   if (info.shader < 0) return;
+  // The stamp and its copies back run one after another.
+  const ThreadPool::KeepWarm warm;
   Material& m = ShaderMaterial(info.shader);
   const std::shared_ptr<RenderTexture>* data[6] = {&s.CurrentHydrixDataA(), &s.CurrentHydrixDataB(),
                                                    &s.CurrentHydrixDataC(), &s.CurrentHydrixDataD(),

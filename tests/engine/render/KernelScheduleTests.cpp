@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/render/Graphics.h"
@@ -297,4 +299,49 @@ TEST(ThreadPool, PhasesRunInOrderWithEveryChunkOfOneDoneBeforeTheNextBegins) {
                    }),
                std::runtime_error);
   EXPECT_EQ(later.load(), 0);  // a failed phase ends the job
+}
+
+// Two callers run many short phased jobs at once, some under a KeepWarm:
+// every phase sees all of the one before it, every job ends (a thread held
+// up between opening a phase and announcing it once let the job miss its
+// end), tasks still run while the workers watch, and the pool still stops.
+TEST(ThreadPool, ShortJobsFromTwoCallersAllEndAndKeptWarmWorkersTakeEveryKindOfWork) {
+  ThreadPool pool(3);
+  auto caller = [&pool](std::vector<int>& data, int& wrong) {
+    for (int round = 0; round < 300; ++round) {
+      std::optional<ThreadPool::KeepWarm> warm;
+      if (round % 3 != 0) warm.emplace(pool);
+      pool.RunPhases(
+          3, 16, 0,
+          [&](size_t p) {
+            int sum = 0;
+            for (int v : data) sum += v;
+            if (sum != static_cast<int>(p) * 64) ++wrong;
+            return size_t{16};
+          },
+          [&](size_t p, size_t c) {
+            for (size_t i = c * 4; i < c * 4 + 4; ++i) data[i] = static_cast<int>(p) + 1;
+          });
+      std::fill(data.begin(), data.end(), 0);
+    }
+  };
+  std::vector<int> first(64), second(64);
+  int firstWrong = 0, secondWrong = 0;
+  std::thread other([&] { caller(second, secondWrong); });
+  caller(first, firstWrong);
+  other.join();
+  EXPECT_EQ(firstWrong, 0);
+  EXPECT_EQ(secondWrong, 0);
+
+  const ThreadPool::KeepWarm warm(pool);
+  pool.ParallelFor(0, 64, 1, [](size_t, size_t) {});
+  // The workers are watching now, not asleep: a task must still be seen.
+  std::atomic<bool> ran{false};
+  pool.Submit([&] { ran = true; }).get();
+  EXPECT_TRUE(ran.load());
+  EXPECT_THROW(pool.ParallelFor(0, 64, 1,
+                                [](size_t b, size_t) {
+                                  if (b == 40) throw std::runtime_error("chunk");
+                                }),
+               std::runtime_error);
 }
