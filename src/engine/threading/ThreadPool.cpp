@@ -19,8 +19,9 @@ constexpr auto kWarmWatch = std::chrono::milliseconds(2);
 // Tries at the pool's lock before blocking on it. Every helper of a job
 // takes the lock once to join, at the same moment; a thread that blocks
 // there sleeps in the kernel and takes as long to come back as a woken
-// worker, so it is worth spinning for the few holds ahead of it.
-constexpr int kLockTries = 1000;
+// worker, so it is worth spinning for the few short holds ahead of it (a
+// few microseconds; longer, the holder has likely lost its core).
+constexpr int kLockTries = 100;
 
 void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)

@@ -3,12 +3,13 @@
 // runs on the main thread; a parallel job splits its work into chunks that
 // the calling thread and the workers it wakes take in turn, and the call
 // returns when all chunks are done. A job wakes only as many workers as it
-// has chunks to share (the caller wakes one, each helper that joins wakes up
-// to two more), and the caller starts at once, so a worker that wakes late
-// finds the work done rather than holding the caller up. Idle workers watch
-// for a new job for a moment before they sleep, and for as long as a
-// KeepWarm lives (up to a few milliseconds): a sleeping worker takes far
-// longer to wake than a pass of a simulation step takes to run.
+// has chunks to share (workers already watching for work come by
+// themselves; for the rest the caller wakes one, and each helper that joins
+// wakes up to two more), and the caller starts at once, so a worker that
+// wakes late finds the work done rather than holding the caller up. Idle
+// workers watch for a new job for a moment before they sleep, and for as
+// long as a KeepWarm lives (up to a few milliseconds): a sleeping worker
+// takes far longer to wake than a pass of a simulation step takes to run.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
