@@ -84,7 +84,9 @@ struct StencilInputs {
 });
 
 // The plain loop: the same maths over a bare float array, edges clamped.
-void PlainStencil(const std::vector<float>& in, std::vector<float>& out, int n) {
+// Aligned, so that its speed does not depend on where the linker puts it
+// (its inner loop runs up to 1.5x slower when it straddles a cache line).
+[[gnu::aligned(64)]] void PlainStencil(const std::vector<float>& in, std::vector<float>& out, int n) {
   auto at = [&](int x, int y) {
     const float* p = &in[(static_cast<size_t>(y) * n + x) * 4];
     return Vector4(p[0], p[1], p[2], p[3]);

@@ -70,7 +70,8 @@ RowOutputs::RowOutputs(const KernelContext& k, const RectInt& tile)
       x0_(tile.x),
       width_(tile.width),
       targets_(std::min(k.targetCount(), 4)),
-      values_(static_cast<size_t>(tile.width) * 4),
+      stride_(targets_ == 1 ? 1 : 4),
+      values_(static_cast<size_t>(tile.width) * static_cast<size_t>(stride_) + 3),
       float4_(static_cast<size_t>(targets_)) {
   for (int i = 0; i < targets_; ++i) {
     const TexelBuffer& t = k.target(i);
@@ -84,10 +85,10 @@ void RowOutputs::Store(int y) {
     const Vector4* v = values_.data() + i;
     if (float4_[static_cast<size_t>(i)]) {
       float* p = k_.target(i).Row(y) + static_cast<size_t>(x0_) * 4;
-      for (int x = 0; x < width_; ++x, p += 4, v += 4) p[0] = v->x, p[1] = v->y, p[2] = v->z, p[3] = v->w;
+      for (int x = 0; x < width_; ++x, p += 4, v += stride_) p[0] = v->x, p[1] = v->y, p[2] = v->z, p[3] = v->w;
       continue;
     }
-    for (size_t x = 0; x < row_.size(); ++x, v += 4) row_[x] = *v;
+    for (size_t x = 0; x < row_.size(); ++x, v += stride_) row_[x] = *v;
     k_.target(i).StoreRow(x0_, y, width_, row_.data());
   }
 }

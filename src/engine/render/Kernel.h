@@ -81,11 +81,19 @@ class TexelView {
   int height() const { return texels_ ? texels_->height() : 0; }
   // Texel (x, y), clamped to the edge.
   Vector4 Load(int x, int y) const {
-    if (channels_ != 4) return texels_ ? texels_->Load(x, y) : Vector4(1, 1, 1, 1);
-    // As min and max, so that the clamps of neighbouring reads are shared
-    // and cost no branch.
-    x = std::min(std::max(x, 0), width_ - 1);
+    // The same test in every read, which the compiler makes once per texel;
+    // marked unlikely so that the general path stays out of the way of the
+    // kernel's loop (and its registers).
+    if (channels_ != 4) [[unlikely]]
+      return texels_ ? texels_->Load(x, y) : Vector4(1, 1, 1, 1);
+    // The row as min and max, which the compiler takes out of a kernel's
+    // loop along a row; the column as one unsigned test (negative values
+    // wrap to large ones), a branch never taken away from the edges, where
+    // min and max would cost several steps per read. Only the index is
+    // chosen, so that the texel stays one 16-byte read.
     y = std::min(std::max(y, 0), height_ - 1);
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_)) [[unlikely]]
+      x = x < 0 ? 0 : width_ - 1;
     return At(x, y);
   }
   // At normalised coordinates, filtered as the texture says.
@@ -204,20 +212,41 @@ class KernelContext {
 namespace KernelDetail {
 // Per-texel results of one row, handed to the targets a row at a time so
 // that the storage layout is looked at once per row: a four-channel float
-// target takes them straight from the slots.
+// target takes them straight from the slots. A texel has four slots (one
+// per target), or one when there is one target, so that a row of slots
+// takes no more cache than a row of the target (four slots a texel of a
+// 513-texel row crowd the rows a stencil reads out of the first-level
+// cache). A kernel with one target that writes past its slot writes into
+// the next texel's, which that texel then fills; three spare slots follow
+// the last.
 class RowOutputs {
  public:
   RowOutputs(const KernelContext& k, const RectInt& tile);
-  Vector4* Texel(int x) { return &values_[static_cast<size_t>(x - x0_) * 4]; }
+  // Slots per texel: 1 or 4.
+  int stride() const { return static_cast<int>(stride_); }
+  Vector4* Texel(int x) { return values_.data() + static_cast<ptrdiff_t>(x - x0_) * stride_; }
   void Store(int y);
 
  private:
   const KernelContext& k_;
   int x0_, width_, targets_;
-  std::vector<Vector4> values_;  // four per texel, one for each target
+  ptrdiff_t stride_;
+  std::vector<Vector4> values_;  // stride_ per texel, one for each target
   std::vector<Vector4> row_;
   std::vector<char> float4_;  // per target: four float channels
 };
+
+// Calls body(x, y, out) for every texel of the tile, row by row.
+template <class Body>
+void ForEachTexel(const KernelContext& k, const RectInt& tile, Body body) {
+  RowOutputs outputs(k, tile);
+  const ptrdiff_t stride = outputs.stride();
+  for (int y = tile.y; y < tile.yMax(); ++y) {
+    Vector4* out = outputs.Texel(tile.x);
+    for (int x = tile.x; x < tile.xMax(); ++x, out += stride) body(x, y, out);
+    outputs.Store(y);
+  }
+}
 
 }  // namespace KernelDetail
 
@@ -226,11 +255,7 @@ class RowOutputs {
 template <class F>
 KernelFunction PerTexel(F f) {
   return [f](const KernelContext& k, const RectInt& tile) {
-    KernelDetail::RowOutputs outputs(k, tile);
-    for (int y = tile.y; y < tile.yMax(); ++y) {
-      for (int x = tile.x; x < tile.xMax(); ++x) f(k, x, y, outputs.Texel(x));
-      outputs.Store(y);
-    }
+    KernelDetail::ForEachTexel(k, tile, [&](int x, int y, Vector4* out) { f(k, x, y, out); });
   };
 }
 
@@ -240,11 +265,7 @@ template <class Setup, class F>
 KernelFunction PerTexel(Setup setup, F f) {
   return [setup, f](const KernelContext& k, const RectInt& tile) {
     const auto inputs = setup(k);
-    KernelDetail::RowOutputs outputs(k, tile);
-    for (int y = tile.y; y < tile.yMax(); ++y) {
-      for (int x = tile.x; x < tile.xMax(); ++x) f(inputs, k, x, y, outputs.Texel(x));
-      outputs.Store(y);
-    }
+    KernelDetail::ForEachTexel(k, tile, [&](int x, int y, Vector4* out) { f(inputs, k, x, y, out); });
   };
 }
 

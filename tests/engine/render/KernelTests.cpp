@@ -41,6 +41,15 @@ namespace {
                         out[0] = k.Texture("_Input").Load(x, y - 1) + Vector4(1, 1, 1, 1);
                       }),
                       nullptr});
+  // Writes all four slots whatever the number of targets; the last two go nowhere.
+  d.passes.push_back({"FourSlots",
+                      {},
+                      PerTexel([](const KernelContext&, int x, int y, Vector4* out) {
+                        out[0] = Vector4(static_cast<float>(x), static_cast<float>(y), 0, 1);
+                        out[1] = Vector4(static_cast<float>(-x), static_cast<float>(-y), 0, 1);
+                        out[2] = out[3] = Vector4(-9, -9, -9, -9);
+                      }),
+                      nullptr});
   return d;
 });
 
@@ -99,6 +108,25 @@ TEST_F(KernelTest, AnInputThatIsAlsoTheTargetIsReadAsItWas) {
   Graphics::Blit(nullptr, t, m, 2);
   // Every texel saw 1, never a neighbour's new 2.
   for (int x : {0, 50, 99}) EXPECT_EQ(t->texels().Load(x, 99), Vector4(2, 2, 2, 2));
+}
+
+// A texel's results are kept in as many slots as there are targets (or
+// four): slots written past the targets, even by the last texel of a row,
+// must reach no texel.
+TEST_F(KernelTest, SlotsPastTheTargetsGoNowhere) {
+  Material m("Test/Kernels");
+  auto one = Target(33);
+  Graphics::Blit(nullptr, one, m, 3);
+  auto a = Target(33), b = Target(33);
+  Graphics::SetRenderTargets({a, b});
+  Graphics::DrawFullScreen(m, 3);
+  for (int y = 0; y < 33; ++y)
+    for (int x = 0; x < 33; ++x) {
+      const Vector4 want(static_cast<float>(x), static_cast<float>(y), 0, 1);
+      ASSERT_EQ(one->texels().Load(x, y), want) << x << "," << y;
+      ASSERT_EQ(a->texels().Load(x, y), want) << x << "," << y;
+      ASSERT_EQ(b->texels().Load(x, y), Vector4(-want.x, -want.y, 0, 1)) << x << "," << y;
+    }
 }
 
 TEST_F(KernelTest, BlitCopiesAndResamples) {
