@@ -85,7 +85,8 @@ struct StencilInputs {
 
 // The plain loop: the same maths over a bare float array, edges clamped.
 // Aligned, so that its speed does not depend on where the linker puts it
-// (its inner loop runs up to 1.5x slower when it straddles a cache line).
+// (at some offsets its inner loop ran about 1.4x slower, which made the
+// ratio swing between builds of unchanged engine code).
 [[gnu::aligned(64)]] void PlainStencil(const std::vector<float>& in, std::vector<float>& out, int n) {
   auto at = [&](int x, int y) {
     const float* p = &in[(static_cast<size_t>(y) * n + x) * 4];
