@@ -8,9 +8,12 @@
 #include "engine/core/Random.h"
 #include "engine/data/Json.h"
 #include "engine/data/SceneFile.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshShatter.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
+#include "foundation/rules/Constants.h"
 #include "support/EngineFixture.h"
 #include "toolkit/effects/ParticleSystemManager.h"
 #include "toolkit/tween/TweenCoordinator.h"
@@ -124,4 +127,33 @@ TEST_F(PropScene, TheMaintenancePassRaisesACraneOverADamagedBuildingAndItFoldsAw
   EXPECT_NE(alive.Get(), nullptr);
   EXPECT_TRUE(props->instanceParent.Get()->GetComponentsInChildren<City::CraneView>(true).empty());
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+// Debris sinking out of the world is removed where it leaves the city's
+// bounds; a piece still inside stays, also when its layer changes there.
+TEST_F(PropScene, DebrisFallingOutOfTheCityIsRemoved) {
+  SceneManager::LoadScene("City");
+  Frames(2);
+  auto piece = [](const char* name, int layer, float x, float y) {
+    GameObject* g = GameObject::Create(name);
+    g->SetLayer(layer);
+    g->transform().SetPosition(Vector3(x, y, 32));
+    g->AddComponent<BoxCollider>();
+    g->AddComponent<Rigidbody>();
+    return Handle<GameObject>(g);
+  };
+  using Layers = Constants::Layers;
+  const Handle<GameObject> sinking = piece("Sinking", static_cast<int>(Layers::DestroyedNoCollide), 20.0f, -120.0f);
+  const Handle<GameObject> falling = piece("Falling", static_cast<int>(Layers::Destroyed), 32.0f, -60.0f);
+  const Handle<GameObject> other = piece("Not debris", 0, 44.0f, -120.0f);
+  Frames(30, 1.0f / 30.0f);
+  ASSERT_TRUE(falling.IsAlive());
+  falling->SetLayer(static_cast<int>(Layers::DestroyedNoCollide));
+  Frames(15, 1.0f / 30.0f);
+  EXPECT_TRUE(falling.IsAlive()) << "a layer change inside the bounds is no way out";
+  EXPECT_LT(falling->transform().position().y, -60.0f);
+  EXPECT_FALSE(sinking.IsAlive());
+  EXPECT_TRUE(other.IsAlive()) << "only debris is removed";
+  Frames(90, 1.0f / 30.0f);
+  EXPECT_FALSE(falling.IsAlive());
 }
