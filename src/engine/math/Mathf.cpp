@@ -1,5 +1,7 @@
 #include "engine/math/Mathf.h"
 
+#include <vector>
+
 namespace Mathf {
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
@@ -59,35 +61,57 @@ constexpr unsigned char kPerm[256] = {
 
 inline int Perm(int i) { return kPerm[i & 255]; }
 inline float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
-inline float Grad(int hash, float x, float y) {
-  switch (hash & 7) {
-    case 0: return x + y;
-    case 1: return -x + y;
-    case 2: return x - y;
-    case 3: return -x - y;
-    case 4: return x;
-    case 5: return -x;
-    case 6: return y;
-    default: return -y;
-  }
+// The eight gradients as factors, without a branch per corner (a switch on
+// the hash mispredicts most of the time). Equal to the plain sums: a factor
+// of one or minus one is exact, and a zero term changes at most the sign of a
+// zero, which the final shift into 0..1 drops.
+constexpr float kGradX[8] = {1, -1, 1, -1, 1, -1, 0, 0};
+constexpr float kGradY[8] = {1, 1, -1, -1, 0, 0, 1, -1};
+inline float Grad(int hash, float x, float y) { return kGradX[hash & 7] * x + kGradY[hash & 7] * y; }
+
+// One axis of a lookup: the lattice cell, the offset in it and its fade.
+struct NoiseAxis {
+  int i;
+  float f, fade;
+};
+inline NoiseAxis Axis(float v) {
+  double fv = std::floor(static_cast<double>(v));
+  float f = static_cast<float>(v - fv);
+  return {static_cast<int>(static_cast<int64_t>(fv) & 255), f, Fade(f)};
+}
+inline float Noise(const NoiseAxis& x, const NoiseAxis& y) {
+  const int xi = x.i, yi = y.i;
+  const float xf = x.f, yf = y.f;
+  int aa = Perm(Perm(xi) + yi), ab = Perm(Perm(xi) + yi + 1);
+  int ba = Perm(Perm(xi + 1) + yi), bb = Perm(Perm(xi + 1) + yi + 1);
+  float x1 = LerpUnclamped(Grad(aa, xf, yf), Grad(ba, xf - 1, yf), x.fade);
+  float x2 = LerpUnclamped(Grad(ab, xf, yf - 1), Grad(bb, xf - 1, yf - 1), x.fade);
+  float n = LerpUnclamped(x1, x2, y.fade);  // about -1..1
+  return Clamp01((n + 1.0f) * 0.5f);
 }
 }  // namespace
 
 float PerlinNoise(float x, float y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
-  double fx = std::floor(static_cast<double>(x));
-  double fy = std::floor(static_cast<double>(y));
-  int xi = static_cast<int>(static_cast<int64_t>(fx) & 255);
-  int yi = static_cast<int>(static_cast<int64_t>(fy) & 255);
-  float xf = static_cast<float>(x - fx);
-  float yf = static_cast<float>(y - fy);
-  float u = Fade(xf), v = Fade(yf);
-  int aa = Perm(Perm(xi) + yi), ab = Perm(Perm(xi) + yi + 1);
-  int ba = Perm(Perm(xi + 1) + yi), bb = Perm(Perm(xi + 1) + yi + 1);
-  float x1 = LerpUnclamped(Grad(aa, xf, yf), Grad(ba, xf - 1, yf), u);
-  float x2 = LerpUnclamped(Grad(ab, xf, yf - 1), Grad(bb, xf - 1, yf - 1), u);
-  float n = LerpUnclamped(x1, x2, v);  // about -1..1
-  return Clamp01((n + 1.0f) * 0.5f);
+  return Noise(Axis(x), Axis(y));
+}
+
+void PerlinNoiseGrid(const float* xs, size_t nx, const float* ys, size_t ny, float* out) {
+  std::vector<NoiseAxis> columns(nx);
+  std::vector<bool> finite(nx);
+  for (size_t i = 0; i < nx; ++i) {
+    finite[i] = std::isfinite(xs[i]);
+    if (finite[i]) columns[i] = Axis(xs[i]);
+  }
+  for (size_t j = 0; j < ny; ++j) {
+    float* line = out + j * nx;
+    if (!std::isfinite(ys[j])) {
+      std::fill_n(line, nx, 0.5f);
+      continue;
+    }
+    const NoiseAxis row = Axis(ys[j]);
+    for (size_t i = 0; i < nx; ++i) line[i] = finite[i] ? Noise(columns[i], row) : 0.5f;
+  }
 }
 
 }  // namespace Mathf

@@ -2,6 +2,7 @@
 // Scalar maths used everywhere. Angles are in degrees at every interface.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -99,5 +100,8 @@ int NextPowerOfTwo(int v);
 
 // Gradient noise in roughly 0..1; the same everywhere for the same input.
 float PerlinNoise(float x, float y);
+// PerlinNoise(xs[i], ys[j]) into out[i + j * nx] for a grid of points, bit
+// for bit, with each column's and each row's share worked out once.
+void PerlinNoiseGrid(const float* xs, size_t nx, const float* ys, size_t ny, float* out);
 
 }  // namespace Mathf

@@ -125,7 +125,8 @@ struct BodyState : PhysicsRecord {
   bool direct = false;  // collides as its one child's shape instead of the compound
   bool dirty = false;   // listed in Impl::dirtyBodies
   bool shapeDirty = true;
-  bool refilter = false;  // pairs must be found again (layers, joints)
+  bool refilter = false;     // pairs must be found again (layers, joints)
+  bool sleepOnJoin = false;  // listed in Impl::fallingAsleep
 
   Vector3 centerOfMass;  // in the object's unscaled local frame
   // The object's pose as last read from or written to its transform.
@@ -242,6 +243,11 @@ struct PhysicsWorld::Impl {
   // Placed bodies that join Bullet's world once their shape is built (a
   // removal scans every pair Bullet keeps, so none is added twice).
   std::vector<BodyState*> joiningBodies;
+  // Bodies put to sleep before they were placed: they fall asleep at the end
+  // of the flush that places them, so that a batch of them (a city built in
+  // one go) joins the world at once instead of one flush per body.
+  std::vector<BodyState*> fallingAsleep;
+  void SleepOnJoin(BodyState& b);
   bool jointsDirty = false;
   bool refilterAll = false;
   uint64_t poseStamp = ~0ull;

@@ -331,6 +331,7 @@ void PhysicsWorld::Impl::UnregisterBody(Rigidbody& rb) {
   EraseValue(unplacedBodies, b);
   EraseValue(dirtyBodies, b);
   EraseValue(joiningBodies, b);
+  EraseValue(fallingAsleep, b);
   rb.state_ = nullptr;
   RemoveRecord(bodies, b);
 }
@@ -341,6 +342,12 @@ void PhysicsWorld::Impl::BodyChanged(BodyState& b, bool shape) {
     b.dirty = true;
     dirtyBodies.push_back(&b);
   }
+}
+
+void PhysicsWorld::Impl::SleepOnJoin(BodyState& b) {
+  if (b.sleepOnJoin) return;
+  b.sleepOnJoin = true;
+  fallingAsleep.push_back(&b);
 }
 
 BodyState* PhysicsWorld::Impl::BodyFor(const Collider& c) const {
@@ -413,6 +420,18 @@ void PhysicsWorld::Impl::Flush(bool poses) {
     jointsDirty = false;
     for (auto& j : joints)
       if (j->dirty) BuildJoint(*j);
+  }
+  if (!fallingAsleep.empty()) {
+    // As Sleep does on a placed body, once everything above is in place.
+    std::vector<BodyState*> list;
+    list.swap(fallingAsleep);
+    for (BodyState* b : list) {
+      b->sleepOnJoin = false;
+      if (!b->placed || b->rigidbody->isKinematic()) continue;
+      b->body->setLinearVelocity(btVector3(0, 0, 0));
+      b->body->setAngularVelocity(btVector3(0, 0, 0));
+      b->body->setActivationState(ISLAND_SLEEPING);
+    }
   }
   if (poses && poseStamp != Transform::poseChangeCount()) {
     ReadPoses();

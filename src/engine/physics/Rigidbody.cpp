@@ -256,6 +256,14 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosion
 }
 
 void Rigidbody::Sleep() {
+  // Not placed yet: it falls asleep as the next flush places it, with every
+  // other body made since, instead of flushing the world for this one alone
+  // (a city's buildings are made by the hundred; every read flushes first).
+  if (state_ && !state_->placed && !isKinematic_) {
+    velocity_ = angularVelocity_ = Vector3::zero();
+    state_->world->SleepOnJoin(*state_);
+    return;
+  }
   BodyState* b = Ready();
   if (!b || isKinematic_) return;
   b->body->setLinearVelocity(btVector3(0, 0, 0));

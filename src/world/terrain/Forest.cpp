@@ -80,11 +80,18 @@ float WorldBehaviour::TreeNoise(int treeTypeIndex, int x, int y) const {
 float WorldBehaviour::GetTreeLifeForce(int x, int y, int treeTypeIndex) const {
   if (treeTypeIndex < 0 || static_cast<size_t>(treeTypeIndex) >= treeTypes.size())
     throw std::out_of_range("no tree type " + std::to_string(treeTypeIndex));
+  return TreeLifeForce(treeTypeIndex, TreeNoise(treeTypeIndex, x, y), TreeNoiseSum(x, y),
+                       GetTileHeightOverWaterLine(x, y));
+}
+
+float WorldBehaviour::TreeNoiseSum(int x, int y) const {
   float sum = 0.0f;
   for (size_t k = 0; k < treeTypes.size(); ++k) sum += TreeNoise(static_cast<int>(k), x, y);
-  const float own = TreeNoise(treeTypeIndex, x, y);
+  return sum;
+}
+
+float WorldBehaviour::TreeLifeForce(int treeTypeIndex, float own, float sum, int a) const {
   const float n = sum > 1.0f ? own / sum : own;
-  const int a = GetTileHeightOverWaterLine(x, y);
   const TreeType& type = treeTypes[static_cast<size_t>(treeTypeIndex)];
   const int lo = type.lowestHeightOverSea, hi = type.highestHeightOverSea;
   // A band of one height has no room to grow in (and no middle to divide by).

@@ -15,11 +15,17 @@ int& At(std::vector<int>& grid, int i, int j) {
 }  // namespace
 
 std::vector<int> MapGenerator::DiamondSquare(int size, RandomDistributionType type, float hilly) {
+  std::vector<int> grid;
+  DiamondSquare(grid, size, type, hilly);
+  return grid;
+}
+
+void MapGenerator::DiamondSquare(std::vector<int>& grid, int size, RandomDistributionType type, float hilly) {
   heightMapSize = size;
   hillyness = hilly;
   randomType = type;
   const int n = size;
-  std::vector<int> grid(static_cast<size_t>(n) * static_cast<size_t>(n), 0);
+  grid.assign(static_cast<size_t>(n) * static_cast<size_t>(n), 0);
   const int a = -(n / 4), b = n / 4;
   for (auto [i, j] : {std::pair{0, 0}, std::pair{0, n - 1}, std::pair{n - 1, 0}, std::pair{n - 1, n - 1}})
     if (hillyness > Random::value()) At(grid, i, j) = GetRandomHeight(a, b);
@@ -29,7 +35,6 @@ std::vector<int> MapGenerator::DiamondSquare(int size, RandomDistributionType ty
     for (int i = step; i < n - step; i += 2 * step)
       for (int j = step; j < n - step; j += 2 * step) DiamondStep(grid, step, i, j);
   }
-  return grid;
 }
 
 void MapGenerator::DiamondStep(std::vector<int>& grid, int h, int i, int j) {
@@ -69,17 +74,24 @@ void MapGenerator::SquareStep(std::vector<int>& grid, int h, int i, int j) {
 }
 
 std::vector<float> MapGenerator::CalcPerlinNoiseMap(int size, float scale, float min, float max) {
+  std::vector<float> map;
+  CalcPerlinNoiseMap(map, size, scale, min, max);
+  return map;
+}
+
+void MapGenerator::CalcPerlinNoiseMap(std::vector<float>& map, int size, float scale, float min, float max) {
   const float ox = Random::Range(0.0f, scale * 1024.0f);
   const float oz = Random::Range(0.0f, scale * 1024.0f);
-  std::vector<float> map(static_cast<size_t>(size) * static_cast<size_t>(size));
-  for (int b = 0; b < size; ++b)
-    for (int a = 0; a < size; ++a) {
-      const float fa = static_cast<float>(a) / static_cast<float>(size) * scale;
-      const float fb = static_cast<float>(b) / static_cast<float>(size) * scale;
-      map[static_cast<size_t>(a) + static_cast<size_t>(b) * static_cast<size_t>(size)] =
-          min + (max - min) * Mathf::PerlinNoise(ox + fa, oz + fb);
-    }
-  return map;
+  const size_t n = static_cast<size_t>(std::max(size, 0));
+  std::vector<float> xs(n), zs(n);
+  for (size_t a = 0; a < n; ++a) {
+    const float f = static_cast<float>(a) / static_cast<float>(size) * scale;
+    xs[a] = ox + f;
+    zs[a] = oz + f;
+  }
+  map.resize(n * n);
+  Mathf::PerlinNoiseGrid(xs.data(), n, zs.data(), n, map.data());
+  for (float& v : map) v = min + (max - min) * v;
 }
 
 int MapGenerator::GetRandomHeight(int min, int max) {

@@ -19,9 +19,13 @@ class MapGenerator {
   static inline RandomDistributionType randomType = RandomDistributionType::Linear;
 
   static std::vector<int> DiamondSquare(int heightMapSize, RandomDistributionType randomType, float hillyness);
+  // The same into a grid kept from before (a world made again reuses its room).
+  static void DiamondSquare(std::vector<int>& grid, int heightMapSize, RandomDistributionType randomType,
+                            float hillyness);
   static void DiamondStep(std::vector<int>& grid, int h, int i, int j);
   static void SquareStep(std::vector<int>& grid, int h, int i, int j);
   static std::vector<float> CalcPerlinNoiseMap(int size, float scale, float min, float max);
+  static void CalcPerlinNoiseMap(std::vector<float>& map, int size, float scale, float min, float max);
   static int GetRandomHeight(int min, int max);
   // In -1..1.
   static float GetRandom(RandomDistributionType type);

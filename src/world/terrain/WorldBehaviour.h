@@ -228,6 +228,10 @@ class WorldBehaviour : public Component, public WorldSurface {
   void CheckTile(int x, int y) const;
   int H(int x, int y) const { return worldData.heightMap[static_cast<size_t>(y) * N() + x]; }
   void SetH(int x, int y, int h);  // with its float
+  // GetTreeLifeForce from a tile's noise sum over all types and its height
+  // over the water line, which the initial forest works out once per tile.
+  float TreeLifeForce(int treeTypeIndex, float own, float sum, int heightOverWater) const;
+  float TreeNoiseSum(int x, int y) const;
   float ShownHeight(int h) const;  // normalised, as drawn for an inner vertex
   TerrainData* Data() const;
   Vector3 TerrainSize() const;

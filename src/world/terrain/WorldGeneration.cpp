@@ -83,12 +83,12 @@ void WorldBehaviour::Generate(bool doCreateNewWorldData, bool recalculateRuntime
         Random::Range(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     worldData.treeMapsRandomSeed =
         Random::Range(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    worldData.heightMap = MapGenerator::DiamondSquare(n, worldData.heightRandomType, worldData.hillyness);
+    // Into the previous world's grids: a level start makes worlds until one suits.
+    MapGenerator::DiamondSquare(worldData.heightMap, n, worldData.heightRandomType, worldData.hillyness);
     worldData.removedTrees.clear();
-    worldData.treeMaps.clear();
+    worldData.treeMaps.resize(treeTypes.size());
     ReseededRandom reseeded(worldData.treeMapsRandomSeed);
-    for (size_t i = 0; i < treeTypes.size(); ++i)
-      worldData.treeMaps.push_back(MapGenerator::CalcPerlinNoiseMap(t, 1.0f, 0.0f, 1.0f));
+    for (std::vector<float>& map : worldData.treeMaps) MapGenerator::CalcPerlinNoiseMap(map, t, 1.0f, 0.0f, 1.0f);
   }
 
   // 5. Heights to the terrain.
@@ -135,8 +135,10 @@ void WorldBehaviour::PushHeights() {
   TerrainData* data = Data();
   if (!data) return;
   const int n = N();
-  HeightBlock block{n, n, worldData.heightMapFloats};
+  // Lent to the block and taken back: a copy per world made is not needed.
+  HeightBlock block{n, n, std::move(worldData.heightMapFloats)};
   data->SetHeights(0, 0, block);
+  worldData.heightMapFloats = std::move(block.values);
   if (auto* collider = terrain.Get()->GetComponent<TerrainCollider>())
     collider->SetHeights(n, n, worldData.heightMapFloats);
 }
@@ -191,8 +193,10 @@ void WorldBehaviour::PlaceInitialForest() {
       for (int y = 1; y <= n - 3; ++y) {
         const int key = x + y * t;
         if (worldData.removedTrees.contains(key) || !IsTileAboveWaterLine(x, y)) continue;
+        const float sum = TreeNoiseSum(x, y);
+        const int over = GetTileHeightOverWaterLine(x, y);
         for (size_t i = 0; i < treeTypes.size(); ++i)
-          if (GetTreeLifeForce(x, y, static_cast<int>(i)) > 0.0f) {
+          if (TreeLifeForce(static_cast<int>(i), TreeNoise(static_cast<int>(i), x, y), sum, over) > 0.0f) {
             ++forestedAreas[key];
             trees.push_back(GetRandomTree(x, y, treeTypes[i]));
           }

@@ -208,6 +208,37 @@ TEST_F(BodyTest, SleepStopsABodyAndAForceWakesIt) {
   EXPECT_GT(rb->position().x, 0.0f);
 }
 
+// Bodies put to sleep as they are made (a city's buildings) fall asleep as
+// they are placed, all together; any read, push or removal in between sees
+// them as if each had been placed at once.
+TEST_F(BodyTest, BodiesPutToSleepAsTheyAreMadeStayAsleepUntilWoken) {
+  Floor();
+  std::vector<Rigidbody*> made;
+  for (int i = 0; i < 4; ++i) {
+    Rigidbody* rb = Box({static_cast<float>(i) * 3.0f, 2.0f, 0}, Vector3::one(), true)->GetComponent<Rigidbody>();
+    rb->Sleep();
+    made.push_back(rb);
+  }
+  made[1]->WakeUp();  // before anything was placed
+  EXPECT_TRUE(made[0]->IsSleeping());
+  EXPECT_EQ(made[0]->velocity(), Vector3::zero());
+  EXPECT_FALSE(made[1]->IsSleeping());
+  Rigidbody* late = Box({20, 2, 0}, Vector3::one(), true)->GetComponent<Rigidbody>();
+  late->Sleep();
+  Object::DestroyImmediate(made[3]->gameObject());  // put to sleep, gone before the step
+  Steps(30);
+  EXPECT_EQ(made[0]->position(), Vector3(0, 2, 0));
+  EXPECT_EQ(made[2]->position(), Vector3(6, 2, 0));
+  EXPECT_EQ(late->position(), Vector3(20, 2, 0));
+  EXPECT_TRUE(late->IsSleeping());
+  EXPECT_LT(made[1]->position().y, 1.0f);  // woken: it fell onto the floor
+  // A kinematic body has no sleep to fall into.
+  Rigidbody* still = Box({30, 2, 0}, Vector3::one(), true)->GetComponent<Rigidbody>();
+  still->SetIsKinematic(true);
+  still->Sleep();
+  EXPECT_FALSE(still->IsSleeping());
+}
+
 TEST_F(BodyTest, CentreOfMassFollowsTheCollidersUntilSet) {
   GameObject* g = GameObject::Create("Dumbbell");
   auto* rb = g->AddComponent<Rigidbody>();
