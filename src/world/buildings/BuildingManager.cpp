@@ -209,7 +209,9 @@ bool BuildingManager::IsBuildingPositionAllowed(int x, int y, int width, int len
                                                 bool ignoreTrees, const TileTypeArea* area) const {
   const bool turned = Helpers::IsTurned(direction);
   const int w = turned ? length : width, l = turned ? width : length;
-  tilesResults.assign(static_cast<size_t>(std::max(w, 0)), std::vector<bool>(static_cast<size_t>(std::max(l, 0))));
+  // Into the table's own room: a city's layout asks this for every block.
+  tilesResults.resize(static_cast<size_t>(std::max(w, 0)));
+  for (std::vector<bool>& column : tilesResults) column.assign(static_cast<size_t>(std::max(l, 0)), false);
   bool all = true;
   for (int tx = x; tx < x + w; ++tx)
     for (int ty = y; ty < y + l; ++ty) {

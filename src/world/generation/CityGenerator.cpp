@@ -56,35 +56,44 @@ int CityGenerator::BiggestSubset(const Grid& grid, Rectangle& rectangle) {
   const int rows = static_cast<int>(grid.size());
   const int cols = rows > 0 ? static_cast<int>(grid[0].size()) : 0;
   if (rows == 0 || cols == 0) return -1;
-  std::vector<int> lastFalse(static_cast<size_t>(cols), -1);
-  std::vector<int> left(static_cast<size_t>(cols)), right(static_cast<size_t>(cols));
-  std::vector<int> stack;
-  stack.reserve(static_cast<size_t>(cols));
+  // A city's blocks are a few tiles wide and asked about once per plot: their
+  // rows fit on the stack.
+  constexpr int kLocal = 16;
+  int local[4 * kLocal];
+  std::vector<int> heap;
+  int* lastFalse = local;
+  if (cols > kLocal) {
+    heap.resize(static_cast<size_t>(4) * static_cast<size_t>(cols));
+    lastFalse = heap.data();
+  }
+  int* left = lastFalse + cols;
+  int* right = left + cols;
+  int* stack = right + cols;
+  std::fill_n(lastFalse, cols, -1);
   int best = 0;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c)
-      if (!grid[static_cast<size_t>(r)][static_cast<size_t>(c)]) lastFalse[static_cast<size_t>(c)] = r;
-    auto bar = [&](int c) { return r - lastFalse[static_cast<size_t>(c)]; };
-    stack.clear();
+      if (!grid[static_cast<size_t>(r)][static_cast<size_t>(c)]) lastFalse[c] = r;
+    auto bar = [&](int c) { return r - lastFalse[c]; };
+    int top = 0;
     for (int c = 0; c < cols; ++c) {
-      while (!stack.empty() && bar(stack.back()) >= bar(c)) stack.pop_back();
-      left[static_cast<size_t>(c)] = stack.empty() ? -1 : stack.back();
-      stack.push_back(c);
+      while (top > 0 && bar(stack[top - 1]) >= bar(c)) --top;
+      left[c] = top == 0 ? -1 : stack[top - 1];
+      stack[top++] = c;
     }
-    stack.clear();
+    top = 0;
     for (int c = cols - 1; c >= 0; --c) {
-      while (!stack.empty() && bar(stack.back()) >= bar(c)) stack.pop_back();
-      right[static_cast<size_t>(c)] = stack.empty() ? cols : stack.back();
-      stack.push_back(c);
+      while (top > 0 && bar(stack[top - 1]) >= bar(c)) --top;
+      right[c] = top == 0 ? cols : stack[top - 1];
+      stack[top++] = c;
     }
     for (int c = 0; c < cols; ++c) {
       const int height = bar(c);
-      const int width = right[static_cast<size_t>(c)] - left[static_cast<size_t>(c)] - 1;
+      const int width = right[c] - left[c] - 1;
       const int area = width * height;
       if (area > best) {
         best = area;
-        rectangle = {lastFalse[static_cast<size_t>(c)] + 1, left[static_cast<size_t>(c)] + 1, r,
-                     right[static_cast<size_t>(c)] - 1};
+        rectangle = {lastFalse[c] + 1, left[c] + 1, r, right[c] - 1};
       }
     }
   }

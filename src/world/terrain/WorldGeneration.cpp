@@ -187,6 +187,9 @@ void WorldBehaviour::PlaceMask(int lowest, bool recalculate) {
 void WorldBehaviour::PlaceInitialForest() {
   const int n = N(), t = n - 1;
   std::vector<TreeInstance> trees;
+  // About as many as the world before had: growing the list tree by tree
+  // was a good part of a world's making.
+  if (const TerrainData* data = Data()) trees.reserve(data->treeInstances().size() * 5 / 4);
   {
     ReseededRandom reseeded(worldData.treeMapsRandomSeed);
     for (int x = 1; x <= n - 3; ++x)
