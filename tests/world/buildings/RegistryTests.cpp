@@ -68,6 +68,22 @@ TEST_F(Registry, HeightScalesRaisesAndWeighs) {
   EXPECT_EQ(manager->BuildingCount(), 1);
 }
 
+// A building made under construction hides its collider as it is set up,
+// right after it was put to sleep: that must not wake it, or its body, with
+// nothing to stand on, falls away and the registry pulls it down as moved.
+TEST_F(Registry, ABuildingUnderConstructionRestsWhereItWasPut) {
+  City::BuildingInstance r(Direction::North, 3);
+  r.constructionState = City::BuildingConstructionState::UnderConstruction;
+  r.height = 2;
+  SimpleBuildingBehaviour* b = manager->InstantiateBuilding(10, 10, r);
+  ASSERT_NE(b, nullptr);
+  const Vector3 start = b->transform().position();
+  Run(3.0f);
+  ASSERT_EQ(manager->BuildingCount(), 1);
+  EXPECT_EQ(b->transform().position(), start);
+  EXPECT_TRUE(b->GetComponent<Rigidbody>()->IsSleeping());
+}
+
 TEST_F(Registry, AHeightOfNoFloorsKeepsTheTemplatesScaleAndCountsOne) {
   // The template stands on the ground by itself.
   manager->buildingTypes[3].templateObject->transform().SetLocalPosition({0, 0.5f, 0});
