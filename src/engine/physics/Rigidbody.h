@@ -84,7 +84,9 @@ class Rigidbody final : public Component {
                          float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
 
   // A sleeping body stops and is skipped by the step until something wakes
-  // it (a force, a velocity, a contact with a moving body, WakeUp).
+  // it (a force, a velocity, a contact with a moving body, WakeUp). A body
+  // not yet in the world is only marked: it joins asleep, with the others
+  // put to sleep meanwhile, at the next flush (any read flushes first).
   void Sleep();
   void WakeUp();
   bool IsSleeping() const;
