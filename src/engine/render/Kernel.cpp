@@ -78,6 +78,7 @@ RowOutputs::RowOutputs(const KernelContext& k, const RectInt& tile)
     float4_[static_cast<size_t>(i)] = t.type() == TexelType::Float && t.channels() == 4;
     if (!float4_[static_cast<size_t>(i)]) row_.resize(static_cast<size_t>(tile.width));
   }
+  direct_ = targets_ == 1 && float4_[0];
 }
 
 void RowOutputs::Store(int y) {

@@ -34,6 +34,7 @@
 // (TexelView::Rows, KernelContext::TargetRows; see TexelRows.h) at the speed
 // of a plain loop. Sample itself returns the texel at a texel centre.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -211,26 +212,32 @@ class KernelContext {
 
 namespace KernelDetail {
 // Per-texel results of one row, handed to the targets a row at a time so
-// that the storage layout is looked at once per row: a four-channel float
-// target takes them straight from the slots. A texel has four slots (one
-// per target), or one when there is one target, so that a row of slots
+// that the storage layout is looked at once per row. A texel has four slots
+// (one per target), or one when there is one target, so that a row of slots
 // takes no more cache than a row of the target (four slots a texel of a
 // 513-texel row crowd the rows a stencil reads out of the first-level
 // cache). A kernel with one target that writes past its slot writes into
 // the next texel's, which that texel then fills; three spare slots follow
-// the last.
+// the last. A slot the kernel leaves unwritten keeps what it held for the
+// texel above (zeros in a tile's first row).
 class RowOutputs {
  public:
   RowOutputs(const KernelContext& k, const RectInt& tile);
   // Slots per texel: 1 or 4.
   int stride() const { return static_cast<int>(stride_); }
   Vector4* Texel(int x) { return values_.data() + static_cast<ptrdiff_t>(x - x0_) * stride_; }
+  // The tile's part of row y of the one target when it is four floats a
+  // texel, which then takes each texel's slot as soon as the kernel has
+  // filled it (so the writes overlap the work, as in a plain loop); null
+  // otherwise, and Store(y) hands the row over.
+  float* DirectRow(int y) const { return direct_ ? k_.target(0).Row(y) + static_cast<ptrdiff_t>(x0_) * 4 : nullptr; }
   void Store(int y);
 
  private:
   const KernelContext& k_;
   int x0_, width_, targets_;
   ptrdiff_t stride_;
+  bool direct_ = false;
   std::vector<Vector4> values_;  // stride_ per texel, one for each target
   std::vector<Vector4> row_;
   std::vector<char> float4_;  // per target: four float channels
@@ -241,9 +248,20 @@ template <class Body>
 void ForEachTexel(const KernelContext& k, const RectInt& tile, Body body) {
   RowOutputs outputs(k, tile);
   const ptrdiff_t stride = outputs.stride();
+  const int xEnd = tile.xMax();
   for (int y = tile.y; y < tile.yMax(); ++y) {
     Vector4* out = outputs.Texel(tile.x);
-    for (int x = tile.x; x < tile.xMax(); ++x, out += stride) body(x, y, out);
+    if (float* target = outputs.DirectRow(y)) {
+      for (int x = tile.x; x < xEnd; ++x, ++out, target += 4) {
+        body(x, y, out);
+        // Taken whole from the register the kernel left it in (four float
+        // stores would be split and reread from the slot).
+        const Vector4 v = *out;
+        std::memcpy(target, &v, sizeof v);
+      }
+      continue;
+    }
+    for (int x = tile.x; x < xEnd; ++x, out += stride) body(x, y, out);
     outputs.Store(y);
   }
 }
