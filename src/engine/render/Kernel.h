@@ -212,7 +212,8 @@ class KernelContext {
 
 namespace KernelDetail {
 // Per-texel results of one row, handed to the targets a row at a time so
-// that the storage layout is looked at once per row. A texel has four slots
+// that the storage layout is looked at once per row, or, for one target of
+// four floats, a texel at a time (see DirectRow). A texel has four slots
 // (one per target), or one when there is one target, so that a row of slots
 // takes no more cache than a row of the target (four slots a texel of a
 // 513-texel row crowd the rows a stencil reads out of the first-level
