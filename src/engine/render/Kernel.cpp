@@ -82,6 +82,7 @@ RowOutputs::RowOutputs(const KernelContext& k, const RectInt& tile)
 }
 
 void RowOutputs::Store(int y) {
+  if (direct_) return;
   for (int i = 0; i < targets_; ++i) {
     const Vector4* v = values_.data() + i;
     if (float4_[static_cast<size_t>(i)]) {

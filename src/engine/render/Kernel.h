@@ -213,7 +213,7 @@ class KernelContext {
 namespace KernelDetail {
 // Per-texel results of one row, handed to the targets a row at a time so
 // that the storage layout is looked at once per row, or, for one target of
-// four floats, a texel at a time (see DirectRow). A texel has four slots
+// four floats, a texel at a time (see Immediate). A texel has four slots
 // (one per target), or one when there is one target, so that a row of slots
 // takes no more cache than a row of the target (four slots a texel of a
 // 513-texel row crowd the rows a stencil reads out of the first-level
@@ -227,18 +227,23 @@ class RowOutputs {
   // Slots per texel: 1 or 4.
   int stride() const { return static_cast<int>(stride_); }
   Vector4* Texel(int x) { return values_.data() + static_cast<ptrdiff_t>(x - x0_) * stride_; }
-  // The tile's part of row y of the one target when it is four floats a
-  // texel, which then takes each texel's slot as soon as the kernel has
-  // filled it (so the writes overlap the work, as in a plain loop); null
-  // otherwise, and Store(y) hands the row over.
-  float* DirectRow(int y) const { return direct_ ? k_.target(0).Row(y) + static_cast<ptrdiff_t>(x0_) * 4 : nullptr; }
+  // Where the first slot of each texel of row y is copied as soon as the
+  // kernel has filled it, a texel's slots apart: the tile's part of the one
+  // target's row when that is four floats a texel (so the writes overlap the
+  // work, as in a plain loop); otherwise the slots themselves (a copy onto
+  // itself), and Store hands the row over. One loop for both, so that the
+  // kernel is compiled once and inlined as it was.
+  float* Immediate(int y) {
+    return direct_ ? k_.target(0).Row(y) + static_cast<ptrdiff_t>(x0_) * 4 : &values_.front().x;
+  }
+  // Hands row y to the targets that did not take it texel by texel.
   void Store(int y);
 
  private:
   const KernelContext& k_;
   int x0_, width_, targets_;
   ptrdiff_t stride_;
-  bool direct_ = false;
+  bool direct_ = false;          // one target, four floats: it takes the texels at once
   std::vector<Vector4> values_;  // stride_ per texel, one for each target
   std::vector<Vector4> row_;
   std::vector<char> float4_;  // per target: four float channels
@@ -252,17 +257,14 @@ void ForEachTexel(const KernelContext& k, const RectInt& tile, Body body) {
   const int xEnd = tile.xMax();
   for (int y = tile.y; y < tile.yMax(); ++y) {
     Vector4* out = outputs.Texel(tile.x);
-    if (float* target = outputs.DirectRow(y)) {
-      for (int x = tile.x; x < xEnd; ++x, ++out, target += 4) {
-        body(x, y, out);
-        // Taken whole from the register the kernel left it in (four float
-        // stores would be split and reread from the slot).
-        const Vector4 v = *out;
-        std::memcpy(target, &v, sizeof v);
-      }
-      continue;
+    float* to = outputs.Immediate(y);
+    for (int x = tile.x; x < xEnd; ++x, out += stride, to += stride * 4) {
+      body(x, y, out);
+      // Taken whole from the register the kernel left it in (four float
+      // stores would be split and reread from the slot).
+      const Vector4 v = *out;
+      std::memcpy(to, &v, sizeof v);
     }
-    for (int x = tile.x; x < xEnd; ++x, out += stride) body(x, y, out);
     outputs.Store(y);
   }
 }
