@@ -260,8 +260,14 @@ void WorldBehaviour::ModifyTerrainPatch(int x, int y, float grass, float dirt, f
     Log::Error("{0}: the terrain has {1} splat layers; the world paints 5", name(), data->alphamapLayers());
     return;
   }
-  AlphamapBlock cell = data->GetAlphamaps(x, y, 1, 1);  // throws outside the splat map
-  if (cell.at(0, 0, static_cast<int>(TerrainType::Edge)) > 0.0f) return;
+  const int r = data->alphamapResolution();
+  if (x < 0 || y < 0 || x >= r || y >= r) throw std::out_of_range("The splat block lies outside the splat map.");
+  // Read in place and written through one kept cell: a city's building
+  // paints every tile it stands on, and a block per paint was a good part of it.
+  const float edge = data->alphamaps()[(static_cast<size_t>(y) * r + x) * 5 + static_cast<int>(TerrainType::Edge)];
+  if (edge > 0.0f) return;
+  AlphamapBlock& cell = paintCell_;
+  if (cell.values.size() != 5) cell = AlphamapBlock{1, 1, 5, std::vector<float>(5)};
   cell.at(0, 0, static_cast<int>(TerrainType::Grass)) = grass;
   cell.at(0, 0, static_cast<int>(TerrainType::Edge)) = 0.0f;
   cell.at(0, 0, static_cast<int>(TerrainType::Dirt)) = dirt;

@@ -232,6 +232,8 @@ class WorldBehaviour : public Component, public WorldSurface {
   // over the water line, which the initial forest works out once per tile.
   float TreeLifeForce(int treeTypeIndex, float own, float sum, int heightOverWater) const;
   float TreeNoiseSum(int x, int y) const;
+  // GetSoilFertility from the tile's height over the water line.
+  float SoilFertility(int x, int y, int heightOverWater) const;
   float ShownHeight(int h) const;  // normalised, as drawn for an inner vertex
   TerrainData* Data() const;
   Vector3 TerrainSize() const;
@@ -256,6 +258,9 @@ class WorldBehaviour : public Component, public WorldSurface {
   bool terrainAffected_ = false;
   int handledThisIteration_ = 0;
   bool isHeightMapDirty_ = false;
+  // Room kept between paints and between worlds (never copied).
+  AlphamapBlock paintCell_;
+  AlphamapBlock splatBlock_;
 };
 
 }  // namespace City

@@ -192,17 +192,29 @@ void WorldBehaviour::PlaceInitialForest() {
   if (const TerrainData* data = Data()) trees.reserve(data->treeInstances().size() * 5 / 4);
   {
     ReseededRandom reseeded(worldData.treeMapsRandomSeed);
+    // The corners straight from the grid and each type's noise read once
+    // per tile: the tiles here all lie inside the grid.
+    const int* h = worldData.heightMap.data();
+    const int w = worldData.waterLevel;
+    const bool anyRemoved = !worldData.removedTrees.empty();
+    std::vector<float> noise(treeTypes.size());
     for (int x = 1; x <= n - 3; ++x)
       for (int y = 1; y <= n - 3; ++y) {
         const int key = x + y * t;
-        if (worldData.removedTrees.contains(key) || !IsTileAboveWaterLine(x, y)) continue;
-        const float sum = TreeNoiseSum(x, y);
-        const int over = GetTileHeightOverWaterLine(x, y);
+        if (anyRemoved && worldData.removedTrees.contains(key)) continue;
+        const size_t k = static_cast<size_t>(y) * n + x;
+        const int a = h[k], b = h[k + 1], c = h[k + n], d = h[k + n + 1];
+        if (!(a > w && b > w && c > w && d > w)) continue;
+        float sum = 0.0f;
+        for (size_t i = 0; i < noise.size(); ++i) sum += noise[i] = TreeNoise(static_cast<int>(i), x, y);
+        const int over = (a + b + c + d) / 4 - w;
+        int planted = 0;
         for (size_t i = 0; i < treeTypes.size(); ++i)
-          if (TreeLifeForce(static_cast<int>(i), TreeNoise(static_cast<int>(i), x, y), sum, over) > 0.0f) {
-            ++forestedAreas[key];
+          if (TreeLifeForce(static_cast<int>(i), noise[i], sum, over) > 0.0f) {
+            ++planted;
             trees.push_back(GetRandomTree(x, y, treeTypes[i]));
           }
+        if (planted > 0) forestedAreas[key] += planted;
       }
   }
   if (TerrainData* data = Data()) data->SetTreeInstances(std::move(trees), false);
@@ -215,24 +227,34 @@ void WorldBehaviour::PaintSplatMap() {
     Log::Error("{0}: the terrain has {1} splat layers; the world paints 5", name(), data->alphamapLayers());
     return;
   }
-  const int t = tileMapSize();
-  AlphamapBlock splat{t, t, 5, std::vector<float>(static_cast<size_t>(t) * t * 5, 0.0f)};
+  const int t = tileMapSize(), n = N(), w = worldData.waterLevel;
+  // Into the previous world's block; the corners are read straight from the
+  // grid (the tiles are all inside it).
+  AlphamapBlock& splat = splatBlock_;
+  splat.width = splat.height = t;
+  splat.layers = 5;
+  splat.values.resize(static_cast<size_t>(t) * t * 5);
+  const int* h = worldData.heightMap.data();
   for (int i = 0; i < t; ++i)
     for (int j = 0; j < t; ++j) {
+      float* cell = &splat.at(j, i, 0);
+      std::fill(cell, cell + 5, 0.0f);
       if (i >= 2 && i < t - 2 && j >= 2 && j < t - 2) {
-        if (IsTileAboveWaterLine(j, i)) {
-          const float g = GetSoilFertility(j, i);
-          splat.at(j, i, static_cast<int>(TerrainType::Grass)) = g;
-          splat.at(j, i, static_cast<int>(TerrainType::Dirt)) = 1.0f - g;
+        const size_t k = static_cast<size_t>(i) * n + j;
+        const int a = h[k], b = h[k + 1], c = h[k + n], d = h[k + n + 1];
+        if (a > w && b > w && c > w && d > w) {
+          const float g = SoilFertility(j, i, (a + b + c + d) / 4 - w);
+          cell[static_cast<int>(TerrainType::Grass)] = g;
+          cell[static_cast<int>(TerrainType::Dirt)] = 1.0f - g;
         } else {
-          splat.at(j, i, static_cast<int>(TerrainType::Dirt)) = 1.0f;
+          cell[static_cast<int>(TerrainType::Dirt)] = 1.0f;
         }
       } else {
-        splat.at(j, i, static_cast<int>(TerrainType::Edge)) = 1.0f;
+        cell[static_cast<int>(TerrainType::Edge)] = 1.0f;
       }
     }
   data->SetAlphamaps(0, 0, splat);
-  if (cacheSplatMap) cachedSplatMap = std::move(splat);
+  if (cacheSplatMap) cachedSplatMap = splat;
 }
 
 void WorldBehaviour::ResetSplatMap() {
@@ -245,7 +267,11 @@ void WorldBehaviour::ResetSplatMap() {
 }
 
 float WorldBehaviour::GetSoilFertility(int x, int y) const {
-  const float over = static_cast<float>(GetTileHeightOverWaterLine(x, y));
+  return SoilFertility(x, y, GetTileHeightOverWaterLine(x, y));
+}
+
+float WorldBehaviour::SoilFertility(int x, int y, int heightOverWater) const {
+  const float over = static_cast<float>(heightOverWater);
   const float most = worldData.maxHeightForSoilFertility;
   float noise = 0.0f;
   const auto& soil = worldData.soilFertilityMap;
