@@ -197,7 +197,7 @@ SimpleBuildingBehaviour* BuildingManager::InstantiateBuilding(int x, int y, Buil
   building->Setup(this);
   for (int i = x; i < x + wdt; ++i)
     for (int j = y; j < y + len; ++j) {
-      (*buildingTiles_)[TileKey(i, j)] = building;
+      tileSpares_.At(*buildingTiles_, TileKey(i, j)) = building;
       w->ModifyTerrainPatch(i, j, 0, 0, 1);
     }
   OnBuildingsChanged.Invoke();
@@ -424,7 +424,7 @@ void BuildingManager::Delete(int city, int level) { SaveState::Delete<BuildingAr
 void BuildingManager::Restart() {
   StopAllRoutines();
   for (SimpleBuildingBehaviour* b : Buildings()) Object::Destroy(b->gameObject());
-  buildingTiles_->clear();
+  tileSpares_.Clear(*buildingTiles_);  // their nodes kept for the next city
   buildings_->Clear();
   const std::vector<Handle<SimpleBuildingBehaviour>> scene = *sceneBuildings_;
   for (const auto& b : scene)

@@ -29,6 +29,7 @@
 #include "world/buildings/SimpleBuildingType.h"
 #include "world/records/BuildingInstance.h"
 #include "world/records/MapTile.h"
+#include "world/terrain/SpareNodes.h"
 
 class EffectManager;
 class IFireService;
@@ -175,6 +176,7 @@ class BuildingManager : public Component {
 
   RunTimeState<KeyMap> buildings_;
   RunTimeState<std::unordered_map<int, Handle<SimpleBuildingBehaviour>>> buildingTiles_;
+  SpareNodes<std::unordered_map<int, Handle<SimpleBuildingBehaviour>>> tileSpares_;
   RunTimeState<std::vector<Handle<SimpleBuildingBehaviour>>> sceneBuildings_;
   // Kept between passes, so that a pass does not allocate.
   RunTimeState<std::vector<Handle<SimpleBuildingBehaviour>>> removal_;

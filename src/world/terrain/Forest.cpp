@@ -145,7 +145,7 @@ void WorldBehaviour::PlantTree(const TreeInstance& tree) {
   growing->key = GetTileCoordKey(tree.position.x * size.x, tree.position.z * size.z);
   growing->OnFinishedGrowing.Add(this, &WorldBehaviour::HandleTreeFinishedRegrowing);
   growingTrees[growing->key] = growing;
-  ++forestedAreas[growing->key];
+  ++forestSpares_.At(forestedAreas, growing->key);
 }
 
 bool WorldBehaviour::HandPlantTree(int x, int y, bool enforceHeightRestriction) {
@@ -163,7 +163,7 @@ bool WorldBehaviour::HandPlantTree(int x, int y, bool enforceHeightRestriction) 
   while (worldData.treeMaps.size() <= static_cast<size_t>(i))
     worldData.treeMaps.emplace_back(static_cast<size_t>(t) * t, 0.0f);
   worldData.treeMaps[static_cast<size_t>(i)][static_cast<size_t>(x) + static_cast<size_t>(y) * t] = 1.0f;
-  worldData.removedTrees.erase(GetTileCoordKey(x, y));
+  tileSpares_.Erase(worldData.removedTrees, GetTileCoordKey(x, y));
   const float g = GetSoilFertility(x, y);
   ModifyTerrainPatch(x, y, g, 1.0f - g, 0.0f);
   return true;
@@ -196,8 +196,8 @@ Routine WorldBehaviour::RemoveTreesSequence() {
       if (growing == growingTrees.end()) continue;
       if (GrowingTreeBehaviour* g = growing->second.Get()) {
         Object::Destroy(g->gameObject());
-        worldData.removedTrees.insert(key);
-        forestedAreas.erase(key);
+        tileSpares_.Insert(worldData.removedTrees, key);
+        forestSpares_.Erase(forestedAreas, key);
         growingTrees.erase(growing);
       }
     }
@@ -211,14 +211,14 @@ Routine WorldBehaviour::RemoveTreesSequence() {
             GetTileCoordKey(Mathf::FloorToInt(trees[i].position.x * t), Mathf::FloorToInt(trees[i].position.z * t));
         if (!tilesToRemoveTrees.contains(key)) continue;
         removed.push_back(i);
-        worldData.removedTrees.insert(key);
-        forestedAreas.erase(key);
+        tileSpares_.Insert(worldData.removedTrees, key);
+        forestSpares_.Erase(forestedAreas, key);
       }
-      tilesToRemoveTrees.clear();
+      tileSpares_.Clear(tilesToRemoveTrees);
       for (auto it = removed.rbegin(); it != removed.rend(); ++it) trees.erase(trees.begin() + *it);
       data->SetTreeInstances(std::move(trees), false);
     }
-    tilesToRemoveTrees.clear();
+    tileSpares_.Clear(tilesToRemoveTrees);
   }
 }
 
@@ -242,7 +242,7 @@ Routine WorldBehaviour::RegrowTreesSequence() {
         }
       }
     }
-    for (int key : regrown) worldData.removedTrees.erase(key);
+    for (int key : regrown) tileSpares_.Erase(worldData.removedTrees, key);
   }
 }
 

@@ -33,6 +33,7 @@
 #include "world/records/WorldData.h"
 #include "world/records/WorldSurface.h"
 #include "world/terrain/GrowingTreeBehaviour.h"
+#include "world/terrain/SpareNodes.h"
 #include "world/terrain/TreeType.h"
 
 class Routine;
@@ -261,6 +262,8 @@ class WorldBehaviour : public Component, public WorldSurface {
   // Room kept between paints and between worlds (never copied).
   AlphamapBlock paintCell_;
   AlphamapBlock splatBlock_;
+  SpareNodes<std::unordered_map<int, int>> forestSpares_;  // forestedAreas
+  SpareNodes<std::set<int>> tileSpares_;                   // tilesToRemoveTrees, worldData.removedTrees
 };
 
 }  // namespace City

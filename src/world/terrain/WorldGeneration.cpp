@@ -66,8 +66,9 @@ void WorldBehaviour::Generate(bool doCreateNewWorldData, bool recalculateRuntime
     if (GrowingTreeBehaviour* g = tree.Get()) Object::Destroy(g->gameObject());
   growingTrees.clear();
   terraformQueue.clear();
-  tilesToRemoveTrees.clear();
-  forestedAreas.clear();
+  // Their nodes kept for the new world's entries.
+  tileSpares_.Clear(tilesToRemoveTrees);
+  forestSpares_.Clear(forestedAreas);
 
   // 2. The grid size.
   worldData.heightMapSize = n;
@@ -85,7 +86,7 @@ void WorldBehaviour::Generate(bool doCreateNewWorldData, bool recalculateRuntime
         Random::Range(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     // Into the previous world's grids: a level start makes worlds until one suits.
     MapGenerator::DiamondSquare(worldData.heightMap, n, worldData.heightRandomType, worldData.hillyness);
-    worldData.removedTrees.clear();
+    tileSpares_.Clear(worldData.removedTrees);
     worldData.treeMaps.resize(treeTypes.size());
     ReseededRandom reseeded(worldData.treeMapsRandomSeed);
     for (std::vector<float>& map : worldData.treeMaps) MapGenerator::CalcPerlinNoiseMap(map, t, 1.0f, 0.0f, 1.0f);
@@ -206,7 +207,12 @@ void WorldBehaviour::PlaceInitialForest() {
         const int a = h[k], b = h[k + 1], c = h[k + n], d = h[k + n + 1];
         if (!(a > w && b > w && c > w && d > w)) continue;
         float sum = 0.0f;
-        for (size_t i = 0; i < noise.size(); ++i) sum += noise[i] = TreeNoise(static_cast<int>(i), x, y);
+        const size_t tile = static_cast<size_t>(key);
+        for (size_t i = 0; i < noise.size(); ++i) {
+          // As TreeNoise: a map the record lacks (or a short one) is 0.
+          const std::vector<float>* map = i < worldData.treeMaps.size() ? &worldData.treeMaps[i] : nullptr;
+          sum += noise[i] = map && tile < map->size() ? (*map)[tile] : 0.0f;
+        }
         const int over = (a + b + c + d) / 4 - w;
         int planted = 0;
         for (size_t i = 0; i < treeTypes.size(); ++i)
@@ -214,7 +220,7 @@ void WorldBehaviour::PlaceInitialForest() {
             ++planted;
             trees.push_back(GetRandomTree(x, y, treeTypes[i]));
           }
-        if (planted > 0) forestedAreas[key] += planted;
+        if (planted > 0) forestSpares_.At(forestedAreas, key) += planted;
       }
   }
   if (TerrainData* data = Data()) data->SetTreeInstances(std::move(trees), false);
