@@ -24,6 +24,13 @@ class WaterShaderGlTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+#if defined(__SANITIZE_ADDRESS__)
+    // With the water's programs loaded, the software driver leaves a thread
+    // storage entry that the leak checker's scan cannot read, and the scan
+    // crashes the run (how it lies depends on the program's layout). The
+    // release build runs these draws.
+    GTEST_SKIP() << "the leak checker cannot scan the GL driver's thread storage here";
+#endif
     PlatformConfig config;
     config.mode = PlatformMode::Offscreen;
     config.window.width = 64;
