@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 
+#include "../../tests/disasters/kinds/KaijuClips.h"
 #include "BenchWorld.h"
 #include "disasters/kinds/DisasterManager.h"
 #include "disasters/kinds/Fire.h"
@@ -81,29 +82,12 @@ struct KaijuCity {
     quiet.reset();
   }
 
-  // The test kaiju's build: a kinematic capsule with a flamethrower and a fist.
+  // The unit tests' kaiju: a kinematic capsule with a flamethrower and a fist.
   GameObject& KaijuTemplate() {
     GameObject& g = Templates::CreateEmpty("KaijuBenchKaiju");
-    auto* body = g.AddComponent<Rigidbody>();
-    body->SetIsKinematic(true);
-    body->SetUseGravity(false);
-    auto* capsule = g.AddComponent<CapsuleCollider>();
-    capsule->SetRadius(0.3f);
-    capsule->SetHeight(1.0f);
-    capsule->SetCenter(Vector3(0, 0.5f, 0));
-    auto* k = g.AddComponent<Kaiju>();
-    k->rigidbody = body;
-    k->liveForever = true;
-    k->animateSpawn = false;
-    GameObject* flame = GameObject::CreateChild("Flamethrower", g);
-    flame->transform().SetLocalPosition(Vector3(0, 0.6f, 0.3f));
-    flame->transform().SetLocalRotation(Quaternion::AngleAxis(30.0f, Vector3::right()));
-    k->particleSystemManager = flame->AddComponent<ParticleSystemManager>();
-    GameObject* fist = GameObject::CreateChild("Fist", g);
-    fist->transform().SetLocalPosition(Vector3(0, 0.1f, 0.3f));
-    auto* fistCollider = fist->AddComponent<SphereCollider>();
-    fistCollider->SetRadius(0.1f);
-    k->fist = fistCollider;
+    Kaiju& k = BuildTestKaiju(g, 30.0f);
+    k.liveForever = true;
+    k.animateSpawn = false;
     return g;
   }
 };
