@@ -294,12 +294,13 @@ void Engine::RequestDestroy(Object* object, float delay) {
     timedDestroys_.push_back({object->id(), time_.time + delay});
     return;
   }
-  if (auto* c = dynamic_cast<Component*>(object)) {
-    if (c->destroyRequested_) return;
-    c->destroyRequested_ = true;
-  } else if (auto* g = dynamic_cast<GameObject*>(object)) {
+  // The game object first: a failed cast to a component costs more.
+  if (auto* g = TypeCast<GameObject>(object)) {
     if (g->destroyRequested_) return;
     MarkDestroyRequested(*g);
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    if (c->destroyRequested_) return;
+    c->destroyRequested_ = true;
   }
   destroyQueue_.push_back(object->id());
 }
@@ -334,10 +335,10 @@ void Engine::ProcessDestroyQueue() {
 }
 
 void Engine::DestroyNow(Object* object) {
-  if (auto* c = dynamic_cast<Component*>(object))
-    DestroyComponentNow(*c);
-  else if (auto* g = dynamic_cast<GameObject*>(object))
+  if (auto* g = TypeCast<GameObject>(object))
     DestroyGameObjectNow(*g);
+  else if (auto* c = dynamic_cast<Component*>(object))
+    DestroyComponentNow(*c);
 }
 
 void Engine::Forget(Component& c) {

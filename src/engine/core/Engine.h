@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/core/TypeCast.h"
 #include "engine/routine/RoutineScheduler.h"
 
 template <class... Args>
@@ -96,7 +97,7 @@ class Engine {
   template <class T>
   T* GetSystem() const {
     for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
+      if (auto* t = TypeCast<T>(s.system.get())) return t;
     return nullptr;
   }
   // The current engine's system T, added (default-made) when it has none;

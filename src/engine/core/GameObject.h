@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeCast.h"
 
 class Scene;
 namespace Reflect {
@@ -73,7 +74,7 @@ class GameObject final : public Object {
   T* GetComponent() const {
     for (const auto& c : components_)
       if (!c->destroyRequested_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = TypeCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -86,7 +87,7 @@ class GameObject final : public Object {
     std::vector<T*> out;
     for (const auto& c : components_)
       if (!c->destroyRequested_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = TypeCast<T>(c.get())) out.push_back(t);
     return out;
   }
   // Itself first, then its children depth-first.
@@ -135,7 +136,7 @@ class GameObject final : public Object {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
       if (!c->destroyRequested_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = TypeCast<T>(c.get())) out.push_back(t);
     for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
   }
 

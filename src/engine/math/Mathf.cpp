@@ -97,11 +97,24 @@ float PerlinNoise(float x, float y) {
 }
 
 void PerlinNoiseGrid(const float* xs, size_t nx, const float* ys, size_t ny, float* out) {
-  std::vector<NoiseAxis> columns(nx);
-  std::vector<bool> finite(nx);
+  // What a column's lookups share, worked out once: its cell's two
+  // permutation entries, offset and fade. The sums are Noise's own, in its
+  // order, so every value equals PerlinNoise's.
+  struct Column {
+    int p0, p1;
+    float f, fade;
+    bool finite;
+  };
+  std::vector<Column> columns(nx);
   for (size_t i = 0; i < nx; ++i) {
-    finite[i] = std::isfinite(xs[i]);
-    if (finite[i]) columns[i] = Axis(xs[i]);
+    Column& c = columns[i];
+    c.finite = std::isfinite(xs[i]);
+    if (!c.finite) continue;
+    const NoiseAxis a = Axis(xs[i]);
+    c.p0 = Perm(a.i);
+    c.p1 = Perm(a.i + 1);
+    c.f = a.f;
+    c.fade = a.fade;
   }
   for (size_t j = 0; j < ny; ++j) {
     float* line = out + j * nx;
@@ -110,7 +123,20 @@ void PerlinNoiseGrid(const float* xs, size_t nx, const float* ys, size_t ny, flo
       continue;
     }
     const NoiseAxis row = Axis(ys[j]);
-    for (size_t i = 0; i < nx; ++i) line[i] = finite[i] ? Noise(columns[i], row) : 0.5f;
+    const int yi = row.i;
+    const float yf = row.f;
+    for (size_t i = 0; i < nx; ++i) {
+      const Column& c = columns[i];
+      if (!c.finite) {
+        line[i] = 0.5f;
+        continue;
+      }
+      const int aa = Perm(c.p0 + yi), ab = Perm(c.p0 + yi + 1);
+      const int ba = Perm(c.p1 + yi), bb = Perm(c.p1 + yi + 1);
+      const float x1 = LerpUnclamped(Grad(aa, c.f, yf), Grad(ba, c.f - 1, yf), c.fade);
+      const float x2 = LerpUnclamped(Grad(ab, c.f, yf - 1), Grad(bb, c.f - 1, yf - 1), c.fade);
+      line[i] = Clamp01((LerpUnclamped(x1, x2, row.fade) + 1.0f) * 0.5f);
+    }
   }
 }
 

@@ -101,6 +101,29 @@ int BuildingManager::GridSize() const {
 
 int BuildingManager::TileKey(int x, int y) const { return x + y * (GridSize() - 1); }
 
+const SimpleBuildingBehaviour* BuildingManager::TemplateBehaviour(int typeIndex, const GameObject& source) {
+  auto& models = *templateBehaviours_;
+  if (models.size() < buildingTypes.size()) models.resize(buildingTypes.size());
+  Handle<SimpleBuildingBehaviour>& model = models[static_cast<size_t>(typeIndex)];
+  SimpleBuildingBehaviour* b = model.Get();
+  if (!b || b->gameObject() != &source || b->isDestroyRequested()) {
+    b = source.GetComponent<SimpleBuildingBehaviour>();
+    model = b;
+  }
+  return b;
+}
+
+Handle<SimpleBuildingBehaviour>* BuildingManager::TileEntryToSet(int key) {
+  if (key < 0) return nullptr;
+  auto& tiles = *buildingTiles_;
+  if (static_cast<size_t>(key) >= tiles.size()) {
+    // Room for the whole map at once, so a city grows it once.
+    const int t = GridSize() - 1;
+    tiles.resize(std::max(static_cast<size_t>(key) + 1, static_cast<size_t>(std::max(t, 0)) * std::max(t, 0)));
+  }
+  return &tiles[static_cast<size_t>(key)];
+}
+
 Vector2Int BuildingManager::Footprint(const SimpleBuildingType& type, Direction direction) {
   const int w = type.buildArea.width, l = type.buildArea.length;
   return Helpers::IsTurned(direction) ? Vector2Int(l, w) : Vector2Int(w, l);
@@ -152,7 +175,25 @@ SimpleBuildingBehaviour* BuildingManager::InstantiateBuilding(int x, int y, Buil
 
   const GameObject& source = *type.templateObject.Get();
   const Vector3 p = (w->GetWorldPositionFromTile(x, y) + w->GetWorldPositionFromTile(x + wdt - 1, y + len - 1)) * 0.5f;
-  GameObject* object = Instantiate(source, p + source.transform().localPosition(), Quaternion::identity());
+  // Made under the buildings' parent at once where that changes nothing (an
+  // awake parent that neither turns nor scales): moving it there after
+  // costs about as much again as making it.
+  Transform* under = nullptr;
+  if (GameObject* parent = instanceParent.Get(); parent && parent->activeInHierarchy() &&
+                                                 parent->transform().rotation() == Quaternion::identity() &&
+                                                 parent->transform().lossyScale() == Vector3::one())
+    under = &parent->transform();
+  // Copied through its template's behaviour, the copy's is known by its
+  // place: no cast over the copy's components to find it.
+  const Vector3 at = p + source.transform().localPosition();
+  const Quaternion upright = Quaternion::identity();
+  SimpleBuildingBehaviour* building = nullptr;
+  GameObject* object = nullptr;
+  if (const SimpleBuildingBehaviour* model = TemplateBehaviour(index, source)) {
+    building = static_cast<SimpleBuildingBehaviour*>(InstantiateComponent(*model, under, &at, &upright, false));
+    if (building) object = building->gameObject();
+  }
+  if (!object) object = Instantiate(source, at, upright, under);
   object->SetName(type.name);
   Transform& t = object->transform();
   if (record.height > 0) {
@@ -184,7 +225,7 @@ SimpleBuildingBehaviour* BuildingManager::InstantiateBuilding(int x, int y, Buil
     body->Sleep();
   }
 
-  auto* building = object->GetComponent<SimpleBuildingBehaviour>();
+  if (!building || building->isDestroyRequested()) building = object->GetComponent<SimpleBuildingBehaviour>();
   if (!building) {
     Log::Error("{0}: template {1} has no SimpleBuildingBehaviour", name(), type.templateName);
     Object::Destroy(object);
@@ -197,11 +238,33 @@ SimpleBuildingBehaviour* BuildingManager::InstantiateBuilding(int x, int y, Buil
   building->Setup(this);
   for (int i = x; i < x + wdt; ++i)
     for (int j = y; j < y + len; ++j) {
-      tileSpares_.At(*buildingTiles_, TileKey(i, j)) = building;
+      if (Handle<SimpleBuildingBehaviour>* entry = TileEntryToSet(TileKey(i, j))) *entry = building;
       w->ModifyTerrainPatch(i, j, 0, 0, 1);
     }
   OnBuildingsChanged.Invoke();
   return building;
+}
+
+// The world resolved once by the caller, and its heights read in place
+// when the grid is whole (else GetTileType reports it): a layout asks this of
+// every tile of every block.
+bool BuildingManager::IsTileAllowed(const WorldBehaviour& wb, int x, int y, int tx, int ty, Direction direction,
+                                    bool ignoreTrees, const TileTypeArea* area) const {
+  const int n = wb.worldData.heightMapSize;
+  if (!(2 <= tx && 2 <= ty && tx < n - 3 && ty < n - 3)) return false;
+  if (const Handle<SimpleBuildingBehaviour>* entry = TileEntry(tx + ty * (n - 1)); entry && entry->IsAlive())
+    return false;
+  const std::vector<int>& h = wb.worldData.heightMap;
+  MapTile::MapTileType actual;
+  if (h.size() == static_cast<size_t>(n) * n) {
+    const size_t k = static_cast<size_t>(ty) * n + tx;
+    actual = WorldBehaviour::TileTypeFromCorners(h[k], h[k + 1], h[k + n], h[k + n + 1], wb.worldData.waterLevel);
+  } else {
+    actual = wb.GetTileType(tx, ty);
+  }
+  const bool fits = area ? MapTile::IsTileOk(area->GetTileType(x, y, tx, ty, direction), actual)
+                         : actual == MapTile::MapTileType::Flat;
+  return fits && (ignoreTrees || !wb.DoesTileHaveForest(tx, ty));
 }
 
 bool BuildingManager::IsBuildingPositionAllowed(int x, int y, int width, int length,
@@ -212,25 +275,15 @@ bool BuildingManager::IsBuildingPositionAllowed(int x, int y, int width, int len
   // Into the table's own room: a city's layout asks this for every block.
   tilesResults.resize(static_cast<size_t>(std::max(w, 0)));
   for (std::vector<bool>& column : tilesResults) column.assign(static_cast<size_t>(std::max(l, 0)), false);
+  const WorldBehaviour* wb = world.Get();
   bool all = true;
   for (int tx = x; tx < x + w; ++tx)
     for (int ty = y; ty < y + l; ++ty) {
-      const bool ok = IsTileAllowed(x, y, tx, ty, direction, ignoreTrees, area);
+      const bool ok = wb && IsTileAllowed(*wb, x, y, tx, ty, direction, ignoreTrees, area);
       tilesResults[static_cast<size_t>(tx - x)][static_cast<size_t>(ty - y)] = ok;
       all = all && ok;
     }
   return all;
-}
-
-bool BuildingManager::IsTileAllowed(int x, int y, int tx, int ty, Direction direction, bool ignoreTrees,
-                                    const TileTypeArea* area) const {
-  const WorldBehaviour* wb = world.Get();
-  const int n = GridSize();
-  if (!(2 <= tx && 2 <= ty && tx < n - 3 && ty < n - 3 && wb) || DoesTileHaveBuilding(tx, ty)) return false;
-  const MapTile::MapTileType actual = wb->GetTileType(tx, ty);
-  const bool fits = area ? MapTile::IsTileOk(area->GetTileType(x, y, tx, ty, direction), actual)
-                         : actual == MapTile::MapTileType::Flat;
-  return fits && (ignoreTrees || !wb->DoesTileHaveForest(tx, ty));
 }
 
 bool BuildingManager::IsBuildingPositionAllowed(int x, int y, Direction direction, const SimpleBuildingType& type,
@@ -243,10 +296,12 @@ bool BuildingManager::IsBuildingPositionAllowed(int x, int y, Direction directio
 // first refused tile ends it.
 bool BuildingManager::IsBuildingPositionAllowed(int x, int y, Direction direction, const SimpleBuildingType& type,
                                                 bool ignoreTrees) const {
+  const WorldBehaviour* wb = world.Get();
+  if (!wb) return false;
   const Vector2Int size = Footprint(type, direction);
   for (int tx = x; tx < x + size.x; ++tx)
     for (int ty = y; ty < y + size.y; ++ty)
-      if (!IsTileAllowed(x, y, tx, ty, direction, ignoreTrees, &type.buildArea)) return false;
+      if (!IsTileAllowed(*wb, x, y, tx, ty, direction, ignoreTrees, &type.buildArea)) return false;
   return true;
 }
 
@@ -260,7 +315,8 @@ void BuildingManager::RegisterBuilding(SimpleBuildingBehaviour& building) {
   if (std::find(list.begin(), list.end(), Handle<SimpleBuildingBehaviour>(&building)) == list.end())
     list.emplace_back(&building);
   if (Helpers::IsNonStationary(building)) return;
-  for (MapTile t : GameExtensions::GetTiles(building)) (*buildingTiles_)[TileKey(t.x, t.y)] = &building;
+  for (MapTile t : GameExtensions::GetTiles(building))
+    if (Handle<SimpleBuildingBehaviour>* entry = TileEntryToSet(TileKey(t.x, t.y))) *entry = &building;
 }
 
 void BuildingManager::RemoveBuilding(SimpleBuildingBehaviour& building, bool destroy) {
@@ -271,10 +327,10 @@ void BuildingManager::RemoveBuilding(SimpleBuildingBehaviour& building, bool des
   }
   // Only entries that are this building's: a non-stationary building never
   // entered its footprint, and the tiles may belong to another.
-  auto& tiles = *buildingTiles_;
   for (MapTile t : GameExtensions::GetTiles(building)) {
-    auto it = tiles.find(TileKey(t.x, t.y));
-    if (it != tiles.end() && it->second.Get() == &building) tiles.erase(it);
+    const int key = TileKey(t.x, t.y);
+    if (const Handle<SimpleBuildingBehaviour>* entry = TileEntry(key); entry && entry->Get() == &building)
+      (*buildingTiles_)[static_cast<size_t>(key)] = nullptr;
   }
   if (destroy) Object::Destroy(building.gameObject());
   OnBuildingRemoved.Invoke(&building);
@@ -300,13 +356,13 @@ Routine BuildingManager::ImplodeTreesSequence(MapTile tile, float delay) {
 // --- Queries ---
 
 bool BuildingManager::DoesTileHaveBuilding(int x, int y) const {
-  auto it = buildingTiles_->find(TileKey(x, y));
-  return it != buildingTiles_->end() && it->second.IsAlive();
+  const Handle<SimpleBuildingBehaviour>* entry = TileEntry(TileKey(x, y));
+  return entry && entry->IsAlive();
 }
 
 bool BuildingManager::TryGetBuildingInTile(int key, SimpleBuildingBehaviour*& building) const {
-  auto it = buildingTiles_->find(key);
-  building = it == buildingTiles_->end() ? nullptr : it->second.Get();
+  const Handle<SimpleBuildingBehaviour>* entry = TileEntry(key);
+  building = entry ? entry->Get() : nullptr;
   return building != nullptr;
 }
 
@@ -424,7 +480,7 @@ void BuildingManager::Delete(int city, int level) { SaveState::Delete<BuildingAr
 void BuildingManager::Restart() {
   StopAllRoutines();
   for (SimpleBuildingBehaviour* b : Buildings()) Object::Destroy(b->gameObject());
-  tileSpares_.Clear(*buildingTiles_);  // their nodes kept for the next city
+  std::fill(buildingTiles_->begin(), buildingTiles_->end(), nullptr);
   buildings_->Clear();
   const std::vector<Handle<SimpleBuildingBehaviour>> scene = *sceneBuildings_;
   for (const auto& b : scene)

@@ -29,7 +29,6 @@
 #include "world/buildings/SimpleBuildingType.h"
 #include "world/records/BuildingInstance.h"
 #include "world/records/MapTile.h"
-#include "world/terrain/SpareNodes.h"
 
 class EffectManager;
 class IFireService;
@@ -113,7 +112,10 @@ class BuildingManager : public Component {
 
   // --- Queries ---
   bool DoesTileHaveBuilding(int x, int y) const;
-  bool DoesTileHaveBuilding(int key) const { return buildingTiles_->contains(key); }
+  bool DoesTileHaveBuilding(int key) const {
+    const Handle<SimpleBuildingBehaviour>* entry = TileEntry(key);
+    return entry && entry->IsAssigned();
+  }
   bool DoesTileHaveBuilding(MapTile tile) const { return DoesTileHaveBuilding(tile.x, tile.y); }
   bool TryGetBuildingInTile(int key, SimpleBuildingBehaviour*& building) const;
   SimpleBuildingBehaviour* GetBuildingInTile(MapTile tile) const { return GetBuildingInTile(tile.x, tile.y); }
@@ -165,18 +167,30 @@ class BuildingManager : public Component {
   Routine ImplodeTreesSequence(MapTile tile, float delay);
   void StartMaintenance();
   int TileKey(int x, int y) const;
+  const Handle<SimpleBuildingBehaviour>* TileEntry(int key) const {
+    return key >= 0 && static_cast<size_t>(key) < buildingTiles_->size() ? &(*buildingTiles_)[static_cast<size_t>(key)]
+                                                                         : nullptr;
+  }
+  // The entry of a key, the array grown to hold it; null for a negative key.
+  Handle<SimpleBuildingBehaviour>* TileEntryToSet(int key);
+  // The behaviour of a type's template (null without one), remembered.
+  const SimpleBuildingBehaviour* TemplateBehaviour(int typeIndex, const GameObject& source);
   // One tile of a placement at (x, y): on the map inside its margin, free of
   // buildings, of the type the area asks (flat without one), and of forest
   // unless trees are ignored.
-  bool IsTileAllowed(int x, int y, int tx, int ty, Direction direction, bool ignoreTrees,
+  bool IsTileAllowed(const WorldBehaviour& wb, int x, int y, int tx, int ty, Direction direction, bool ignoreTrees,
                      const TileTypeArea* area) const;
   int GridSize() const;  // N, the height-grid size
   // Why a record cannot be placed, or empty.
   std::string RecordProblem(const BuildingInstance& record) const;
 
   RunTimeState<KeyMap> buildings_;
-  RunTimeState<std::unordered_map<int, Handle<SimpleBuildingBehaviour>>> buildingTiles_;
-  SpareNodes<std::unordered_map<int, Handle<SimpleBuildingBehaviour>>> tileSpares_;
+  // The building on each tile, by tile key: a layout asks this of every
+  // tile of every block, so it is an array rather than a hash map. An entry
+  // may outlive its building (a destroyed handle); keys off the array hold
+  // nothing.
+  RunTimeState<std::vector<Handle<SimpleBuildingBehaviour>>> buildingTiles_;
+  RunTimeState<std::vector<Handle<SimpleBuildingBehaviour>>> templateBehaviours_;  // by type index
   RunTimeState<std::vector<Handle<SimpleBuildingBehaviour>>> sceneBuildings_;
   // Kept between passes, so that a pass does not allocate.
   RunTimeState<std::vector<Handle<SimpleBuildingBehaviour>>> removal_;

@@ -36,6 +36,12 @@ namespace City {
 
 namespace {
 
+// Looked up once: every building made reads and tints it.
+int ColorId() {
+  static const int id = Shader::PropertyToID("_Color");
+  return id;
+}
+
 template <class T>
 T* Service() {
   return DependencyLocator::Locate<T>().Get();
@@ -84,7 +90,7 @@ void SimpleBuildingBehaviour::CollectMaterials() {
     if (r->sharedMaterials().empty()) continue;
     std::shared_ptr<Material> m = r->material();
     materials.push_back(m);
-    materialColors.push_back(m->HasProperty("_Color") ? m->color() : Color(0, 0, 0, 0));
+    materialColors.push_back(m->HasProperty(ColorId()) ? m->GetColor(ColorId()) : Color(0, 0, 0, 0));
   }
 }
 
@@ -143,7 +149,7 @@ void SimpleBuildingBehaviour::Tint() {
   const Color brown = Colors::DamagedBrown;
   for (size_t i = 0; i < materials.size() && i < materialColors.size(); ++i) {
     const Color& c = materialColors[i];
-    materials[i]->SetColor(Color(brown.r + t * (c.r - brown.r), brown.g + t * (c.g - brown.g),
+    materials[i]->SetColor(ColorId(), Color(brown.r + t * (c.r - brown.r), brown.g + t * (c.g - brown.g),
                                  brown.b + t * (c.b - brown.b), brown.a + t * (c.a - brown.a)));
   }
 }

@@ -38,14 +38,28 @@ class SpareNodes {
 
   // As set.insert(key).
   void Insert(Container& c, const Key& key) {
-    if (spare_.empty() || c.contains(key)) {
-      c.insert(key);
-      return;
+    if constexpr (requires { c.lower_bound(key); }) {
+      // One walk down an ordered set: the place found serves as the hint.
+      const auto at = c.lower_bound(key);
+      if (at != c.end() && !c.key_comp()(key, *at)) return;
+      if (spare_.empty()) {
+        c.insert(at, key);
+        return;
+      }
+      auto node = std::move(spare_.back());
+      spare_.pop_back();
+      node.value() = key;
+      c.insert(at, std::move(node));
+    } else {
+      if (spare_.empty() || c.contains(key)) {
+        c.insert(key);
+        return;
+      }
+      auto node = std::move(spare_.back());
+      spare_.pop_back();
+      node.value() = key;
+      c.insert(std::move(node));
     }
-    auto node = std::move(spare_.back());
-    spare_.pop_back();
-    node.value() = key;
-    c.insert(std::move(node));
   }
 
   // As map[key]: the entry of `key`, value-initialised when new.

@@ -214,13 +214,7 @@ bool WorldBehaviour::IsTileLeaningUpY(int x, int y) const {
 // for every tile of every plot.
 MapTile::MapTileType WorldBehaviour::GetTileType(int x, int y) const {
   CheckTile(x, y);
-  const int a = H(x, y), b = H(x + 1, y), c = H(x, y + 1), d = H(x + 1, y + 1);
-  const int w = worldData.waterLevel;
-  if (!(a > w && b > w && c > w && d > w)) return MapTile::MapTileType::Ocean;
-  if (b == a && c == a && d == a) return MapTile::MapTileType::Flat;
-  const bool downX = b == a + 1 && d == c + 1, upX = a == b + 1 && c == d + 1;
-  const bool downY = c == a + 1 && d == b + 1, upY = a == c + 1 && b == d + 1;
-  return downX || upX || downY || upY ? MapTile::MapTileType::Leaning : MapTile::MapTileType::Other;
+  return TileTypeFromCorners(H(x, y), H(x + 1, y), H(x, y + 1), H(x + 1, y + 1), worldData.waterLevel);
 }
 
 int WorldBehaviour::GetTileHeightOverWaterLine(int x, int y) const {

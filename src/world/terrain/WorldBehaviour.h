@@ -131,6 +131,15 @@ class WorldBehaviour : public Component, public WorldSurface {
   bool IsTileLeaningDownY(int x, int y) const;
   bool IsTileLeaningUpY(int x, int y) const;
   MapTile::MapTileType GetTileType(int x, int y) const;
+  // The same from the tile's corner heights (x, y), (x + 1, y), (x, y + 1),
+  // (x + 1, y + 1) and the water level, for callers that read many tiles.
+  static MapTile::MapTileType TileTypeFromCorners(int a, int b, int c, int d, int waterLevel) {
+    if (!(a > waterLevel && b > waterLevel && c > waterLevel && d > waterLevel)) return MapTile::MapTileType::Ocean;
+    if (b == a && c == a && d == a) return MapTile::MapTileType::Flat;
+    const bool downX = b == a + 1 && d == c + 1, upX = a == b + 1 && c == d + 1;
+    const bool downY = c == a + 1 && d == b + 1, upY = a == c + 1 && b == d + 1;
+    return downX || upX || downY || upY ? MapTile::MapTileType::Leaning : MapTile::MapTileType::Other;
+  }
   MapTile::MapTileType GetTileType(MapTile tile) const { return GetTileType(tile.x, tile.y); }
   int GetTileHeightOverWaterLine(int x, int y) const;
   int GetTileHeightOverWaterLineByKey(int key) const;
