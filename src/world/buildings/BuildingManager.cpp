@@ -245,44 +245,70 @@ SimpleBuildingBehaviour* BuildingManager::InstantiateBuilding(int x, int y, Buil
   return building;
 }
 
-// The world resolved once by the caller, and its heights read in place
-// when the grid is whole (else GetTileType reports it): a layout asks this of
-// every tile of every block.
-bool BuildingManager::IsTileAllowed(const WorldBehaviour& wb, int x, int y, int tx, int ty, Direction direction,
-                                    bool ignoreTrees, const TileTypeArea* area) const {
-  const int n = wb.worldData.heightMapSize;
-  if (!(2 <= tx && 2 <= ty && tx < n - 3 && ty < n - 3)) return false;
-  if (const Handle<SimpleBuildingBehaviour>* entry = TileEntry(tx + ty * (n - 1)); entry && entry->IsAlive())
-    return false;
-  const std::vector<int>& h = wb.worldData.heightMap;
-  MapTile::MapTileType actual;
-  if (h.size() == static_cast<size_t>(n) * n) {
-    const size_t k = static_cast<size_t>(ty) * n + tx;
-    actual = WorldBehaviour::TileTypeFromCorners(h[k], h[k + 1], h[k + n], h[k + n + 1], wb.worldData.waterLevel);
-  } else {
-    actual = wb.GetTileType(tx, ty);
+// What the tiles of one placement are checked against, read once into
+// locals: a layout asks this of every tile of every block, and a table's
+// writes would otherwise make the compiler read every field again per tile.
+struct BuildingManager::TileRules {
+  const WorldBehaviour& world;
+  int n;
+  const int* heights;  // null when the grid is not whole: GetTileType reports it
+  int waterLevel;
+  const Handle<SimpleBuildingBehaviour>* buildings;
+  size_t buildingCount;
+  const TileTypeArea* area;
+  int x, y;
+  Direction direction;
+  bool ignoreTrees;
+
+  // One tile: on the map inside its margin, free of buildings, of the type
+  // the area asks (flat without one), and of forest unless trees are ignored.
+  bool Allowed(int tx, int ty) const {
+    if (!(2 <= tx && 2 <= ty && tx < n - 3 && ty < n - 3)) return false;
+    const size_t key = static_cast<size_t>(tx + ty * (n - 1));
+    if (key < buildingCount && buildings[key].IsAssigned() && buildings[key].IsAlive()) return false;
+    MapTile::MapTileType actual;
+    if (heights) {
+      const size_t k = static_cast<size_t>(ty) * n + tx;
+      actual = WorldBehaviour::TileTypeFromCorners(heights[k], heights[k + 1], heights[k + n], heights[k + n + 1],
+                                                   waterLevel);
+    } else {
+      actual = world.GetTileType(tx, ty);
+    }
+    const bool fits = area ? MapTile::IsTileOk(area->GetTileType(x, y, tx, ty, direction), actual)
+                           : actual == MapTile::MapTileType::Flat;
+    return fits && (ignoreTrees || !world.DoesTileHaveForest(tx, ty));
   }
-  const bool fits = area ? MapTile::IsTileOk(area->GetTileType(x, y, tx, ty, direction), actual)
-                         : actual == MapTile::MapTileType::Flat;
-  return fits && (ignoreTrees || !wb.DoesTileHaveForest(tx, ty));
+};
+
+BuildingManager::TileRules BuildingManager::Rules(const WorldBehaviour& wb, int x, int y, Direction direction,
+                                                  bool ignoreTrees, const TileTypeArea* area) const {
+  const int n = wb.worldData.heightMapSize;
+  const std::vector<int>& h = wb.worldData.heightMap;
+  const bool whole = n > 0 && h.size() == static_cast<size_t>(n) * n;
+  return TileRules{wb,   n,   whole ? h.data() : nullptr, wb.worldData.waterLevel, buildingTiles_->data(),
+                   buildingTiles_->size(), area, x, y, direction, ignoreTrees};
 }
 
 bool BuildingManager::IsBuildingPositionAllowed(int x, int y, int width, int length,
                                                 std::vector<std::vector<bool>>& tilesResults, Direction direction,
                                                 bool ignoreTrees, const TileTypeArea* area) const {
   const bool turned = Helpers::IsTurned(direction);
-  const int w = turned ? length : width, l = turned ? width : length;
+  const int w = std::max(turned ? length : width, 0), l = std::max(turned ? width : length, 0);
   // Into the table's own room: a city's layout asks this for every block.
-  tilesResults.resize(static_cast<size_t>(std::max(w, 0)));
-  for (std::vector<bool>& column : tilesResults) column.assign(static_cast<size_t>(std::max(l, 0)), false);
+  tilesResults.resize(static_cast<size_t>(w));
+  for (std::vector<bool>& column : tilesResults) column.assign(static_cast<size_t>(l), false);
   const WorldBehaviour* wb = world.Get();
+  if (!wb) return w == 0 || l == 0;
+  const TileRules rules = Rules(*wb, x, y, direction, ignoreTrees, area);
   bool all = true;
-  for (int tx = x; tx < x + w; ++tx)
-    for (int ty = y; ty < y + l; ++ty) {
-      const bool ok = wb && IsTileAllowed(*wb, x, y, tx, ty, direction, ignoreTrees, area);
-      tilesResults[static_cast<size_t>(tx - x)][static_cast<size_t>(ty - y)] = ok;
+  for (int i = 0; i < w; ++i) {
+    std::vector<bool>& column = tilesResults[static_cast<size_t>(i)];
+    for (int j = 0; j < l; ++j) {
+      const bool ok = rules.Allowed(x + i, y + j);
+      if (ok) column[static_cast<size_t>(j)] = true;
       all = all && ok;
     }
+  }
   return all;
 }
 
@@ -298,10 +324,11 @@ bool BuildingManager::IsBuildingPositionAllowed(int x, int y, Direction directio
                                                 bool ignoreTrees) const {
   const WorldBehaviour* wb = world.Get();
   if (!wb) return false;
+  const TileRules rules = Rules(*wb, x, y, direction, ignoreTrees, &type.buildArea);
   const Vector2Int size = Footprint(type, direction);
   for (int tx = x; tx < x + size.x; ++tx)
     for (int ty = y; ty < y + size.y; ++ty)
-      if (!IsTileAllowed(*wb, x, y, tx, ty, direction, ignoreTrees, &type.buildArea)) return false;
+      if (!rules.Allowed(tx, ty)) return false;
   return true;
 }
 

@@ -175,11 +175,10 @@ class BuildingManager : public Component {
   Handle<SimpleBuildingBehaviour>* TileEntryToSet(int key);
   // The behaviour of a type's template (null without one), remembered.
   const SimpleBuildingBehaviour* TemplateBehaviour(int typeIndex, const GameObject& source);
-  // One tile of a placement at (x, y): on the map inside its margin, free of
-  // buildings, of the type the area asks (flat without one), and of forest
-  // unless trees are ignored.
-  bool IsTileAllowed(const WorldBehaviour& wb, int x, int y, int tx, int ty, Direction direction, bool ignoreTrees,
-                     const TileTypeArea* area) const;
+  // The checks of the tiles of a placement at (x, y).
+  struct TileRules;
+  TileRules Rules(const WorldBehaviour& wb, int x, int y, Direction direction, bool ignoreTrees,
+                  const TileTypeArea* area) const;
   int GridSize() const;  // N, the height-grid size
   // Why a record cannot be placed, or empty.
   std::string RecordProblem(const BuildingInstance& record) const;

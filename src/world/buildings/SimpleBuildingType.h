@@ -33,6 +33,22 @@ struct TileTypeArea {
   static void DescribeType(Reflect::TypeBuilder<TileTypeArea>& t);
 };
 
+// In line: a layout asks it of every tile of every block.
+inline MapTile::MapTileType TileTypeArea::GetTileType(int x, int y, int tx, int ty, Direction direction) const {
+  const int dx = tx - x, dy = ty - y;
+  int ax = dx, ay = dy;
+  switch (direction) {
+    case Direction::North: break;
+    case Direction::East: ax = dy, ay = dx; break;
+    case Direction::South: ax = width - 1 - dx, ay = length - 1 - dy; break;
+    case Direction::West: ax = width - 1 - dy, ay = length - 1 - dx; break;
+  }
+  const long index = static_cast<long>(ax) + static_cast<long>(ay) * width;
+  if (ax < 0 || ay < 0 || ax >= width || index < 0 || index >= static_cast<long>(tiles.size()))
+    return MapTile::MapTileType::Other;  // outside the authored cells: nothing fits but Any
+  return tiles[static_cast<size_t>(index)];
+}
+
 struct SimpleBuildingType {
   std::string name;  // the asset's name, from its file
   Vector3 scale = Vector3::one();
