@@ -183,30 +183,29 @@ SimpleBuildingBehaviour* BuildingManager::InstantiateBuilding(int x, int y, Buil
                                                  parent->transform().rotation() == Quaternion::identity() &&
                                                  parent->transform().lossyScale() == Vector3::one())
     under = &parent->transform();
+  // The pose worked out first and set once: under a parent every setter
+  // pays for the parent's inverse.
+  Vector3 at = p + source.transform().localPosition();
+  Vector3 scale = source.transform().localScale();
+  if (record.height > 0) {
+    scale.y = static_cast<float>(record.height);
+    at += Vector3::up() * (static_cast<float>(record.height) * 0.5f);
+  }
+  scale = Vector3::Scale(scale, type.scale);
+  const Quaternion facing = Quaternion::Euler(0.0f, Helpers::GetRotationAngle(record.direction), 0.0f);
   // Copied through its template's behaviour, the copy's is known by its
   // place: no cast over the copy's components to find it.
-  const Vector3 at = p + source.transform().localPosition();
-  const Quaternion upright = Quaternion::identity();
   SimpleBuildingBehaviour* building = nullptr;
   GameObject* object = nullptr;
   if (const SimpleBuildingBehaviour* model = TemplateBehaviour(index, source)) {
-    building = static_cast<SimpleBuildingBehaviour*>(InstantiateComponent(*model, under, &at, &upright, false));
+    building = static_cast<SimpleBuildingBehaviour*>(InstantiateComponent(*model, under, &at, &facing, false));
     if (building) object = building->gameObject();
   }
-  if (!object) object = Instantiate(source, at, upright, under);
+  if (!object) object = Instantiate(source, at, facing, under);
   object->SetName(type.name);
   Transform& t = object->transform();
-  if (record.height > 0) {
-    Vector3 s = t.localScale();
-    s.y = static_cast<float>(record.height);
-    t.SetLocalScale(s);
-    t.SetPosition(t.position() + Vector3::up() * (static_cast<float>(record.height) * 0.5f));
-  }
+  t.SetLocalScale(scale);
   if (auto* c = object->GetComponent<Collider>()) c->SetEnabled(true);
-  t.SetLocalScale(Vector3::Scale(t.localScale(), type.scale));
-  Vector3 euler = t.eulerAngles();
-  euler.y = Helpers::GetRotationAngle(record.direction);
-  t.SetEulerAngles(euler);
   if (type.doLeanWithTerrain) {
     if (w->IsTileLeaningDownX(x, y)) t.Rotate(Vector3::right(), 45.0f);
     if (w->IsTileLeaningUpX(x, y)) t.Rotate(Vector3::right(), -45.0f);
