@@ -284,8 +284,17 @@ BuildingManager::TileRules BuildingManager::Rules(const WorldBehaviour& wb, int 
   const int n = wb.worldData.heightMapSize;
   const std::vector<int>& h = wb.worldData.heightMap;
   const bool whole = n > 0 && h.size() == static_cast<size_t>(n) * n;
-  return TileRules{wb,   n,   whole ? h.data() : nullptr, wb.worldData.waterLevel, buildingTiles_->data(),
-                   buildingTiles_->size(), area, x, y, direction, ignoreTrees};
+  return TileRules{wb,
+                   n,
+                   whole ? h.data() : nullptr,
+                   wb.worldData.waterLevel,
+                   buildingTiles_->data(),
+                   buildingTiles_->size(),
+                   area,
+                   x,
+                   y,
+                   direction,
+                   ignoreTrees};
 }
 
 bool BuildingManager::IsBuildingPositionAllowed(int x, int y, int width, int length,

@@ -150,7 +150,7 @@ void SimpleBuildingBehaviour::Tint() {
   for (size_t i = 0; i < materials.size() && i < materialColors.size(); ++i) {
     const Color& c = materialColors[i];
     materials[i]->SetColor(ColorId(), Color(brown.r + t * (c.r - brown.r), brown.g + t * (c.g - brown.g),
-                                 brown.b + t * (c.b - brown.b), brown.a + t * (c.a - brown.a)));
+                                            brown.b + t * (c.b - brown.b), brown.a + t * (c.a - brown.a)));
   }
 }
 
