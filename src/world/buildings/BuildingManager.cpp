@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeCast.h"
 #include "engine/io/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -101,16 +102,55 @@ int BuildingManager::GridSize() const {
 
 int BuildingManager::TileKey(int x, int y) const { return x + y * (GridSize() - 1); }
 
-const SimpleBuildingBehaviour* BuildingManager::TemplateBehaviour(int typeIndex, const GameObject& source) {
-  auto& models = *templateBehaviours_;
-  if (models.size() < buildingTypes.size()) models.resize(buildingTypes.size());
-  Handle<SimpleBuildingBehaviour>& model = models[static_cast<size_t>(typeIndex)];
-  SimpleBuildingBehaviour* b = model.Get();
-  if (!b || b->gameObject() != &source || b->isDestroyRequested()) {
-    b = source.GetComponent<SimpleBuildingBehaviour>();
-    model = b;
+namespace {
+
+template <class T>
+int FirstIndexOf(const GameObject& g) {
+  const auto& parts = g.components();
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (!parts[i]->isDestroyRequested() && TypeCast<T>(parts[i].get())) return static_cast<int>(i);
+  return -1;
+}
+
+// The first live T of a fresh copy, found where its template keeps its own
+// (`index`, -1 for none): a copy has its template's components in order and
+// its Awake only adds after them, so no cast over its components is needed.
+// Looked up as before when the copy no longer lines up with its template.
+template <class T>
+T* CopiedPart(const GameObject& copy, const GameObject& source, int index) {
+  const auto& mine = copy.components();
+  const auto& theirs = source.components();
+  bool aligned = mine.size() >= theirs.size();
+  for (size_t i = 0; aligned && i < theirs.size(); ++i) aligned = typeid(*mine[i]) == typeid(*theirs[i]);
+  if (!aligned) return copy.GetComponent<T>();
+  if (index >= 0) {
+    Component* c = mine[static_cast<size_t>(index)].get();
+    return c->isDestroyRequested() ? copy.GetComponent<T>() : static_cast<T*>(c);
   }
-  return b;
+  for (size_t i = theirs.size(); i < mine.size(); ++i)
+    if (!mine[i]->isDestroyRequested())
+      if (T* t = TypeCast<T>(mine[i].get())) return t;
+  return nullptr;
+}
+
+}  // namespace
+
+const BuildingManager::TemplateParts& BuildingManager::PartsOf(int typeIndex, const GameObject& source) {
+  auto& all = *templateParts_;
+  if (all.size() < buildingTypes.size()) all.resize(buildingTypes.size());
+  TemplateParts& parts = all[static_cast<size_t>(typeIndex)];
+  const auto& now = source.components();
+  bool same = parts.layout.size() == now.size() && !now.empty();
+  for (size_t i = 0; same && i < now.size(); ++i)
+    same = parts.layout[i] == now[i]->id() && !now[i]->isDestroyRequested();
+  if (!same) {
+    parts.layout.clear();
+    for (const auto& c : now) parts.layout.push_back(c->id());
+    parts.behaviour = source.GetComponent<SimpleBuildingBehaviour>();
+    parts.collider = FirstIndexOf<Collider>(source);
+    parts.body = FirstIndexOf<Rigidbody>(source);
+  }
+  return parts;
 }
 
 Handle<SimpleBuildingBehaviour>* BuildingManager::TileEntryToSet(int key) {
@@ -145,17 +185,23 @@ SimpleBuildingBehaviour* BuildingManager::ConstructBuildingInTile(int x, int y, 
   const SimpleBuildingType& type = buildingTypes[static_cast<size_t>(buildingIndex)];
   const Vector2Int size = Footprint(type, direction);
   WorldBehaviour* w = world.Get();
+  // Asked first: bulldozing changes nothing it reads (with the area cleared
+  // it ignores the forest).
+  const bool allowed = IsBuildingPositionAllowed(x, y, direction, type, bulldozeArea);
   // A refused placement has bulldozed and shown its popup all the same.
   if (bulldozeArea && w) {
     if (treeEffects) ImplodeTrees(x, y, x + size.x - 1, y + size.y - 1);
-    w->BulldozeAreaImmediate(x, y, x + size.x - 1, y + size.y - 1, true);
+    // A building that will stand here paints its tiles as it is made.
+    const bool painted =
+        allowed && type.IsUsable() && PartsOf(buildingIndex, *type.templateObject.Get()).behaviour.IsAlive();
+    w->BulldozeAreaImmediate(x, y, x + size.x - 1, y + size.y - 1, !painted);
   }
   if (constructionState == BuildingConstructionState::UnderConstruction && w)
     if (::EffectManager* e = Effects())
       if (auto* popup = e->RequestEffect<WorldspacePopup>(
               EffectType::PopupImage, w->GetAverageWorldPositionFromTiles(x, y, x + size.x - 1, y + size.y - 1)))
         popup->Play(SpriteRef(), TweenBase::Direction::Forward);
-  if (!IsBuildingPositionAllowed(x, y, direction, type, bulldozeArea)) return nullptr;
+  if (!allowed) return nullptr;
   return InstantiateBuilding(x, y, record);
 }
 
@@ -195,9 +241,10 @@ SimpleBuildingBehaviour* BuildingManager::InstantiateBuilding(int x, int y, Buil
   const Quaternion facing = Quaternion::Euler(0.0f, Helpers::GetRotationAngle(record.direction), 0.0f);
   // Copied through its template's behaviour, the copy's is known by its
   // place: no cast over the copy's components to find it.
+  const TemplateParts& parts = PartsOf(index, source);
   SimpleBuildingBehaviour* building = nullptr;
   GameObject* object = nullptr;
-  if (const SimpleBuildingBehaviour* model = TemplateBehaviour(index, source)) {
+  if (const SimpleBuildingBehaviour* model = parts.behaviour.Get()) {
     building = static_cast<SimpleBuildingBehaviour*>(InstantiateComponent(*model, under, &at, &facing, false));
     if (building) object = building->gameObject();
   }
@@ -205,7 +252,7 @@ SimpleBuildingBehaviour* BuildingManager::InstantiateBuilding(int x, int y, Buil
   object->SetName(type.name);
   Transform& t = object->transform();
   t.SetLocalScale(scale);
-  if (auto* c = object->GetComponent<Collider>()) c->SetEnabled(true);
+  if (auto* c = CopiedPart<Collider>(*object, source, parts.collider)) c->SetEnabled(true);
   if (type.doLeanWithTerrain) {
     if (w->IsTileLeaningDownX(x, y)) t.Rotate(Vector3::right(), 45.0f);
     if (w->IsTileLeaningUpX(x, y)) t.Rotate(Vector3::right(), -45.0f);
@@ -215,7 +262,7 @@ SimpleBuildingBehaviour* BuildingManager::InstantiateBuilding(int x, int y, Buil
   if (BuildingPainter* painter_ = painter.Get())
     if (auto* r = object->GetComponent<Renderer>()) painter_->Paint(*r, record);
   if (addRigidbodies) {
-    auto* body = object->GetComponent<Rigidbody>();
+    auto* body = CopiedPart<Rigidbody>(*object, source, parts.body);
     if (!body) body = object->AddComponent<Rigidbody>();
     // A building without floors counts one, so that it has a mass.
     body->SetMass(static_cast<float>(wdt * len * std::max(record.height, 1)));
@@ -514,7 +561,9 @@ void BuildingManager::Delete(int city, int level) { SaveState::Delete<BuildingAr
 
 void BuildingManager::Restart() {
   StopAllRoutines();
-  for (SimpleBuildingBehaviour* b : Buildings()) Object::Destroy(b->gameObject());
+  // Destroying only marks them: the list stays as it is while it is walked.
+  for (const auto& [key, b] : buildings_->order)
+    if (SimpleBuildingBehaviour* p = b.Get()) Object::Destroy(p->gameObject());
   std::fill(buildingTiles_->begin(), buildingTiles_->end(), nullptr);
   buildings_->Clear();
   const std::vector<Handle<SimpleBuildingBehaviour>> scene = *sceneBuildings_;

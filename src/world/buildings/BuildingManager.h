@@ -173,8 +173,15 @@ class BuildingManager : public Component {
   }
   // The entry of a key, the array grown to hold it; null for a negative key.
   Handle<SimpleBuildingBehaviour>* TileEntryToSet(int key);
-  // The behaviour of a type's template (null without one), remembered.
-  const SimpleBuildingBehaviour* TemplateBehaviour(int typeIndex, const GameObject& source);
+  // What a type's template holds that every copy of it is asked for, by
+  // place in its component list (-1: none), remembered while the template
+  // keeps the same components.
+  struct TemplateParts {
+    std::vector<ObjectId> layout;  // the template's components when this was taken
+    Handle<SimpleBuildingBehaviour> behaviour;
+    int collider = -1, body = -1;
+  };
+  const TemplateParts& PartsOf(int typeIndex, const GameObject& source);
   // The checks of the tiles of a placement at (x, y).
   struct TileRules;
   TileRules Rules(const WorldBehaviour& wb, int x, int y, Direction direction, bool ignoreTrees,
@@ -189,7 +196,7 @@ class BuildingManager : public Component {
   // may outlive its building (a destroyed handle); keys off the array hold
   // nothing.
   RunTimeState<std::vector<Handle<SimpleBuildingBehaviour>>> buildingTiles_;
-  RunTimeState<std::vector<Handle<SimpleBuildingBehaviour>>> templateBehaviours_;  // by type index
+  RunTimeState<std::vector<TemplateParts>> templateParts_;  // by type index
   RunTimeState<std::vector<Handle<SimpleBuildingBehaviour>>> sceneBuildings_;
   // Kept between passes, so that a pass does not allocate.
   RunTimeState<std::vector<Handle<SimpleBuildingBehaviour>>> removal_;

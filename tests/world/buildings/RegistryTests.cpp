@@ -154,6 +154,50 @@ TEST_F(Registry, RemovalTakesOnlyTheTilesThatAreItsOwn) {
   EXPECT_EQ(manager->GetBuildingInTile(11, 11), house);
 }
 
+namespace {
+// Brings its own body as it wakes, as a custom building may.
+class SelfWeighing : public SimpleBuildingBehaviour {
+ public:
+  static void DescribeType(Reflect::TypeBuilder<SelfWeighing>& t) { t.Base<SimpleBuildingBehaviour>(); }
+
+ protected:
+  void Awake() override {
+    SimpleBuildingBehaviour::Awake();
+    gameObject()->AddComponent<Rigidbody>();
+  }
+};
+REGISTER_TYPE(SelfWeighing)
+}  // namespace
+
+// A copy's collider and body are looked for where its template keeps them;
+// one that its template or its behaviour already brings is the one weighed,
+// and the bulldozed tiles it stands on are painted all the same.
+TEST_F(Registry, ABuildingHasOneBodyWhoeverBringsIt) {
+  GameObject& own = BoxTemplate("OwnBody");
+  own.AddComponent<Rigidbody>();
+  GameObject& late = Templates::CreateEmpty("LateBody");
+  late.SetLayer(10);
+  late.AddComponent<MeshFilter>()->SetPrimitive(PrimitiveType::Cube);
+  late.AddComponent<MeshRenderer>();
+  late.AddComponent<BoxCollider>();
+  late.AddComponent<SelfWeighing>();
+  manager->buildingTypes.push_back(Type("OwnBody", 2, 2));
+  manager->buildingTypes.push_back(Type("LateBodyBox", 2, 2));
+  manager->buildingTypes.back().templateObject = &late;
+  const int first = static_cast<int>(manager->buildingTypes.size()) - 2;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "template's body" : "behaviour's body");
+    const int x = 10 + 4 * i;
+    SimpleBuildingBehaviour* b = manager->ConstructBuildingInTile(
+        x, 10, first + i, Direction::North, 3, City::BuildingConstructionState::Complete, true, false);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->gameObject()->GetComponents<Rigidbody>().size(), 1u);
+    EXPECT_FLOAT_EQ(b->GetComponent<Rigidbody>()->mass(), 12.0f);
+    EXPECT_TRUE(b->GetComponent<Collider>()->enabled());
+    EXPECT_EQ(terrain->terrainData->GetAlphamaps(x, 10, 1, 1).values, (std::vector<float>{0, 0, 0, 1, 0}));
+  }
+}
+
 TEST_F(Registry, DefenseLevelScalesDamage) {
   EXPECT_FLOAT_EQ(manager->DamageModifier(), 1.0f);
   manager->defenseLevel.SetValue(4);
