@@ -121,7 +121,10 @@ T* CopiedPart(const GameObject& copy, const GameObject& source, int index) {
   const auto& mine = copy.components();
   const auto& theirs = source.components();
   bool aligned = mine.size() >= theirs.size();
-  for (size_t i = 0; aligned && i < theirs.size(); ++i) aligned = typeid(*mine[i]) == typeid(*theirs[i]);
+  for (size_t i = 0; aligned && i < theirs.size(); ++i) {
+    const Component &a = *mine[i], &b = *theirs[i];
+    aligned = typeid(a) == typeid(b);
+  }
   if (!aligned) return copy.GetComponent<T>();
   if (index >= 0) {
     Component* c = mine[static_cast<size_t>(index)].get();
