@@ -79,11 +79,18 @@ inline NoiseAxis Axis(float v) {
   float f = static_cast<float>(v - fv);
   return {static_cast<int>(static_cast<int64_t>(fv) & 255), f, Fade(f)};
 }
-inline float Noise(const NoiseAxis& x, const NoiseAxis& y) {
-  const int xi = x.i, yi = y.i;
+// The x axis of a lookup with its cell's two permutation entries, which a
+// grid's column shares across its rows.
+struct NoiseColumn {
+  int p0, p1;
+  float f, fade;
+};
+inline NoiseColumn Column(const NoiseAxis& x) { return {Perm(x.i), Perm(x.i + 1), x.f, x.fade}; }
+inline float Noise(const NoiseColumn& x, const NoiseAxis& y) {
+  const int yi = y.i;
   const float xf = x.f, yf = y.f;
-  int aa = Perm(Perm(xi) + yi), ab = Perm(Perm(xi) + yi + 1);
-  int ba = Perm(Perm(xi + 1) + yi), bb = Perm(Perm(xi + 1) + yi + 1);
+  int aa = Perm(x.p0 + yi), ab = Perm(x.p0 + yi + 1);
+  int ba = Perm(x.p1 + yi), bb = Perm(x.p1 + yi + 1);
   float x1 = LerpUnclamped(Grad(aa, xf, yf), Grad(ba, xf - 1, yf), x.fade);
   float x2 = LerpUnclamped(Grad(ab, xf, yf - 1), Grad(bb, xf - 1, yf - 1), x.fade);
   float n = LerpUnclamped(x1, x2, y.fade);  // about -1..1
@@ -93,28 +100,15 @@ inline float Noise(const NoiseAxis& x, const NoiseAxis& y) {
 
 float PerlinNoise(float x, float y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
-  return Noise(Axis(x), Axis(y));
+  return Noise(Column(Axis(x)), Axis(y));
 }
 
 void PerlinNoiseGrid(const float* xs, size_t nx, const float* ys, size_t ny, float* out) {
-  // What a column's lookups share, worked out once: its cell's two
-  // permutation entries, offset and fade. The sums are Noise's own, in its
-  // order, so every value equals PerlinNoise's.
-  struct Column {
-    int p0, p1;
-    float f, fade;
-    bool finite;
-  };
-  std::vector<Column> columns(nx);
+  std::vector<NoiseColumn> columns(nx);
+  std::vector<bool> finite(nx);
   for (size_t i = 0; i < nx; ++i) {
-    Column& c = columns[i];
-    c.finite = std::isfinite(xs[i]);
-    if (!c.finite) continue;
-    const NoiseAxis a = Axis(xs[i]);
-    c.p0 = Perm(a.i);
-    c.p1 = Perm(a.i + 1);
-    c.f = a.f;
-    c.fade = a.fade;
+    finite[i] = std::isfinite(xs[i]);
+    if (finite[i]) columns[i] = Column(Axis(xs[i]));
   }
   for (size_t j = 0; j < ny; ++j) {
     float* line = out + j * nx;
@@ -123,20 +117,7 @@ void PerlinNoiseGrid(const float* xs, size_t nx, const float* ys, size_t ny, flo
       continue;
     }
     const NoiseAxis row = Axis(ys[j]);
-    const int yi = row.i;
-    const float yf = row.f;
-    for (size_t i = 0; i < nx; ++i) {
-      const Column& c = columns[i];
-      if (!c.finite) {
-        line[i] = 0.5f;
-        continue;
-      }
-      const int aa = Perm(c.p0 + yi), ab = Perm(c.p0 + yi + 1);
-      const int ba = Perm(c.p1 + yi), bb = Perm(c.p1 + yi + 1);
-      const float x1 = LerpUnclamped(Grad(aa, c.f, yf), Grad(ba, c.f - 1, yf), c.fade);
-      const float x2 = LerpUnclamped(Grad(ab, c.f, yf - 1), Grad(bb, c.f - 1, yf - 1), c.fade);
-      line[i] = Clamp01((LerpUnclamped(x1, x2, row.fade) + 1.0f) * 0.5f);
-    }
+    for (size_t i = 0; i < nx; ++i) line[i] = finite[i] ? Noise(columns[i], row) : 0.5f;
   }
 }
 
