@@ -145,7 +145,7 @@ void WorldBehaviour::PlantTree(const TreeInstance& tree) {
   growing->key = GetTileCoordKey(tree.position.x * size.x, tree.position.z * size.z);
   growing->OnFinishedGrowing.Add(this, &WorldBehaviour::HandleTreeFinishedRegrowing);
   growingTrees[growing->key] = growing;
-  ++forestSpares_.At(forestedAreas, growing->key);
+  ++forestedAreas[growing->key];
 }
 
 bool WorldBehaviour::HandPlantTree(int x, int y, bool enforceHeightRestriction) {
@@ -197,7 +197,7 @@ Routine WorldBehaviour::RemoveTreesSequence() {
       if (GrowingTreeBehaviour* g = growing->second.Get()) {
         Object::Destroy(g->gameObject());
         tileSpares_.Insert(worldData.removedTrees, key);
-        forestSpares_.Erase(forestedAreas, key);
+        forestedAreas.erase(key);
         growingTrees.erase(growing);
       }
     }
@@ -212,13 +212,13 @@ Routine WorldBehaviour::RemoveTreesSequence() {
         if (!tilesToRemoveTrees.contains(key)) continue;
         removed.push_back(i);
         tileSpares_.Insert(worldData.removedTrees, key);
-        forestSpares_.Erase(forestedAreas, key);
+        forestedAreas.erase(key);
       }
-      tileSpares_.Clear(tilesToRemoveTrees);
+      tilesToRemoveTrees.clear();
       for (auto it = removed.rbegin(); it != removed.rend(); ++it) trees.erase(trees.begin() + *it);
       data->SetTreeInstances(std::move(trees), false);
     }
-    tileSpares_.Clear(tilesToRemoveTrees);
+    tilesToRemoveTrees.clear();
   }
 }
 

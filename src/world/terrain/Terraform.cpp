@@ -77,7 +77,7 @@ void WorldBehaviour::Bulldoze(int x, int y, bool discolor) {
   if (x <= 0 || y <= 0) return;
   const int t = tileMapSize();
   if (x >= t || y >= t) return;
-  tileSpares_.Insert(tilesToRemoveTrees, GetTileCoordKey(x, y));
+  tilesToRemoveTrees.insert(GetTileCoordKey(x, y));
   if (discolor) ModifyTerrainPatch(x, y, 0, 0, 1);
 }
 

@@ -34,6 +34,8 @@
 #include "world/records/WorldSurface.h"
 #include "world/terrain/GrowingTreeBehaviour.h"
 #include "world/terrain/SpareNodes.h"
+#include "world/terrain/TileKeyCounts.h"
+#include "world/terrain/TileKeySet.h"
 #include "world/terrain/TreeType.h"
 
 class Routine;
@@ -73,9 +75,9 @@ class WorldBehaviour : public Component, public WorldSurface {
   int maxTreesPerSquare = 3;
   float waterOffset = 16.25f;  // kept for old scenes; the water line follows the drawn ground instead
   bool clampToMaskHeight = true;
-  std::unordered_map<int, int> forestedAreas;  // tile key -> trees on it
+  TileKeyCounts forestedAreas;  // tile key -> trees on it
   std::deque<TerraformOrder> terraformQueue;
-  std::set<int> tilesToRemoveTrees;
+  TileKeySet tilesToRemoveTrees;
   std::unordered_map<int, Handle<GrowingTreeBehaviour>> growingTrees;
   bool cacheSplatMap = false;
   std::optional<AlphamapBlock> cachedSplatMap;
@@ -271,8 +273,7 @@ class WorldBehaviour : public Component, public WorldSurface {
   // Room kept between paints and between worlds (never copied).
   AlphamapBlock paintCell_;
   AlphamapBlock splatBlock_;
-  SpareNodes<std::unordered_map<int, int>> forestSpares_;  // forestedAreas
-  SpareNodes<std::set<int>> tileSpares_;                   // tilesToRemoveTrees, worldData.removedTrees
+  SpareNodes<std::set<int>> tileSpares_;  // worldData.removedTrees
 };
 
 }  // namespace City

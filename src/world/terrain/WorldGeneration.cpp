@@ -66,9 +66,8 @@ void WorldBehaviour::Generate(bool doCreateNewWorldData, bool recalculateRuntime
     if (GrowingTreeBehaviour* g = tree.Get()) Object::Destroy(g->gameObject());
   growingTrees.clear();
   terraformQueue.clear();
-  // Their nodes kept for the new world's entries.
-  tileSpares_.Clear(tilesToRemoveTrees);
-  forestSpares_.Clear(forestedAreas);
+  tilesToRemoveTrees.clear();
+  forestedAreas.clear();
 
   // 2. The grid size.
   worldData.heightMapSize = n;
@@ -220,7 +219,7 @@ void WorldBehaviour::PlaceInitialForest() {
             ++planted;
             trees.push_back(GetRandomTree(x, y, treeTypes[i]));
           }
-        if (planted > 0) forestSpares_.At(forestedAreas, key) += planted;
+        if (planted > 0) forestedAreas[key] += planted;
       }
   }
   if (TerrainData* data = Data()) data->SetTreeInstances(std::move(trees), false);
