@@ -170,12 +170,26 @@ void CityGenerator::GenerateCity(Vector2 overrideCore, bool fill) {
   std::vector<std::vector<int>> weights(static_cast<size_t>(cells), std::vector<int>(static_cast<size_t>(cells), 0));
   std::vector<WeightedValue<Vector2>> candidates;
   Grid grid;
+  // Each block's verdicts with the trees ignored, as the weighing finds them
+  // (column by column): the layout asks the same again, and between the two
+  // only the buildings it makes change the answer.
+  const WorldBehaviour& wb = *world.Get();
+  std::vector<char> verdicts;
+  size_t columns = 0, rows = 0;
 
   for (int bx = margin; bx < t - 2 * margin; bx += BlockSize)
     for (int by = margin; by < t - 2 * margin; by += BlockSize) {
-      manager->IsBuildingPositionAllowed(bx, by, Direction::North, largest, grid, false);
+      manager->IsBuildingPositionAllowed(bx, by, Direction::North, largest, grid, true);
+      columns = grid.size();
+      rows = columns > 0 ? grid[0].size() : 0;
+      // Forest counts as not allowed here.
       int count = 0;
-      for (const auto& column : grid) count += static_cast<int>(std::count(column.begin(), column.end(), true));
+      for (size_t i = 0; i < columns; ++i)
+        for (size_t j = 0; j < rows; ++j) {
+          const bool ok = grid[i][j];
+          verdicts.push_back(ok);
+          if (ok && !wb.DoesTileHaveForest(bx + static_cast<int>(i), by + static_cast<int>(j))) ++count;
+        }
       weights[static_cast<size_t>(bx / BlockSize)][static_cast<size_t>(by / BlockSize)] = count;
       if (count > 0 && randomizeCoreLocation)
         CollectionExtensions::Add(candidates, 1.0f,
@@ -189,9 +203,17 @@ void CityGenerator::GenerateCity(Vector2 overrideCore, bool fill) {
     core = overrideCore;
   }
 
+  const char* verdict = verdicts.data();
   for (int bx = margin; bx < t - 2 * margin; bx += BlockSize)
     for (int by = margin; by < t - 2 * margin; by += BlockSize) {
-      manager->IsBuildingPositionAllowed(bx, by, Direction::North, largest, grid, true);
+      grid.resize(columns);
+      for (size_t i = 0; i < columns; ++i) {
+        std::vector<bool>& column = grid[i];
+        column.assign(rows, false);
+        for (size_t j = 0; j < rows; ++j, ++verdict)
+          if (*verdict && !manager->DoesTileHaveBuilding(bx + static_cast<int>(i), by + static_cast<int>(j)))
+            column[j] = true;
+      }
       Rectangle r;
       int f = BiggestSubset(grid, r);
       while (f > 0) {
