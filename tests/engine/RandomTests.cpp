@@ -129,6 +129,8 @@ TEST(PerlinNoise, PointsAndGridsMatchTheFirstNoiseBitForBit) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   std::vector<float> xs, ys;
   for (int i = 0; i < 97; ++i) xs.push_back(-40.0f + static_cast<float>(i) * 0.731f);
+  // Long runs of columns in one cell, as a world's noise maps have.
+  for (int i = 0; i < 70; ++i) xs.push_back(12.3f + static_cast<float>(i) / 64.0f);
   for (int j = 0; j < 61; ++j) ys.push_back(517.25f + static_cast<float>(j) / 61.0f * 5.0f);
   xs.insert(xs.end(), {0.0f, -0.0f, 3.0f, 1e7f, -1e9f, inf, nan});
   ys.insert(ys.end(), {0.0f, -0.0f, 4.0f, 1023.9999f, -inf, nan});

@@ -105,10 +105,13 @@ float PerlinNoise(float x, float y) {
 
 void PerlinNoiseGrid(const float* xs, size_t nx, const float* ys, size_t ny, float* out) {
   std::vector<NoiseColumn> columns(nx);
+  std::vector<float> offsets(nx), fades(nx);
   std::vector<bool> finite(nx);
   for (size_t i = 0; i < nx; ++i) {
     finite[i] = std::isfinite(xs[i]);
     if (finite[i]) columns[i] = Column(Axis(xs[i]));
+    offsets[i] = columns[i].f;
+    fades[i] = columns[i].fade;
   }
   for (size_t j = 0; j < ny; ++j) {
     float* line = out + j * nx;
@@ -117,7 +120,33 @@ void PerlinNoiseGrid(const float* xs, size_t nx, const float* ys, size_t ny, flo
       continue;
     }
     const NoiseAxis row = Axis(ys[j]);
-    for (size_t i = 0; i < nx; ++i) line[i] = finite[i] ? Noise(columns[i], row) : 0.5f;
+    const float yf = row.f, yf1 = yf - 1;
+    size_t i = 0;
+    while (i < nx) {
+      if (!finite[i]) {
+        line[i++] = 0.5f;
+        continue;
+      }
+      // A run of columns in one lattice cell shares its four gradients and
+      // their row terms, and what is left per column is plain arithmetic the
+      // compiler vectorises: the same operations on the same values as
+      // Noise, so the same bits.
+      const NoiseColumn& cell = columns[i];
+      size_t end = i + 1;
+      while (end < nx && finite[end] && columns[end].p0 == cell.p0 && columns[end].p1 == cell.p1) ++end;
+      const int aa = Perm(cell.p0 + row.i) & 7, ab = Perm(cell.p0 + row.i + 1) & 7;
+      const int ba = Perm(cell.p1 + row.i) & 7, bb = Perm(cell.p1 + row.i + 1) & 7;
+      const float xaa = kGradX[aa], xab = kGradX[ab], xba = kGradX[ba], xbb = kGradX[bb];
+      const float yaa = kGradY[aa] * yf, yab = kGradY[ab] * yf1, yba = kGradY[ba] * yf, ybb = kGradY[bb] * yf1;
+      const float fy = row.fade;
+      for (size_t k = i; k < end; ++k) {
+        const float xf = offsets[k], xf1 = xf - 1, fx = fades[k];
+        const float x1 = LerpUnclamped(xaa * xf + yaa, xba * xf1 + yba, fx);
+        const float x2 = LerpUnclamped(xab * xf + yab, xbb * xf1 + ybb, fx);
+        line[k] = Clamp01((LerpUnclamped(x1, x2, fy) + 1.0f) * 0.5f);
+      }
+      i = end;
+    }
   }
 }
 
