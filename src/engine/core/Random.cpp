@@ -20,43 +20,6 @@ void RandomGenerator::SetState(const RandomState& s) {
   if ((s.s0 | s.s1 | s.s2 | s.s3) == 0) state_.s3 = 1;
 }
 
-uint32_t RandomGenerator::NextUInt() {
-  uint32_t x = static_cast<uint32_t>(state_.s0);
-  uint32_t y = static_cast<uint32_t>(state_.s1);
-  uint32_t z = static_cast<uint32_t>(state_.s2);
-  uint32_t w = static_cast<uint32_t>(state_.s3);
-  uint32_t t = x ^ (x << 11);
-  x = y;
-  y = z;
-  z = w;
-  w = w ^ (w >> 19) ^ t ^ (t >> 8);
-  state_ = {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z), static_cast<int32_t>(w)};
-  return w;
-}
-
-float RandomGenerator::Value() {
-  // 23 random bits over 2^23 - 1 steps so both 0 and 1 can come out.
-  return static_cast<float>(NextUInt() & 0x7FFFFFu) / 8388607.0f;
-}
-
-float RandomGenerator::Range(float min, float max) {
-  float t = Value();
-  return min + (max - min) * t;
-}
-
-int32_t RandomGenerator::Range(int32_t min, int32_t max) {
-  if (min == max) {
-    NextUInt();  // a fixed number of draws whatever the bounds
-    return min;
-  }
-  if (max > min) {
-    uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(max) - min);
-    return static_cast<int32_t>(min + static_cast<int64_t>(NextUInt() % span));
-  }
-  uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(min) - max);
-  return static_cast<int32_t>(min - static_cast<int64_t>(NextUInt() % span));
-}
-
 Vector2 RandomGenerator::InsideUnitCircle() {
   float angle = Value() * 2.0f * Mathf::PI;
   float r = std::sqrt(Value());
@@ -80,9 +43,4 @@ Quaternion RandomGenerator::Rotation() {
   float u1 = Value(), u2 = Value() * 2.0f * Mathf::PI, u3 = Value() * 2.0f * Mathf::PI;
   float a = std::sqrt(1.0f - u1), b = std::sqrt(u1);
   return Quaternion(a * std::sin(u2), a * std::cos(u2), b * std::sin(u3), b * std::cos(u3)).normalized();
-}
-
-RandomGenerator& Random::Generator() {
-  static RandomGenerator generator;
-  return generator;
 }

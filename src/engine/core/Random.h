@@ -23,14 +23,42 @@ class RandomGenerator {
   RandomState GetState() const { return state_; }
   void SetState(const RandomState& s);
 
-  uint32_t NextUInt();
-  // Uniform in [0, 1], both ends included.
-  float Value();
+  // The draws are inline: making a world draws tens of thousands of times.
+  uint32_t NextUInt() {
+    uint32_t x = static_cast<uint32_t>(state_.s0);
+    uint32_t y = static_cast<uint32_t>(state_.s1);
+    uint32_t z = static_cast<uint32_t>(state_.s2);
+    uint32_t w = static_cast<uint32_t>(state_.s3);
+    uint32_t t = x ^ (x << 11);
+    x = y;
+    y = z;
+    z = w;
+    w = w ^ (w >> 19) ^ t ^ (t >> 8);
+    state_ = {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z), static_cast<int32_t>(w)};
+    return w;
+  }
+  // Uniform in [0, 1], both ends included: 23 random bits over 2^23 - 1
+  // steps, so both 0 and 1 can come out.
+  float Value() { return static_cast<float>(NextUInt() & 0x7FFFFFu) / 8388607.0f; }
   // Uniform in [min, max], both ends included.
-  float Range(float min, float max);
+  float Range(float min, float max) {
+    float t = Value();
+    return min + (max - min) * t;
+  }
   // Uniform in [min, max): the upper bound is excluded; equal bounds give min.
   // With max < min the result lies in (max, min].
-  int32_t Range(int32_t min, int32_t max);
+  int32_t Range(int32_t min, int32_t max) {
+    if (min == max) {
+      NextUInt();  // a fixed number of draws whatever the bounds
+      return min;
+    }
+    if (max > min) {
+      uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(max) - min);
+      return static_cast<int32_t>(min + static_cast<int64_t>(NextUInt() % span));
+    }
+    uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(min) - max);
+    return static_cast<int32_t>(min - static_cast<int64_t>(NextUInt() % span));
+  }
   // Each of these makes a fixed number of draws.
   Vector2 InsideUnitCircle();
   Vector3 InsideUnitSphere();
@@ -43,7 +71,12 @@ class RandomGenerator {
 
 class Random {
  public:
-  static RandomGenerator& Generator();
+  // One generator for the whole program (a function's static, so that it is
+  // made on first use, whenever that is).
+  static RandomGenerator& Generator() {
+    static RandomGenerator generator;
+    return generator;
+  }
 
   static void InitState(int32_t seed) { Generator().InitState(seed); }
   static RandomState GetState() { return Generator().GetState(); }
