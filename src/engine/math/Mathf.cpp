@@ -104,14 +104,25 @@ float PerlinNoise(float x, float y) {
 }
 
 void PerlinNoiseGrid(const float* xs, size_t nx, const float* ys, size_t ny, float* out) {
-  std::vector<NoiseColumn> columns(nx);
+  // The columns in runs that share a lattice cell (or are not finite), the
+  // same for every row. A run shares its four gradients and their row terms,
+  // and what is left per column is plain arithmetic the compiler vectorises:
+  // the same operations on the same values as Noise, so the same bits.
+  struct Run {
+    size_t begin, end;
+    int p0, p1;
+    bool finite;
+  };
+  std::vector<Run> runs;
   std::vector<float> offsets(nx), fades(nx);
-  std::vector<bool> finite(nx);
   for (size_t i = 0; i < nx; ++i) {
-    finite[i] = std::isfinite(xs[i]);
-    if (finite[i]) columns[i] = Column(Axis(xs[i]));
-    offsets[i] = columns[i].f;
-    fades[i] = columns[i].fade;
+    const bool finite = std::isfinite(xs[i]);
+    const NoiseColumn c = finite ? Column(Axis(xs[i])) : NoiseColumn{0, 0, 0.0f, 0.0f};
+    offsets[i] = c.f;
+    fades[i] = c.fade;
+    if (runs.empty() || runs.back().finite != finite || (finite && (runs.back().p0 != c.p0 || runs.back().p1 != c.p1)))
+      runs.push_back(Run{i, i, c.p0, c.p1, finite});
+    runs.back().end = i + 1;
   }
   for (size_t j = 0; j < ny; ++j) {
     float* line = out + j * nx;
@@ -120,32 +131,22 @@ void PerlinNoiseGrid(const float* xs, size_t nx, const float* ys, size_t ny, flo
       continue;
     }
     const NoiseAxis row = Axis(ys[j]);
-    const float yf = row.f, yf1 = yf - 1;
-    size_t i = 0;
-    while (i < nx) {
-      if (!finite[i]) {
-        line[i++] = 0.5f;
+    const float yf = row.f, yf1 = yf - 1, fy = row.fade;
+    for (const Run& run : runs) {
+      if (!run.finite) {
+        std::fill(line + run.begin, line + run.end, 0.5f);
         continue;
       }
-      // A run of columns in one lattice cell shares its four gradients and
-      // their row terms, and what is left per column is plain arithmetic the
-      // compiler vectorises: the same operations on the same values as
-      // Noise, so the same bits.
-      const NoiseColumn& cell = columns[i];
-      size_t end = i + 1;
-      while (end < nx && finite[end] && columns[end].p0 == cell.p0 && columns[end].p1 == cell.p1) ++end;
-      const int aa = Perm(cell.p0 + row.i) & 7, ab = Perm(cell.p0 + row.i + 1) & 7;
-      const int ba = Perm(cell.p1 + row.i) & 7, bb = Perm(cell.p1 + row.i + 1) & 7;
+      const int aa = Perm(run.p0 + row.i) & 7, ab = Perm(run.p0 + row.i + 1) & 7;
+      const int ba = Perm(run.p1 + row.i) & 7, bb = Perm(run.p1 + row.i + 1) & 7;
       const float xaa = kGradX[aa], xab = kGradX[ab], xba = kGradX[ba], xbb = kGradX[bb];
       const float yaa = kGradY[aa] * yf, yab = kGradY[ab] * yf1, yba = kGradY[ba] * yf, ybb = kGradY[bb] * yf1;
-      const float fy = row.fade;
-      for (size_t k = i; k < end; ++k) {
+      for (size_t k = run.begin; k < run.end; ++k) {
         const float xf = offsets[k], xf1 = xf - 1, fx = fades[k];
         const float x1 = LerpUnclamped(xaa * xf + yaa, xba * xf1 + yba, fx);
         const float x2 = LerpUnclamped(xab * xf + yab, xbb * xf1 + ybb, fx);
         line[k] = Clamp01((LerpUnclamped(x1, x2, fy) + 1.0f) * 0.5f);
       }
-      i = end;
     }
   }
 }

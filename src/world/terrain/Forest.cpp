@@ -90,16 +90,6 @@ float WorldBehaviour::TreeNoiseSum(int x, int y) const {
   return sum;
 }
 
-float WorldBehaviour::TreeLifeForce(int treeTypeIndex, float own, float sum, int a) const {
-  const float n = sum > 1.0f ? own / sum : own;
-  const TreeType& type = treeTypes[static_cast<size_t>(treeTypeIndex)];
-  const int lo = type.lowestHeightOverSea, hi = type.highestHeightOverSea;
-  // A band of one height has no room to grow in (and no middle to divide by).
-  if (a < lo || a > hi || hi <= lo) return 0.0f;
-  const float value = n + type.GetOptimality(static_cast<float>(a));
-  return std::max(value + worldData.treeyness - 1.0f, 0.0f);
-}
-
 TreeInstance WorldBehaviour::GetRandomTree(int x, int y, const TreeType& type) const {
   TreeInstance tree;
   const float brightness =

@@ -57,14 +57,21 @@ void MapGenerator::SquareStep(std::vector<int>& grid, int h, int i, int j) {
   if (h == 0) return;
   const int n = heightMapSize;
   int lo = 0, hi = 0;
-  bool any = false;
-  for (auto [di, dj] : {std::pair{-h, 0}, std::pair{h, 0}, std::pair{0, -h}, std::pair{0, h}}) {
-    const int ni = i + di, nj = j + dj;
-    if (ni < 0 || nj < 0 || ni >= n || nj >= n) continue;
-    const int v = At(grid, ni, nj);
-    lo = any ? std::min(lo, v) : v;
-    hi = any ? std::max(hi, v) : v;
-    any = true;
+  if (i >= h && j >= h && i + h < n && j + h < n) {
+    // All four neighbours, as most points have.
+    const int a = At(grid, i - h, j), b = At(grid, i + h, j), c = At(grid, i, j - h), d = At(grid, i, j + h);
+    lo = std::min(std::min(a, b), std::min(c, d));
+    hi = std::max(std::max(a, b), std::max(c, d));
+  } else {
+    bool any = false;
+    for (auto [di, dj] : {std::pair{-h, 0}, std::pair{h, 0}, std::pair{0, -h}, std::pair{0, h}}) {
+      const int ni = i + di, nj = j + dj;
+      if (ni < 0 || nj < 0 || ni >= n || nj >= n) continue;
+      const int v = At(grid, ni, nj);
+      lo = any ? std::min(lo, v) : v;
+      hi = any ? std::max(hi, v) : v;
+      any = true;
+    }
   }
   const int h2 = h / 2;
   if (Random::value() < hillyness && hi - h2 < lo + h2)

@@ -61,11 +61,6 @@ void WorldBehaviour::CheckTile(int x, int y) const {
                             std::to_string(t) + " x " + std::to_string(t) + " tile map");
 }
 
-float WorldBehaviour::ShownHeight(int h) const {
-  const int n = N();
-  return static_cast<float>(h + n / 2) / static_cast<float>(n);
-}
-
 void WorldBehaviour::SetH(int x, int y, int h) {
   const size_t i = static_cast<size_t>(y) * N() + x;
   worldData.heightMap[i] = h;

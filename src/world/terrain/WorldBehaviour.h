@@ -13,6 +13,7 @@
 //
 // Generation, the terraform queue and the forest live in their own source
 // files (WorldGeneration.cpp, Terraform.cpp, Forest.cpp).
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -241,12 +242,22 @@ class WorldBehaviour : public Component, public WorldSurface {
   int H(int x, int y) const { return worldData.heightMap[static_cast<size_t>(y) * N() + x]; }
   void SetH(int x, int y, int h);  // with its float
   // GetTreeLifeForce from a tile's noise sum over all types and its height
-  // over the water line, which the initial forest works out once per tile.
-  float TreeLifeForce(int treeTypeIndex, float own, float sum, int heightOverWater) const;
+  // over the water line, which the initial forest works out once per tile
+  // (inline: it asks this for every type on every tile of a new world).
+  float TreeLifeForce(int treeTypeIndex, float own, float sum, int heightOverWater) const {
+    const TreeType& type = treeTypes[static_cast<size_t>(treeTypeIndex)];
+    const int lo = type.lowestHeightOverSea, hi = type.highestHeightOverSea;
+    // A band of one height has no room to grow in (and no middle to divide by).
+    if (heightOverWater < lo || heightOverWater > hi || hi <= lo) return 0.0f;
+    const float n = sum > 1.0f ? own / sum : own;
+    const float value = n + type.GetOptimality(static_cast<float>(heightOverWater));
+    return std::max(value + worldData.treeyness - 1.0f, 0.0f);
+  }
   float TreeNoiseSum(int x, int y) const;
   // GetSoilFertility from the tile's height over the water line.
   float SoilFertility(int x, int y, int heightOverWater) const;
-  float ShownHeight(int h) const;  // normalised, as drawn for an inner vertex
+  // Normalised, as drawn for an inner vertex.
+  float ShownHeight(int h) const { return static_cast<float>(h + N() / 2) / static_cast<float>(N()); }
   TerrainData* Data() const;
   Vector3 TerrainSize() const;
   void PushHeights();
