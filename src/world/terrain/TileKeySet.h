@@ -86,13 +86,6 @@ class TileKeySet {
   const_iterator begin() const { return {this, count_ == 0 ? -1 : NextFrom(static_cast<int>(lowWord_ * 64))}; }
   const_iterator end() const { return {this, -1}; }
 
-  friend bool operator==(const TileKeySet& a, const TileKeySet& b) {
-    if (a.count_ != b.count_) return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-      if (*i != *j) return false;
-    return true;
-  }
-
  private:
   // The smallest key in the set from `from` on, or -1.
   int NextFrom(int from) const {

@@ -37,12 +37,6 @@ TEST(TileKeySet, HoldsEachKeyOnceAndWalksThemInOrder) {
   EXPECT_TRUE(set.insert(130));
   EXPECT_TRUE(set.insert(5));
   EXPECT_EQ(std::vector<int>(set.begin(), set.end()), (std::vector<int>{5, 130}));
-
-  TileKeySet other;
-  other.insert(130);
-  EXPECT_FALSE(other == set);
-  other.insert(5);
-  EXPECT_TRUE(other == set);
 }
 
 TEST(TileKeyCounts, AnEntryStartsAtZeroEvenWhereAnOldOneWas) {
