@@ -12,4 +12,9 @@ function(game_warnings target)
     # GCC 12 reports false overlaps inside std::string (its bug 105329).
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
+  if(GAME_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes every source but the batch file for a header, and a header's
+    # class with a member of a file-local type is what this warns of.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()

@@ -35,8 +35,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr float kFrame = 1.0f / 30.0f;
-constexpr int kFrames = 30 * 30;  // 30 s
+constexpr float kKaijuFrame = 1.0f / 30.0f;
+constexpr int kKaijuFrames = 30 * 30;  // 30 s
 
 struct KaijuCity {
   std::unique_ptr<LogCapture> quiet = std::make_unique<LogCapture>();
@@ -75,7 +75,7 @@ struct KaijuCity {
     manager->mergeDisasters = false;
     manager->disasterTemplates.entries.push_back({DisasterType::Kaiju, &KaijuTemplate()});
     manager->disasterTemplates.Build("bench");
-    engine->Step(kFrame);
+    engine->Step(kKaijuFrame);
   }
   ~KaijuCity() {
     engine.reset();
@@ -92,7 +92,7 @@ struct KaijuCity {
   }
 };
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double KaijuSeconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void BM_KaijuThroughTheCity(benchmark::State& state) {
   double kaiju = 0.0, plain = 0.0, destroyed = 0.0, targeted = 0.0, burned = 0.0, count = 0.0;
@@ -105,20 +105,20 @@ void BM_KaijuThroughTheCity(benchmark::State& state) {
       Handle<Kaiju> handle = k;
       int burning = 0;
       const auto t0 = Clock::now();
-      for (int i = 0; i < kFrames; ++i) {
-        city.engine->Step(kFrame);
+      for (int i = 0; i < kKaijuFrames; ++i) {
+        city.engine->Step(kKaijuFrame);
         burning += city.manager->BurningCount();
       }
-      kaiju += Seconds(Clock::now() - t0);
+      kaiju += KaijuSeconds(Clock::now() - t0);
       destroyed += city.built - city.buildings->BuildingCount();
       targeted += handle.Get() ? static_cast<double>(handle->targetedBuildings.size()) : 0.0;
-      burned += static_cast<double>(burning) / kFrames;
+      burned += static_cast<double>(burning) / kKaijuFrames;
     }
     {
       KaijuCity city;
       const auto t0 = Clock::now();
-      for (int i = 0; i < kFrames; ++i) city.engine->Step(kFrame);
-      plain += Seconds(Clock::now() - t0);
+      for (int i = 0; i < kKaijuFrames; ++i) city.engine->Step(kKaijuFrame);
+      plain += KaijuSeconds(Clock::now() - t0);
     }
   }
   const double it = static_cast<double>(state.iterations());
@@ -126,8 +126,8 @@ void BM_KaijuThroughTheCity(benchmark::State& state) {
   state.counters["targeted"] = targeted / it;
   state.counters["destroyed"] = destroyed / it;
   state.counters["mean_burning"] = burned / it;
-  state.counters["kaiju_us_per_frame"] = kaiju / it / kFrames * 1e6;
-  state.counters["plain_us_per_frame"] = plain / it / kFrames * 1e6;
+  state.counters["kaiju_us_per_frame"] = kaiju / it / kKaijuFrames * 1e6;
+  state.counters["plain_us_per_frame"] = plain / it / kKaijuFrames * 1e6;
   state.counters["ratio"] = plain > 0.0 ? kaiju / plain : 0.0;
 }
 BENCHMARK(BM_KaijuThroughTheCity)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -35,8 +35,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr float kStep = 0.02f;  // one physics step a frame
-constexpr int kSteps = 400;
+constexpr float kQuakeStep = 0.02f;  // one physics step a frame
+constexpr int kQuakeSteps = 400;
 
 struct QuakeCity {
   std::unique_ptr<LogCapture> quiet = std::make_unique<LogCapture>();
@@ -91,7 +91,7 @@ struct QuakeCity {
     manager = DisasterBench::MakeManager(world, buildings, "QuakeBench");
     manager->disasterTemplates.entries.push_back({DisasterType::Earthquake, &quake});
     manager->disasterTemplates.Build("bench");
-    for (int i = 0; i < 50; ++i) engine->Step(kStep);  // the bodies settle
+    for (int i = 0; i < 50; ++i) engine->Step(kQuakeStep);  // the bodies settle
   }
   ~QuakeCity() {
     engine.reset();
@@ -111,7 +111,7 @@ double Run(Quake mode) {
         q && mode == Quake::Still)
       q->forceRange = Range(0.0f, 0.0f);
   const auto t0 = Clock::now();
-  for (int i = 0; i < kSteps; ++i) city.engine->Step(kStep);
+  for (int i = 0; i < kQuakeSteps; ++i) city.engine->Step(kQuakeStep);
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
@@ -123,9 +123,9 @@ void BM_QuakeOverBodiesAndBuildings(benchmark::State& state) {
     plain += Run(Quake::None);
   }
   const double it = static_cast<double>(state.iterations());
-  state.counters["quake_step_ms"] = quake / it / kSteps * 1e3;
-  state.counters["still_step_ms"] = still / it / kSteps * 1e3;
-  state.counters["plain_step_ms"] = plain / it / kSteps * 1e3;
+  state.counters["quake_step_ms"] = quake / it / kQuakeSteps * 1e3;
+  state.counters["still_step_ms"] = still / it / kQuakeSteps * 1e3;
+  state.counters["plain_step_ms"] = plain / it / kQuakeSteps * 1e3;
   state.counters["still_ratio"] = plain > 0.0 ? still / plain : 0.0;
   state.counters["ratio"] = plain > 0.0 ? quake / plain : 0.0;
 }

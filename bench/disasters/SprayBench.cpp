@@ -31,8 +31,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr float kStep = 0.02f;
-constexpr int kSteps = 25;
+constexpr float kSprayStep = 0.02f;
+constexpr int kSpraySteps = 25;
 
 struct BenchSpray {
   std::unique_ptr<LogCapture> quiet = std::make_unique<LogCapture>();
@@ -78,9 +78,9 @@ struct BenchSpray {
     tanker->disasterManager = manager;
     tanker->particleSystem = spray;
     tanker->particleSystemManager = plane->AddComponent<ParticleSystemManager>();
-    engine->Step(kStep);
+    engine->Step(kSprayStep);
     tanker->SetIsSpraying(true);
-    for (int i = 0; i < 150; ++i) engine->Step(kStep);  // up to its full 1,000
+    for (int i = 0; i < 150; ++i) engine->Step(kSprayStep);  // up to its full 1,000
   }
   void Relight() {
     for (::City::MapTile t : tiles) manager->RequestFire(t, 1e6f);
@@ -88,7 +88,7 @@ struct BenchSpray {
   double Run(bool messages) {
     spray->collision.sendCollisionMessages = messages;
     const auto t0 = Clock::now();
-    for (int i = 0; i < kSteps; ++i) engine->Step(kStep);
+    for (int i = 0; i < kSpraySteps; ++i) engine->Step(kSprayStep);
     return std::chrono::duration<double>(Clock::now() - t0).count();
   }
   ~BenchSpray() {
@@ -114,7 +114,7 @@ void BM_SprayOverBurningTiles(benchmark::State& state) {
     particles += bench.spray->particleCount();
     ++turns;
   }
-  const double steps = static_cast<double>(turns) * kSteps;
+  const double steps = static_cast<double>(turns) * kSpraySteps;
   state.counters["particles"] = particles / turns;
   state.counters["burning_tiles"] = burning / turns;
   state.counters["with_messages_us_per_step"] = with / steps * 1e6;

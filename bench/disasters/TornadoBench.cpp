@@ -23,7 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kBodies = 200;
 // Three seconds: the pieces are still in and above the funnel, not yet flung out.
-constexpr int kSteps = 150;
+constexpr int kTornadoSteps = 150;
 
 struct DebrisField {
   std::unique_ptr<LogCapture> quiet = std::make_unique<LogCapture>();
@@ -80,7 +80,7 @@ double Run(bool withTornado, double& lifted) {
   const float dt = Time::fixedDeltaTime();
   field.engine->Step(dt);
   const auto t0 = Clock::now();
-  for (int i = 0; i < kSteps; ++i) field.engine->Step(dt);
+  for (int i = 0; i < kTornadoSteps; ++i) field.engine->Step(dt);
   const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   int up = 0;
   for (Rigidbody* b : FindObjectsOfType<Rigidbody>())
@@ -95,7 +95,7 @@ void BM_TornadoLiftsDebris(benchmark::State& state) {
     tornado += Run(true, lifted);
     plain += Run(false, restingAbove);
   }
-  const double steps = static_cast<double>(state.iterations()) * kSteps;
+  const double steps = static_cast<double>(state.iterations()) * kTornadoSteps;
   state.counters["bodies"] = kBodies;
   state.counters["tornado_us_per_step"] = tornado / steps * 1e6;
   state.counters["plain_us_per_step"] = plain / steps * 1e6;

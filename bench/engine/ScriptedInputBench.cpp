@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kLines = 1000000;
 constexpr int kLinesPerFrame = 50;  // the script lasts 20,000 frames
-constexpr int kFrames = 2000;       // of which this many are played
+constexpr int kInputFrames = 2000;  // of which this many are played
 
 // Frame-timed key taps and second-timed mouse moves, interleaved.
 std::string MakeScript() {
@@ -46,7 +46,7 @@ void BM_ScriptOf1MLinesFor2000Frames(benchmark::State& state) {
 
     std::vector<InputEvent> out;
     start = Clock::now();
-    for (int64_t frame = 1; frame <= kFrames; ++frame) {
+    for (int64_t frame = 1; frame <= kInputFrames; ++frame) {
       out.clear();
       script->Poll(static_cast<double>(frame) / 60.0, frame, out);
       events += out.size();
@@ -58,7 +58,7 @@ void BM_ScriptOf1MLinesFor2000Frames(benchmark::State& state) {
     std::vector<InputEvent> plain;
     start = Clock::now();
     size_t next = 0;
-    for (int64_t frame = 1; frame <= kFrames; ++frame) {
+    for (int64_t frame = 1; frame <= kInputFrames; ++frame) {
       plain.clear();
       while (next < dueFrames.size() && dueFrames[next] <= frame) {
         InputEvent e;

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kFrames = 200;
+constexpr int kPropertyTweenFrames = 200;
 
 // What a hand-written mover would do: its own clock and the same line.
 class PlainMover : public Component {
@@ -86,14 +86,14 @@ Measure RunFrames(int count, bool terrain, Make make) {
   Measure m;
   BenchAllocations::Scope allocations;
   auto start = std::chrono::steady_clock::now();
-  for (int f = 0; f < kFrames; ++f) engine.Step(1.0f / 60.0f);
+  for (int f = 0; f < kPropertyTweenFrames; ++f) engine.Step(1.0f / 60.0f);
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   m.allocations = allocations.count();
   return m;
 }
 
 void Report(benchmark::State& state, const char* name, const Measure& tween, const Measure& plain) {
-  const double frames = static_cast<double>(state.iterations()) * kFrames;
+  const double frames = static_cast<double>(state.iterations()) * kPropertyTweenFrames;
   state.counters[std::string(name) + "_us_per_frame"] = tween.seconds / frames * 1e6;
   state.counters["plain_us_per_frame"] = plain.seconds / frames * 1e6;
   state.counters["ratio"] = tween.seconds / plain.seconds;

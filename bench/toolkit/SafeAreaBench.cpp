@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kFrames = 1000;
+constexpr int kSafeAreaFrames = 1000;
 
 class NotchedDisplay : public NullDisplay {
  public:
@@ -38,10 +38,10 @@ void BM_SafeAreaFrameCheckAgainstPlainCompare(benchmark::State& state) {
   int changes = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) engine.Step(1.0f / 60.0f);
+    for (int i = 0; i < kSafeAreaFrames; ++i) engine.Step(1.0f / 60.0f);
     auto middle = std::chrono::steady_clock::now();
     // The baseline: the same reads and comparisons, and an empty frame loop.
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < kSafeAreaFrames; ++i) {
       const Rect r = plain.safeArea();
       std::vector<Rect> c = plain.cutouts();
       if (!(r == seen) || c != seenCutouts) ++changes;
@@ -69,9 +69,9 @@ void BM_CutoutRectAgainstPlainSubtraction(benchmark::State& state) {
   float sum = 0.0f;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) sum += SafeAreaHelper::GetSafeArea(SafeAreaType::Cutout).height;
+    for (int i = 0; i < kSafeAreaFrames; ++i) sum += SafeAreaHelper::GetSafeArea(SafeAreaType::Cutout).height;
     auto middle = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < kSafeAreaFrames; ++i) {
       // What the answer comes to here: the top notch off the top, the corner off the bottom.
       std::vector<Rect> c = plain.cutouts();
       float top = 2400.0f, bottom = 0.0f;

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kCount = 1000;
-constexpr int kFrames = 200;
+constexpr int kTweenFrames = 200;
 
 class FloatTween : public TweenFloat {
  public:
@@ -38,7 +38,7 @@ class PlainAdvance : public Component {
   }
 };
 
-struct Measure {
+struct TweenMeasure {
   double seconds = 0.0;
   int64_t allocations = 0;
 };
@@ -46,14 +46,14 @@ struct Measure {
 // Frames of an engine holding kCount components made by `make`; the set-up
 // and the first frames are not measured.
 template <class Make>
-Measure RunFrames(Make make) {
+TweenMeasure RunFrames(Make make) {
   Engine engine;
   for (int i = 0; i < kCount; ++i) make(*GameObject::Create("Item"));
   engine.StepFrames(3);
-  Measure m;
+  TweenMeasure m;
   BenchAllocations::Scope allocations;
   auto start = std::chrono::steady_clock::now();
-  for (int f = 0; f < kFrames; ++f) engine.Step(1.0f / 60.0f);
+  for (int f = 0; f < kTweenFrames; ++f) engine.Step(1.0f / 60.0f);
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   m.allocations = allocations.count();
   return m;
@@ -61,20 +61,20 @@ Measure RunFrames(Make make) {
 
 void BM_Tweens1000AgainstPlainUpdates(benchmark::State& state) {
   Log::SetConsoleOutput(false);
-  Measure tweens, plain;
+  TweenMeasure tweens, plain;
   for (auto _ : state) {
-    Measure t = RunFrames([](GameObject& g) {
+    TweenMeasure t = RunFrames([](GameObject& g) {
       auto* tween = g.AddComponent<FloatTween>();
       tween->duration = 1000.0f;  // runs through the whole measurement
       tween->Play();
     });
-    Measure p = RunFrames([](GameObject& g) { g.AddComponent<PlainAdvance>(); });
+    TweenMeasure p = RunFrames([](GameObject& g) { g.AddComponent<PlainAdvance>(); });
     tweens.seconds += t.seconds;
     tweens.allocations += t.allocations;
     plain.seconds += p.seconds;
     plain.allocations += p.allocations;
   }
-  const double frames = static_cast<double>(state.iterations()) * kFrames;
+  const double frames = static_cast<double>(state.iterations()) * kTweenFrames;
   state.counters["tween_us_per_frame"] = tweens.seconds / frames * 1e6;
   state.counters["plain_us_per_frame"] = plain.seconds / frames * 1e6;
   state.counters["ratio"] = tweens.seconds / plain.seconds;

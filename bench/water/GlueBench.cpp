@@ -36,8 +36,8 @@ using namespace HYDRIX;
 
 namespace {
 
-struct Scene {
-  Scene() : quiet(std::make_unique<LogCapture>()), engine(std::make_unique<Engine>()) {}
+struct GlueScene {
+  GlueScene() : quiet(std::make_unique<LogCapture>()), engine(std::make_unique<Engine>()) {}
   std::unique_ptr<LogCapture> quiet;
   std::unique_ptr<Engine> engine;
 };
@@ -49,7 +49,7 @@ struct PlainBinding {
 };
 
 void SurfaceBinding257(benchmark::State& state) {
-  Scene scene;
+  GlueScene scene;
   auto* sim = GameObject::Create("Water")->AddComponent<HydrixSimulation>();
   sim->size = Vector3(256, 0, 256);
   sim->heightLayers = LayerMask(0);
@@ -84,7 +84,7 @@ class Hull : public Component, public City::IDamageable {
 };
 
 void ContactHandlers500(benchmark::State& state) {
-  Scene scene;
+  GlueScene scene;
   Random::InitState(3);
   std::vector<FluidContactBehaviour*> handlers;
   std::vector<Hull*> hulls;
@@ -190,7 +190,7 @@ struct FilledMap {
     return d;
   }
 
-  Scene scene;
+  GlueScene scene;
   Terrain* terrain = nullptr;
   City::WorldBehaviour* world = nullptr;
   HydrixSimulation* sim = nullptr;

@@ -21,15 +21,6 @@
 
 namespace {
 
-struct ArcadeEnd : Component, IGameEnd {
-  std::vector<GameEndType> ends;
-  GameMode mode = GameMode::ArcadeMode;
-  bool IsGameEnded() const override { return !ends.empty(); }
-  bool IsGameEndComplete() const override { return false; }
-  void EndGame(GameEndType t) override { ends.push_back(t); }
-  GameMode Mode() const override { return mode; }
-};
-
 constexpr int TargetLayer = 10;
 
 }  // namespace

@@ -27,12 +27,39 @@
 #include "engine/scene/Templates.h"
 #include "foundation/persistence/SaveData.h"
 #include "foundation/persistence/SaveState.h"
+#include "play/records/GameEnd.h"
 #include "play/records/StrikeSpender.h"
 #include "support/EngineFixture.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
 #include "world/records/WaitForActivationQueue.h"
 #include "world/terrain/WorldBehaviour.h"
+
+// The level's end as an arcade setpiece sees it: every end asked for is
+// kept, and the level never completes.
+struct ArcadeEnd : Component, IGameEnd {
+  std::vector<GameEndType> ends;
+  GameMode mode = GameMode::ArcadeMode;
+  bool IsGameEnded() const override { return !ends.empty(); }
+  bool IsGameEndComplete() const override { return false; }
+  void EndGame(GameEndType t) override { ends.push_back(t); }
+  GameMode Mode() const override { return mode; }
+};
+
+// A story level's end: ended (and complete) at the first end asked for, or
+// when a test says so.
+struct FakeGameEnd : Component, IGameEnd {
+  bool ended = false;
+  GameMode mode = GameMode::StoryMode;
+  std::vector<GameEndType> ends;
+  bool IsGameEnded() const override { return ended; }
+  bool IsGameEndComplete() const override { return ended; }
+  void EndGame(GameEndType t) override {
+    ends.push_back(t);
+    ended = true;
+  }
+  GameMode Mode() const override { return mode; }
+};
 
 // A disaster of any type for the tests: it counts its frames and physics
 // steps, its cleanups and what it saw at creation, and in its start step it

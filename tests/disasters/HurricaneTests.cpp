@@ -11,16 +11,6 @@
 #include "play/records/GameEnd.h"
 #include "world/roads/Truck.h"
 
-namespace {
-struct ArcadeEnd : Component, IGameEnd {
-  std::vector<GameEndType> ends;
-  bool IsGameEnded() const override { return !ends.empty(); }
-  bool IsGameEndComplete() const override { return false; }
-  void EndGame(GameEndType t) override { ends.push_back(t); }
-  GameMode Mode() const override { return GameMode::ArcadeMode; }
-};
-}  // namespace
-
 class HurricaneTest : public DisasterTest {
  protected:
   void SetUp() override {

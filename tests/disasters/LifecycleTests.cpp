@@ -158,7 +158,6 @@ TEST_F(Lifecycle, ADismissedDisasterStopsAtOnceAndItsPartsWindDownDetached) {
   EXPECT_TRUE(quake->IsDismissed());
   EXPECT_FALSE(quake->isActiveAndEnabled());  // no frame, step, trigger or routine of it runs again
   EXPECT_EQ(manager->ActiveCount(DisasterType::Earthquake), 0);
-  Vector3 d;
   EXPECT_EQ(manager->GetClosestAny(Vector3(10, 0, 10)), nullptr);
   EXPECT_EQ(quake->frames, frames);
   EXPECT_EQ(quake->steps, steps);

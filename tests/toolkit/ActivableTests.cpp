@@ -26,7 +26,7 @@ class ProbeActivable : public Activable {
   void OnDeactivate() override { ++hidden; }
 };
 
-using Direction = TweenBase::Direction;
+using TweenDirection = TweenBase::Direction;
 
 class ActivableTest : public TweenTest {};
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-using Direction = TweenBase::Direction;
-using State = TweenBase::State;
+using TweenDirection = TweenBase::Direction;
+using TweenState = TweenBase::State;
 
 class TweenReactionTest : public TweenTest {
  protected:
@@ -33,7 +33,7 @@ TEST_F(TweenReactionTest, BindableTweenEnabledOffPlaysBackFromTheEnd) {
   ProbeTween* tween = MakeTween();
   MakeBindable(tween);
   EXPECT_EQ(tween->value, 10.0f);  // at once, from the end value
-  EXPECT_EQ(tween->state, State::Tweening);
+  EXPECT_EQ(tween->state, TweenState::Tweening);
   Frames(61);
   EXPECT_EQ(tween->value, 0.0f);
 }
@@ -50,12 +50,12 @@ TEST_F(TweenReactionTest, BindableTweenWithDisableOnFinishPlaysItselfBack) {
   EXPECT_TRUE(b->isOn.Value());
   Frames(31);
   EXPECT_FALSE(b->isOn.Value());  // the finish turned it off
-  EXPECT_EQ(tween->state, State::Tweening);
+  EXPECT_EQ(tween->state, TweenState::Tweening);
   Frames(61);
   EXPECT_EQ(tween->value, 0.0f);
   EXPECT_EQ(tween->finished, 3);
   EXPECT_FALSE(b->isOn.Value());
-  EXPECT_EQ(tween->state, State::Disabled);
+  EXPECT_EQ(tween->state, TweenState::Disabled);
 }
 
 TEST_F(TweenReactionTest, IdleImageFillCyclesUntilStopped) {
@@ -73,19 +73,19 @@ TEST_F(TweenReactionTest, IdleImageFillCyclesUntilStopped) {
   Frame();  // start: emptied, waiting out the start delay
   EXPECT_EQ(image->fillAmount, 0.0f);
   EXPECT_TRUE(image->fillClockwise);
-  EXPECT_EQ(tween->state, State::Waiting);
+  EXPECT_EQ(tween->state, TweenState::Waiting);
   Frames(55);
-  EXPECT_EQ(tween->state, State::Waiting);
+  EXPECT_EQ(tween->state, TweenState::Waiting);
   EXPECT_EQ(image->fillAmount, 0.0f);
   Frames(6 + 30);
   EXPECT_NEAR(image->fillAmount, 0.5f, 0.05f);
   EXPECT_TRUE(image->fillClockwise);
   Frames(31);  // forward done: back at once, counter-clockwise
   EXPECT_FALSE(image->fillClockwise);
-  EXPECT_EQ(tween->state, State::Tweening);
+  EXPECT_EQ(tween->state, TweenState::Tweening);
   EXPECT_LT(image->fillAmount, 1.0f);
   int back = 0;
-  while (tween->state != State::Waiting && back < 100) {
+  while (tween->state != TweenState::Waiting && back < 100) {
     Frame();
     ++back;
   }
@@ -93,7 +93,7 @@ TEST_F(TweenReactionTest, IdleImageFillCyclesUntilStopped) {
   EXPECT_TRUE(image->fillClockwise);
   EXPECT_EQ(image->fillAmount, 0.0f);
   int waited = 0;
-  while (tween->state == State::Waiting && waited < 100) {
+  while (tween->state == TweenState::Waiting && waited < 100) {
     Frame();
     ++waited;
   }
@@ -153,14 +153,14 @@ TEST_F(TweenReactionTest, RandomizerEndsForGoodOnceDisabled) {
   randomizer->angleAxis = Vector3(0, 1, 0);
   g->SetActive(true);
   Frame();
-  EXPECT_EQ(tween->state, State::Tweening);
+  EXPECT_EQ(tween->state, TweenState::Tweening);
   EXPECT_EQ(tween->from, Vector3());
   EXPECT_GE(tween->to.y, 10.0f);
   EXPECT_LE(tween->to.y, 20.0f);
   Vector3 first = tween->to;
   Frames(61);  // the next cycle starts from where the last one ended
   EXPECT_NEAR(tween->from.y, first.y, 0.01f);
-  EXPECT_EQ(tween->state, State::Tweening);
+  EXPECT_EQ(tween->state, TweenState::Tweening);
   Vector3 last = tween->to;
   randomizer->SetEnabled(false);
   Frames(70);  // past the end of the wait

@@ -3,8 +3,8 @@
 
 #include "toolkit/TweenFixture.h"
 
-using State = TweenBase::State;
-using Direction = TweenBase::Direction;
+using TweenState = TweenBase::State;
+using TweenDirection = TweenBase::Direction;
 
 TEST_F(TweenTest, TheDefaultCurveIsTheExactStraightLine) {
   AnimationCurve curve = TweenBase::DefaultCurve();
@@ -19,13 +19,13 @@ TEST_F(TweenTest, ByDefaultItRunsOnRealTimeAlsoAtTimeScaleZero) {
   ProbeTween* t = MakeTween();
   t->Play();
   EXPECT_EQ(t->value, 0.0f);  // the start value at once
-  EXPECT_EQ(t->state, State::Tweening);
+  EXPECT_EQ(t->state, TweenState::Tweening);
   Frames(30);
   EXPECT_NEAR(t->value, 5.0f, 1e-3f);
   Frames(31);
   EXPECT_EQ(t->value, 10.0f);
   EXPECT_EQ(t->finished, 1);
-  EXPECT_EQ(t->state, State::Disabled);
+  EXPECT_EQ(t->state, TweenState::Disabled);
   Frame();
   EXPECT_FALSE(t->enabled());  // it switched itself off
   Frames(10);
@@ -34,7 +34,7 @@ TEST_F(TweenTest, ByDefaultItRunsOnRealTimeAlsoAtTimeScaleZero) {
 
 TEST_F(TweenTest, ReverseRunsFromTheEndValueAndBackFromTheMiddleWithoutAJump) {
   ProbeTween* t = MakeTween();
-  t->Play(true, Direction::Reverse);
+  t->Play(true, TweenDirection::Reverse);
   EXPECT_EQ(t->value, 10.0f);
   Frames(61);
   EXPECT_EQ(t->value, 0.0f);
@@ -43,7 +43,7 @@ TEST_F(TweenTest, ReverseRunsFromTheEndValueAndBackFromTheMiddleWithoutAJump) {
   t->Play();
   Frames(30);
   float before = t->value;
-  t->Play(false, Direction::Reverse);
+  t->Play(false, TweenDirection::Reverse);
   EXPECT_LE(std::fabs(t->value - before), 10.0f * kFrame + 1e-4f);  // at most this frame's own step
   EXPECT_LT(t->value, before);
   Frames(32);
@@ -56,12 +56,12 @@ TEST_F(TweenTest, ADelayShowsTheStartValueAndMovesOnTheFrameItEnds) {
   t->delay = 2.0f;
   t->Play();
   EXPECT_EQ(t->value, 0.0f);
-  EXPECT_EQ(t->state, State::Waiting);
+  EXPECT_EQ(t->state, TweenState::Waiting);
   int frames = 0;
-  while (t->state == State::Waiting && frames < 200) {
+  while (t->state == TweenState::Waiting && frames < 200) {
     Frame();
     ++frames;
-    if (t->state == State::Waiting) {
+    if (t->state == TweenState::Waiting) {
       ASSERT_EQ(t->value, 0.0f);
     }
   }
@@ -84,7 +84,7 @@ TEST_F(TweenTest, ZeroDurationJumpsInPlayOrOnTheFirstFrameWithTime) {
     if (!c.scaled) {
       EXPECT_EQ(t->value, 10.0f) << c.what;
       EXPECT_EQ(t->finished, 1) << c.what;
-      EXPECT_EQ(t->state, State::Disabled) << c.what;
+      EXPECT_EQ(t->state, TweenState::Disabled) << c.what;
       continue;
     }
     EXPECT_EQ(t->value, 0.0f);
@@ -116,15 +116,15 @@ TEST_F(TweenTest, LoopsWaitTheirDelayOnceOrEveryPass) {
     t->loop = true;
     t->delay = 1.0f;
     t->clearDelayOnLoop = clear;
-    State afterFinish = State::Disabled;
+    TweenState afterFinish = TweenState::Disabled;
     t->OnFinished.Add([&] { afterFinish = t->state; });
     t->Play();
     Frames(30);
-    EXPECT_EQ(t->state, State::Waiting);
+    EXPECT_EQ(t->state, TweenState::Waiting);
     Frames(100);  // 2.17 s: waited, and one pass done
     EXPECT_EQ(t->finished, 1);
     // OnFinished comes after the restart.
-    EXPECT_EQ(afterFinish, clear ? State::Tweening : State::Waiting);
+    EXPECT_EQ(afterFinish, clear ? TweenState::Tweening : TweenState::Waiting);
     EXPECT_EQ(t->delay, clear ? 0.0f : 1.0f);
     Frames(120);  // 4.17 s
     EXPECT_EQ(t->finished, clear ? 3 : 2);
@@ -134,7 +134,7 @@ TEST_F(TweenTest, LoopsWaitTheirDelayOnceOrEveryPass) {
 TEST_F(TweenTest, AReverseLoopRunsDownOnceThenLoopsForward) {
   ProbeTween* t = MakeTween();
   t->loop = true;
-  t->Play(true, Direction::Reverse);
+  t->Play(true, TweenDirection::Reverse);
   EXPECT_EQ(t->value, 10.0f);
   Frames(61);
   EXPECT_EQ(t->finished, 1);
@@ -152,7 +152,7 @@ TEST_F(TweenTest, ALoopWhoseStepCrossesTheRangeHoldsStill) {
   Frames(60);
   EXPECT_EQ(t->value, 0.0f);
   EXPECT_EQ(t->finished, 0);
-  EXPECT_EQ(t->state, State::Tweening);
+  EXPECT_EQ(t->state, TweenState::Tweening);
 }
 
 TEST_F(TweenTest, DisablingStopsWithoutFinishingAndEnablingDoesNotResume) {
@@ -161,7 +161,7 @@ TEST_F(TweenTest, DisablingStopsWithoutFinishingAndEnablingDoesNotResume) {
   Frames(20);
   float held = t->value;
   t->gameObject()->SetActive(false);
-  EXPECT_EQ(t->state, State::Disabled);
+  EXPECT_EQ(t->state, TweenState::Disabled);
   t->gameObject()->SetActive(true);
   Frames(60);
   EXPECT_EQ(t->value, held);
@@ -172,7 +172,7 @@ TEST_F(TweenTest, DisablingStopsWithoutFinishingAndEnablingDoesNotResume) {
 TEST_F(TweenTest, OnlyPlayStartsItButOneAuthoredAsWaitingPlaysAtStart) {
   ProbeTween* idle = MakeTween(1.0f, "Idle");
   ProbeTween* waiting = MakeTween(1.0f, "Waiting");
-  waiting->state = State::Waiting;
+  waiting->state = TweenState::Waiting;
   Frames(30);
   EXPECT_EQ(idle->value, -1.0f);
   EXPECT_FALSE(idle->enabled());
@@ -218,6 +218,6 @@ TEST_F(TweenTest, TypedTweenSetsItsValuesThenPlays) {
   EXPECT_EQ(t->value, 4.0f);
   Frames(61);
   EXPECT_EQ(t->value, 8.0f);
-  EXPECT_EQ(TweenBase::Invert(Direction::Forward), Direction::Reverse);
-  EXPECT_EQ(TweenBase::Invert(Direction::Reverse), Direction::Forward);
+  EXPECT_EQ(TweenBase::Invert(TweenDirection::Forward), TweenDirection::Reverse);
+  EXPECT_EQ(TweenBase::Invert(TweenDirection::Reverse), TweenDirection::Forward);
 }

@@ -24,7 +24,7 @@ class WaterShaderGlTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(GAME_SANITIZED)
     // With the water's programs loaded, the software driver leaves a thread
     // storage entry that the leak checker's scan cannot read, and the scan
     // crashes the run (how it lies depends on the program's layout). The

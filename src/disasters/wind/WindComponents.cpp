@@ -7,18 +7,10 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/particles/ParticleSystem.h"
-#include "foundation/events/DependencyLocator.h"
-
-namespace {
-WindState* WindOf(Handle<WindState>& field) {
-  if (!field.Get()) field = DependencyLocator::Locate<WindState>();
-  return field.Get();
-}
-}  // namespace
 
 void WindForce::FixedUpdate() {
   Rigidbody* body = rigidbody.Get();
-  const WindState* wind = WindOf(windState);
+  const WindState* wind = WindState::Find(windState);
   if (body && wind) body->AddForce(wind->WindVector() * multiplier);
 }
 
@@ -32,7 +24,7 @@ void LinkParticleForceToWind::Awake() {
   for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) systems_.emplace_back(p);
 }
 
-void LinkParticleForceToWind::Start() { WindOf(windState); }
+void LinkParticleForceToWind::Start() { WindState::Find(windState); }
 
 void LinkParticleForceToWind::Update() {
   const WindState* wind = windState.Get();
@@ -65,7 +57,7 @@ void ResidualMotion::FixedUpdate() {
     SetEnabled(false);
     return;
   }
-  if (const WindState* wind = WindOf(windState))
+  if (const WindState* wind = WindState::Find(windState))
     transform().SetPosition(transform().position() + wind->WindVector() * (dt * speed));
 }
 

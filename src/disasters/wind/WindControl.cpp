@@ -9,10 +9,6 @@
 #include "toolkit/tween/TransformTweens.h"
 
 namespace {
-WindState* WindOf(Handle<WindState>& field) {
-  if (!field.Get()) field = DependencyLocator::Locate<WindState>();
-  return field.Get();
-}
 Quaternion Facing(const Vector3& wind) {
   return wind.sqrMagnitude() > 0.0f ? Quaternion::LookRotation(wind, Vector3::up()) : Quaternion::identity();
 }
@@ -21,7 +17,7 @@ Quaternion Facing(const Vector3& wind) {
 // ------------------------------------------------------------ wind-facing
 
 void WindAffectedView::OnEnable() {
-  WindState* wind = WindOf(windState);
+  WindState* wind = WindState::Find(windState);
   if (!wind) return;
   windDirection = wind->prevailingWind.Value();
   transform().SetRotation(Facing(windDirection));
@@ -108,7 +104,7 @@ void WindController::Rotate(float viewportX, float viewportY) {
 
 void WindController::SetDirection(const Vector3& direction) {
   if (WeathervaneViewModel* vane = weathervane.Get()) vane->PrepareForMove();
-  if (WindState* wind = WindOf(windState))
+  if (WindState* wind = WindState::Find(windState))
     wind->prevailingWind.SetValue(direction.magnitude() > 0.00001f ? direction.normalized() : Vector3::zero());
 }
 

@@ -118,3 +118,8 @@ void WindState::DescribeType(Reflect::TypeBuilder<WindState>& t) {
 }
 
 REGISTER_TYPE(WindState)
+
+WindState* WindState::Find(Handle<WindState>& field) {
+  if (!field.Get()) field = DependencyLocator::Locate<WindState>();
+  return field.Get();
+}

@@ -49,6 +49,8 @@ class WindState : public Component {
   std::vector<Vector3> FitPositions() const;
 
   static void DescribeType(Reflect::TypeBuilder<WindState>& t);
+  // The field's wind state, looked up in the scene once when unset.
+  static WindState* Find(Handle<WindState>& field);
 
  protected:
   void Start() override;

@@ -70,23 +70,25 @@ std::optional<E> EnumParse(std::string_view name, bool ignoreCase = false) {
 
 }  // namespace Reflect
 
-#define REFLECT_ENUM_FLAG_OPERATORS_(Name, Spec)                                                                     \
-  Spec constexpr Name operator|(Name a, Name b) {                                                                    \
-    return static_cast<Name>(static_cast<std::underlying_type_t<Name>>(a) |                                          \
-                             static_cast<std::underlying_type_t<Name>>(b));                                          \
-  }                                                                                                                  \
-  Spec constexpr Name operator&(Name a, Name b) {                                                                    \
-    return static_cast<Name>(static_cast<std::underlying_type_t<Name>>(a) &                                          \
-                             static_cast<std::underlying_type_t<Name>>(b));                                          \
-  }                                                                                                                  \
-  Spec constexpr Name operator^(Name a, Name b) {                                                                    \
-    return static_cast<Name>(static_cast<std::underlying_type_t<Name>>(a) ^                                          \
-                             static_cast<std::underlying_type_t<Name>>(b));                                          \
-  }                                                                                                                  \
-  Spec constexpr Name operator~(Name a) { return static_cast<Name>(~static_cast<std::underlying_type_t<Name>>(a)); } \
-  Spec constexpr Name& operator|=(Name& a, Name b) { return a = a | b; }                                             \
-  Spec constexpr Name& operator&=(Name& a, Name b) { return a = a & b; }                                             \
-  Spec constexpr Name& operator^=(Name& a, Name b) { return a = a ^ b; }
+#define REFLECT_ENUM_FLAG_OPERATORS_(Name, Spec)                                          \
+  [[maybe_unused]] Spec constexpr Name operator|(Name a, Name b) {                        \
+    return static_cast<Name>(static_cast<std::underlying_type_t<Name>>(a) |               \
+                             static_cast<std::underlying_type_t<Name>>(b));               \
+  }                                                                                       \
+  [[maybe_unused]] Spec constexpr Name operator&(Name a, Name b) {                        \
+    return static_cast<Name>(static_cast<std::underlying_type_t<Name>>(a) &               \
+                             static_cast<std::underlying_type_t<Name>>(b));               \
+  }                                                                                       \
+  [[maybe_unused]] Spec constexpr Name operator^(Name a, Name b) {                        \
+    return static_cast<Name>(static_cast<std::underlying_type_t<Name>>(a) ^               \
+                             static_cast<std::underlying_type_t<Name>>(b));               \
+  }                                                                                       \
+  [[maybe_unused]] Spec constexpr Name operator~(Name a) {                                \
+    return static_cast<Name>(~static_cast<std::underlying_type_t<Name>>(a));              \
+  }                                                                                       \
+  [[maybe_unused]] Spec constexpr Name& operator|=(Name& a, Name b) { return a = a | b; } \
+  [[maybe_unused]] Spec constexpr Name& operator&=(Name& a, Name b) { return a = a & b; } \
+  [[maybe_unused]] Spec constexpr Name& operator^=(Name& a, Name b) { return a = a ^ b; }
 
 #define REFLECT_ENUM(Name, Underlying, ...)                                                                      \
   enum class Name : Underlying { __VA_ARGS__ };                                                                  \

@@ -9,7 +9,7 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
   return s;
@@ -45,7 +45,7 @@ EnumTextRead EnumFromText(std::span<const EnumMember> members, bool isFlags, std
   EnumTextRead read;
   int parts = 0;
   auto take = [&](std::string_view part) {
-    part = Trim(part);
+    part = TrimBlanks(part);
     ++parts;
     for (const EnumMember& m : members) {
       if (options.ignoreCase ? EqualsIgnoreCase(m.name, part) : m.name == part) {
@@ -62,18 +62,18 @@ EnumTextRead EnumFromText(std::span<const EnumMember> members, bool isFlags, std
     read.part = part;
     return false;
   };
-  std::string_view rest = Trim(text);
+  std::string_view rest = TrimBlanks(text);
   if (rest.empty()) {
     read.fault = EnumTextRead::Fault::Empty;
     return read;
   }
-  std::string_view sep = Trim(separator);
+  std::string_view sep = TrimBlanks(separator);
   if (sep.empty()) {
     while (!rest.empty()) {
       size_t end = 0;
       while (end < rest.size() && !IsSpace(rest[end])) ++end;
       if (!take(rest.substr(0, end))) return read;
-      rest = Trim(rest.substr(end));
+      rest = TrimBlanks(rest.substr(end));
     }
   } else {
     for (size_t start = 0;;) {

@@ -228,8 +228,10 @@ Vector4 TexelBuffer::SamplePoint(float u, float v, TextureWrapMode wrap) const {
   if (data_.empty()) return {0, 0, 0, 0};
   u = Wrap(u, wrap);
   v = Wrap(v, wrap);
-  int x = static_cast<int>(u * width_);
-  int y = static_cast<int>(v * height_);
+  // A NaN coordinate (wrapping leaves it NaN) reads the first texel of its
+  // axis: converting it to an integer is undefined.
+  int x = std::isnan(u) ? 0 : static_cast<int>(u * width_);
+  int y = std::isnan(v) ? 0 : static_cast<int>(v * height_);
   return Load(x, y);
 }
 
@@ -245,6 +247,9 @@ struct Taps {
 [[gnu::always_inline]] inline Taps AxisTaps(float f, int n, TextureWrapMode wrap) {
   int w;
   if (TexelBuffer::CentreTexel(f, n, wrap, w)) return {w, w, 0.0f};
+  // A NaN coordinate has no texel (converting it is undefined) and its
+  // weight keeps the sample NaN.
+  if (std::isnan(f)) return {0, 0, f};
   const float f0 = std::floor(f);
   const int i0 = static_cast<int>(f0);
   return {WrapIndex(i0, n, wrap), WrapIndex(i0 + 1, n, wrap), f - f0};

@@ -10,7 +10,7 @@
 #include "engine/text/Escape.h"
 
 namespace {
-std::map<std::string, SceneManager::Builder, std::less<>>& Builders() {
+std::map<std::string, SceneManager::Builder, std::less<>>& SceneBuilders() {
   static std::map<std::string, SceneManager::Builder, std::less<>> builders;
   return builders;
 }
@@ -24,11 +24,11 @@ SceneManagerState& State() {
 // ------------------------------------------------------------ static facade
 
 void SceneManager::RegisterScene(std::string name, Builder builder) {
-  Builders()[std::move(name)] = std::move(builder);
+  SceneBuilders()[std::move(name)] = std::move(builder);
 }
 
 bool SceneManager::HasScene(std::string_view name) {
-  return Builders().find(name) != Builders().end() || SceneFile::Exists(name);
+  return SceneBuilders().find(name) != SceneBuilders().end() || SceneFile::Exists(name);
 }
 
 void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) { State().Load(name, mode); }
@@ -130,8 +130,8 @@ std::shared_ptr<AsyncOperation> SceneManagerState::LoadAsync(std::string_view na
 }
 
 void SceneManagerState::Build(Scene& scene) {
-  auto it = Builders().find(scene.name());
-  if (it != Builders().end())
+  auto it = SceneBuilders().find(scene.name());
+  if (it != SceneBuilders().end())
     it->second(scene);
   else
     SceneFile::Build(scene.name(), scene);

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::map<std::string, Templates::Builder, std::less<>>& Builders() {
+std::map<std::string, Templates::Builder, std::less<>>& TemplateBuilders() {
   static std::map<std::string, Templates::Builder, std::less<>> builders;
   return builders;
 }
@@ -26,10 +26,12 @@ Engine& RequireEngine() {
 
 }  // namespace
 
-void Templates::Register(std::string name, Builder builder) { Builders()[std::move(name)] = std::move(builder); }
+void Templates::Register(std::string name, Builder builder) {
+  TemplateBuilders()[std::move(name)] = std::move(builder);
+}
 
 bool Templates::Has(std::string_view name) {
-  return Builders().find(name) != Builders().end() || SceneFile::TemplateExists(name);
+  return TemplateBuilders().find(name) != TemplateBuilders().end() || SceneFile::TemplateExists(name);
 }
 
 GameObject& Templates::CreateEmpty(std::string name) {
@@ -42,12 +44,12 @@ GameObject& Templates::Require(std::string_view name) {
   Scene& store = e.scenes().templates();
   for (GameObject* g : store.GetRootGameObjects())
     if (g->name() == name) return *g;
-  auto it = Builders().find(name);
-  if (it == Builders().end() && !SceneFile::TemplateExists(name))
+  auto it = TemplateBuilders().find(name);
+  if (it == TemplateBuilders().end() && !SceneFile::TemplateExists(name))
     throw std::runtime_error("No template named '" + EscapeForMessage(name) + "'");
   GameObject& root = *GameObject::Create(std::string(name), store);
   try {
-    if (it != Builders().end())
+    if (it != TemplateBuilders().end())
       it->second(root);
     else
       SceneFile::BuildTemplate(name, root);

@@ -1,13 +1,58 @@
 #pragma once
 // A hash dictionary that announces its count. Indexed writes (Set) store at
 // once but never refresh the count, also for a new key.
+#include <cstddef>
 #include <functional>
-#include <ranges>
+#include <iterator>
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
 #include "foundation/binding/ObservableCollection.h"
 #include "foundation/util/ArgumentError.h"
+
+// A live view of the keys (index 0) or the values (index 1) of a map. Written
+// out rather than std::views::keys, which clang 14 cannot instantiate over
+// this standard library's ref_view (the sanitizer build uses clang).
+template <class Map, std::size_t Index>
+class MapPartView {
+ public:
+  class iterator {
+   public:
+    using Inner = typename Map::const_iterator;
+    using value_type = std::remove_cvref_t<decltype(std::get<Index>(*std::declval<Inner>()))>;
+    using difference_type = std::ptrdiff_t;
+    using reference = const value_type&;
+    using pointer = const value_type*;
+    using iterator_category = std::forward_iterator_tag;
+
+    iterator() = default;
+    explicit iterator(Inner inner) : inner_(inner) {}
+    reference operator*() const { return std::get<Index>(*inner_); }
+    pointer operator->() const { return &std::get<Index>(*inner_); }
+    iterator& operator++() {
+      ++inner_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++inner_;
+      return old;
+    }
+    bool operator==(const iterator& other) const { return inner_ == other.inner_; }
+
+   private:
+    Inner inner_{};
+  };
+
+  explicit MapPartView(const Map& map) : map_(&map) {}
+  iterator begin() const { return iterator(map_->begin()); }
+  iterator end() const { return iterator(map_->end()); }
+
+ private:
+  const Map* map_;
+};
 
 template <class TKey, class TValue, class Hash = std::hash<TKey>>
 class ObservableDictionary
@@ -26,8 +71,9 @@ class ObservableDictionary
   }
   void Set(const TKey& key, TValue value) { this->backingCollection_.insert_or_assign(key, std::move(value)); }
 
-  auto Keys() const { return std::views::keys(this->backingCollection_); }
-  auto Values() const { return std::views::values(this->backingCollection_); }
+  using Map = std::unordered_map<TKey, TValue, Hash>;
+  MapPartView<Map, 0> Keys() const { return MapPartView<Map, 0>(this->backingCollection_); }
+  MapPartView<Map, 1> Values() const { return MapPartView<Map, 1>(this->backingCollection_); }
   bool ContainsKey(const TKey& key) const { return this->backingCollection_.contains(key); }
   bool TryGetValue(const TKey& key, TValue& value) const {
     auto it = this->backingCollection_.find(key);

@@ -63,7 +63,7 @@ class SingletonBehaviour : public Component {
 
  private:
   static void Refresh() {
-    uint64_t run = detail::SingletonEngineRun();
+    uint64_t run = ::detail::SingletonEngineRun();
     if (run == engineRun) return;
     engineRun = run;
     instance = nullptr;

@@ -10,10 +10,10 @@
 #include "world/records/CityGenerationData.h"
 #include "world/records/WorldData.h"
 
+static_assert(SaveState::FinaleCinematic == Constants::Levels + 1, "the finale follows the last level");
+
 namespace {
 
-// The cinematic after the last story level.
-constexpr int kFinaleCinematic = Constants::Levels + 1;
 // The water snapshot belongs to the fluid simulation; only its key is known here.
 constexpr std::string_view kWaterSnapshotDescription = "HYDRIX.HydrixSnapshotData";
 
@@ -162,7 +162,7 @@ bool SaveState::HasUnlockedLandmark(LandmarkType landmarkType) {
     case LandmarkType::SpaceNeedle: return HighestLevelUnlocked() > 1;
     case LandmarkType::EmpireStateBuilding:
     case LandmarkType::OneWorldTradeCenter:
-    case LandmarkType::StatueOfLiberty: return HasPlayedCinematic(kFinaleCinematic);
+    case LandmarkType::StatueOfLiberty: return HasPlayedCinematic(FinaleCinematic);
     case LandmarkType::FuelSilo:
     case LandmarkType::Transformer:
     case LandmarkType::OilRig:

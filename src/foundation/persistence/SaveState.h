@@ -73,6 +73,8 @@ class SaveState {
   static void SetHighestLevelUnlocked(int level);
   static int GetHighestCityUnlocked(int level);  // 1..12
   static void SetHighestCityUnlocked(int level, int city);
+  // The cinematic after the last story level.
+  static constexpr int FinaleCinematic = 6;
   static bool HasPlayedCinematic(int level);  // level 6 is the finale
   static void MarkCinematicPlayed(int level, bool value = true);
   static bool HasIntroducedCity(int level, int city);

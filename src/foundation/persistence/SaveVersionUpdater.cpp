@@ -19,8 +19,6 @@
 
 namespace {
 
-// The cinematic after the last story level.
-constexpr int kFinaleCinematic = Constants::Levels + 1;
 // Early saves kept per-city data at level 0 and the arcade result under city -1.
 constexpr int kOldCityLevel = 0;
 constexpr int kOldArcadeCity = -1;
@@ -188,7 +186,7 @@ void SaveVersionUpdater::Upgrade0940() {
       SaveState::Delete<SessionDetails>(city, level);
     }
   }
-  SaveState::MarkCinematicPlayed(kFinaleCinematic, false);
+  SaveState::MarkCinematicPlayed(SaveState::FinaleCinematic, false);
   SaveState::SetHighestLevelUnlocked(0);
   SaveState::SetStarsSpent(0);
   for (ExplainableFeature feature : Reflect::EnumValues<ExplainableFeature>())

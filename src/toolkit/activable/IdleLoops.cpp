@@ -6,7 +6,7 @@
 #include "engine/ui/Slider.h"
 #include "toolkit/tween/UiTweens.h"
 
-using Direction = TweenBase::Direction;
+using TweenDirection = TweenBase::Direction;
 
 // ---- TwoSidedTweenImageFill ---------------------------------------------------
 
@@ -17,12 +17,12 @@ void TwoSidedTweenImageFill::OnEnable() {
 void TwoSidedTweenImageFill::OnDisable() { finished_.Unsubscribe(); }
 
 void TwoSidedTweenImageFill::OnTweenFinished() {
-  if (direction == Direction::Forward) {
-    direction = Direction::Reverse;
+  if (direction == TweenDirection::Forward) {
+    direction = TweenDirection::Reverse;
     if (Image* i = image.Get()) i->fillOrigin = origin;
     if (TweenImageFill* t = tweenImageFill.Get()) {
       t->delay = holdTime;
-      t->Play(false, Direction::Reverse);
+      t->Play(false, TweenDirection::Reverse);
     }
     return;
   }
@@ -59,22 +59,22 @@ void IdleImageFill::Play(bool value) {
     if (i) i->fillAmount = 0.0f;
     return;
   }
-  direction = Direction::Forward;
+  direction = TweenDirection::Forward;
   if (i) {
     i->fillAmount = 0.0f;
     i->fillClockwise = true;
   }
   if (!t) return;
   t->delay = startDelay;
-  t->Play(true, Direction::Forward);
+  t->Play(true, TweenDirection::Forward);
 }
 
 void IdleImageFill::OnTweenFinished() {
   direction = TweenBase::Invert(direction);
-  if (Image* i = image.Get()) i->fillClockwise = direction == Direction::Forward;
+  if (Image* i = image.Get()) i->fillClockwise = direction == TweenDirection::Forward;
   TweenImageFill* t = tween.Get();
   if (!t) return;
-  t->delay = direction == Direction::Forward ? forwardDelay : reverseDelay;
+  t->delay = direction == TweenDirection::Forward ? forwardDelay : reverseDelay;
   t->Play(false, direction);
 }
 
@@ -107,7 +107,7 @@ void IdleSlider::OnTweenFinished() {
   if (Slider* s = slider.Get()) s->direction = SliderDirectionFor(direction);
   TweenSliderValue* t = tween.Get();
   if (!t) return;
-  t->delay = direction == Direction::Forward ? forwardDelay : reverseDelay;
+  t->delay = direction == TweenDirection::Forward ? forwardDelay : reverseDelay;
   t->Play(false, direction);
 }
 

@@ -480,14 +480,6 @@ TEST_F(AirplaneTest, NoPlaneDuringASetpiece) {
   EXPECT_EQ(response->ActiveAirplaneCount(), 0);
 }
 
-struct FakeGameEnd : Component, IGameEnd {
-  bool ended = false;
-  bool IsGameEnded() const override { return ended; }
-  bool IsGameEndComplete() const override { return ended; }
-  void EndGame(GameEndType) override { ended = true; }
-  GameMode Mode() const override { return GameMode::StoryMode; }
-};
-
 TEST_F(AirplaneTest, NoPlaneOnceTheGameHasEnded) {
   GameObject::Create("Game")->AddComponent<FakeGameEnd>()->ended = true;
   Burn(12);

@@ -22,21 +22,6 @@
 #include "toolkit/effects/ParticleSystemManager.h"
 #include "world/props/Blimp.h"
 
-namespace {
-struct FakeGameEnd : Component, IGameEnd {
-  bool ended = false;
-  GameMode mode = GameMode::StoryMode;
-  std::vector<GameEndType> ends;
-  bool IsGameEnded() const override { return ended; }
-  bool IsGameEndComplete() const override { return ended; }
-  void EndGame(GameEndType t) override {
-    ends.push_back(t);
-    ended = true;
-  }
-  GameMode Mode() const override { return mode; }
-};
-}  // namespace
-
 class KaijuTest : public DisasterTest {
  protected:
   void SetUp() override {

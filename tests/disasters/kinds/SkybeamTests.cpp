@@ -33,14 +33,6 @@ struct FakeKaiju : Component, IKaiju {
   void SendBack() override { ++sentBack; }
 };
 
-struct ArcadeGame : Component, IGameEnd {
-  std::vector<GameEndType> ends;
-  bool IsGameEnded() const override { return !ends.empty(); }
-  bool IsGameEndComplete() const override { return false; }
-  void EndGame(GameEndType t) override { ends.push_back(t); }
-  GameMode Mode() const override { return GameMode::ArcadeMode; }
-};
-
 float Horizontal(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 }  // namespace
@@ -236,7 +228,7 @@ TEST_F(SkybeamTest, BadTemplateFieldsAreNamed) {
 // with it) with Win, the hurricane and the sky beam with WinComplete, each
 // once and just before it goes.
 TEST_F(SkybeamTest, ArcadeEndsOfTheSetpieces) {
-  ArcadeGame* game = GameObject::Create("Game")->AddComponent<ArcadeGame>();
+  ArcadeEnd* game = GameObject::Create("Game")->AddComponent<ArcadeEnd>();
   auto& entries = manager->disasterTemplates.entries;
   entries.push_back({DisasterType::Volcano, &Templates::Require("Volcano")});
   entries.push_back({DisasterType::Hurricane, &Templates::Require("Hurricane")});

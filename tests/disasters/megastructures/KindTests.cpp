@@ -182,7 +182,7 @@ TEST_F(Kinds, TheAuthoredPlantWarnsThenBlowsUpAndLeavesItsResidue) {
   ASSERT_NE(p->graphicTween.Get(), nullptr);
   ASSERT_TRUE(static_cast<bool>(p->sprite));
   EXPECT_FALSE(p->canvas->activeSelf());
-  auto bombs = [this] {
+  auto bombs = [] {
     int n = 0;
     for (TestKind* k : FindObjectsOfType<TestKind>()) n += k->kind == DisasterType::Bomb;
     return n;

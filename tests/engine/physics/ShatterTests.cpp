@@ -15,7 +15,7 @@
 
 namespace {
 
-struct Listener : Component, IPostSplitListener {
+struct SplitListener : Component, IPostSplitListener {
   std::vector<GameObject*> heard;
   void PostSplit(const std::vector<GameObject*>& pieces) override { heard = pieces; }
 };
@@ -82,7 +82,7 @@ class ShatterTest : public PhysicsTest {
 TEST_F(ShatterTest, PiecesReplaceTheObjectShareItsMassAndHearOfTheSplit) {
   Random::InitState(3);
   GameObject* block = Breakable(3, 2);
-  auto* listener = block->AddComponent<Listener>();
+  auto* listener = block->AddComponent<SplitListener>();
   auto* shatter = block->GetComponent<MeshShatter>();
   shatter->sendPostSplitMessage = true;
   std::vector<GameObject*> raised;

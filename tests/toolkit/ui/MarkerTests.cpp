@@ -32,7 +32,7 @@
 
 namespace {
 
-using Direction = TweenBase::Direction;
+using TweenDirection = TweenBase::Direction;
 
 class MarkerTest : public EngineTest {
  protected:
@@ -113,14 +113,14 @@ TEST_F(PinTest, AShowWhileShrinkingIsIgnored) {
   Run(0.3f);
   pin->SetFill(0.0f, false);
   Run(0.05f);
-  EXPECT_EQ(pin->direction, Direction::Reverse);
+  EXPECT_EQ(pin->direction, TweenDirection::Reverse);
   pin->SetFill(1.0f, false);  // ignored: the canvas is still up
-  EXPECT_EQ(pin->direction, Direction::Reverse);
+  EXPECT_EQ(pin->direction, TweenDirection::Reverse);
   Run(0.3f);
   EXPECT_FALSE(pin->Visible()) << "the shrink ends hidden";
   pin->SetFill(1.0f, false);
   EXPECT_TRUE(pin->Visible());
-  EXPECT_EQ(pin->direction, Direction::Forward);
+  EXPECT_EQ(pin->direction, TweenDirection::Forward);
 }
 
 TEST_F(PinTest, OverlayKindsPickTheirPictures) {
@@ -199,7 +199,7 @@ TEST_F(ArrowTest, ArrowsEndAtTheirDamageTypesSize) {
   };
   for (const Case c : {Case{DamageType::Fire, {75, 60}}, Case{DamageType::Ground, {62.5f, 50}},
                        Case{static_cast<DamageType>(31), {100, 80}}, Case{DamageType::Ground, {62.5f, 50}}}) {
-    arrow->Play(c.type, Direction::Forward);
+    arrow->Play(c.type, TweenDirection::Forward);
     EXPECT_NEAR(arrow->graphicTween->to.x, c.size.x, 1e-3f);
     EXPECT_NEAR(arrow->graphicTween->to.y, c.size.y, 1e-3f);
   }
@@ -208,7 +208,7 @@ TEST_F(ArrowTest, ArrowsEndAtTheirDamageTypesSize) {
 
 TEST_F(ArrowTest, AnEndedTargetLeavesABadgeAndTheArrowGoes) {
   Handle<GameObject> g(arrow->gameObject());
-  arrow->Play(DamageType::Fire, Direction::Forward);
+  arrow->Play(DamageType::Fire, TweenDirection::Forward);
   tracker->OnTargetDestroyed.Invoke(*building, Result::Pass);  // during the grow
   Run(0.1f);
   EXPECT_EQ(Count("Badge"), 0u) << "the grow ends first";
@@ -223,13 +223,13 @@ TEST_F(ArrowTest, AnEndedTargetLeavesABadgeAndTheArrowGoes) {
 }
 
 TEST_F(ArrowTest, WithoutAResultTheArrowStays) {
-  arrow->Play(DamageType::Water, Direction::Forward);
+  arrow->Play(DamageType::Water, TweenDirection::Forward);
   City::BuildingFootprint* other = GameObject::Create("Other")->AddComponent<City::BuildingFootprint>();
   tracker->OnTargetDestroyed.Invoke(*other, Result::Fail);  // not its target
   Run(2.0f);
   EXPECT_TRUE(arrow->gameObject()->activeSelf());
   EXPECT_EQ(arrow->result, Result::Wait);
-  EXPECT_EQ(arrow->direction, Direction::Reverse);
+  EXPECT_EQ(arrow->direction, TweenDirection::Reverse);
   EXPECT_EQ(Count("Badge"), 0u);
 }
 
@@ -310,10 +310,10 @@ TEST_F(MarkerTest, AnAuthoredArrowGrowsWaitsAndLeavesItsBadge) {
   arrow->targetProgressTracker = tracker;
   arrow->effectManager = service;
   arrow->target = building;
-  arrow->Play(DamageType::Ground, Direction::Forward);
+  arrow->Play(DamageType::Ground, TweenDirection::Forward);
   Run(0.5f);
   EXPECT_NEAR(arrow->graphicTween->to.x, 2.5f, 1e-3f);
-  EXPECT_EQ(arrow->direction, Direction::Reverse);
+  EXPECT_EQ(arrow->direction, TweenDirection::Reverse);
   Handle<GameObject> alive(g);
   tracker->OnTargetDestroyed.Invoke(*building, Result::Fail);
   Run(0.5f);
