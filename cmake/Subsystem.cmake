@@ -50,6 +50,9 @@ function(game_subsystem name)
   game_link_uses(${name} PUBLIC ${ARG_USES})
   target_link_libraries(${name} PUBLIC ${ARG_EXTERNAL})
   game_warnings(${name})
+  # The fuzzers' coverage (the sanitizer build only): what the fuzz targets
+  # run of ours is library code.
+  target_compile_options(${name} PRIVATE ${GAME_FUZZ_COVERAGE})
   game_precompiled_headers(${name})
   game_layer(${name} ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_USES})
 endfunction()
