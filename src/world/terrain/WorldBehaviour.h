@@ -27,6 +27,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Vector3.h"
+#include "engine/math/VectorInt.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/TerrainData.h"
@@ -147,6 +148,10 @@ class WorldBehaviour : public Component, public WorldSurface {
   int GetTileHeightOverWaterLine(int x, int y) const;
   int GetTileHeightOverWaterLineByKey(int key) const;
   bool IsAreaValid(MapTile tile, int width, int length, int margin) const;
+  // The size as (width, length).
+  bool IsAreaValid(MapTile tile, Vector2Int size, int margin) const {
+    return IsAreaValid(tile, size.x, size.y, margin);
+  }
   bool IsAreaFlat(int tileX, int tileY, int width, int length) const;
   bool IsAreaFlat(MapTile tile, int width, int length) const { return IsAreaFlat(tile.x, tile.y, width, length); }
   bool IsAreaFlatAndAboveWaterLine(int tileX, int tileY, int width, int length) const;

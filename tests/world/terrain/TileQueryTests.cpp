@@ -119,7 +119,9 @@ TEST_F(WorldTest, AreasNeedMarginsFlatnessAndDryGround) {
   EXPECT_TRUE(world->IsAreaValid(MapTile(2, 2), 1, 1, 1));
   EXPECT_FALSE(world->IsAreaValid(MapTile(1, 2), 1, 1, 1));
   EXPECT_TRUE(world->IsAreaValid(MapTile(28, 5), 2, 1, 1));
-  EXPECT_FALSE(world->IsAreaValid(MapTile(28, 5), 3, 1, 1));  // reaches tile 30
+  EXPECT_FALSE(world->IsAreaValid(MapTile(28, 5), 3, 1, 1));             // reaches tile 30
+  EXPECT_TRUE(world->IsAreaValid(MapTile(5, 28), Vector2Int(1, 2), 1));  // width along x, length along y
+  EXPECT_FALSE(world->IsAreaValid(MapTile(5, 28), Vector2Int(2, 3), 1));
   EXPECT_TRUE(world->IsAreaFlat(4, 4, 0, 0));
   SetHeight(6, 5, 1);
   EXPECT_TRUE(world->IsAreaFlat(2, 2, 3, 3));
