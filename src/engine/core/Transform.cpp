@@ -11,6 +11,7 @@ void Transform::MarkDirty() {
   ++poseChanges_;
   hasChanged = true;
   dirty_ = true;
+  inverseDirty_ = true;
   for (auto& child : owner_->children_) child->transform_.MarkDirty();
 }
 
@@ -47,6 +48,14 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     dirty_ = false;
   }
   return localToWorld_;
+}
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+  if (inverseDirty_) {
+    worldToLocal_ = localToWorldMatrix().inverse();
+    inverseDirty_ = false;
+  }
+  return worldToLocal_;
 }
 
 Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }

@@ -49,7 +49,9 @@ class Transform {
   void SetRight(const Vector3& r) { SetRotation(Quaternion::FromToRotation(Vector3::right(), r)); }
 
   const Matrix4x4& localToWorldMatrix() const;
-  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+  // Cached beside the world matrix: a child's world-space setters read their
+  // parent's inverse on every call.
+  const Matrix4x4& worldToLocalMatrix() const;
 
   Vector3 TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
   Vector3 InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
@@ -99,6 +101,8 @@ class Transform {
   Vector3 localScale_ = Vector3::one();
   mutable Matrix4x4 localToWorld_;
   mutable Quaternion worldRotation_;
+  mutable Matrix4x4 worldToLocal_;
   mutable bool dirty_ = true;
+  mutable bool inverseDirty_ = true;  // set with dirty_, cleared on its own
   static inline uint64_t poseChanges_ = 0;
 };
