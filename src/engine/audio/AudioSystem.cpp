@@ -54,6 +54,7 @@ int AudioSystem::StartVoice(AudioSource& source, std::shared_ptr<AudioClip> clip
   v.id = nextId_++;
   v.source = &source;
   v.owner = &source;
+  Keep(source);
   v.clip = std::move(clip);
   v.time = std::clamp(offset, 0.0, static_cast<double>(v.clip->length()));
   v.delay = std::max(delay, 0.0f);
@@ -124,6 +125,7 @@ void AudioSystem::StopAll(const AudioSource& source) {
 }
 
 void AudioSystem::RegisterListener(AudioListener* l) {
+  Keep(*l);
   if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) listeners_.push_back(l);
 }
 

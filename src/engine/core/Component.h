@@ -89,6 +89,7 @@ class Component : public Object {
 
  private:
   friend class Engine;
+  friend class EngineSystem;
   friend class GameObject;
   friend class ComponentCallbacks;
   friend class Cloner;
@@ -114,6 +115,7 @@ class Component : public Object {
   int executionOrder_ = 0;             // ExecutionOrder(), cached when woken
   static constexpr uint32_t kUnlisted = static_cast<uint32_t>(-1);
   uint32_t hookIndex_[4] = {kUnlisted, kUnlisted, kUnlisted, kUnlisted};  // place in each hook's walk list
+  uint32_t keptBy_ = 0;  // bit i: engine system i holds it and is told when it goes
   // How to copy this component (set for the class it was added as).
   std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Component.h"
@@ -57,6 +58,14 @@ void Engine::Guarded(Component& c, const char* hook, F&& call) {
 template <class F>
 void Engine::ForEachSystem(F&& fn) {
   for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].system);
+}
+
+void EngineSystem::Keep(Component& c) const { c.keptBy_ |= keepBit_; }
+void EngineSystem::Release(Component& c) const { c.keptBy_ &= ~keepBit_; }
+
+uint32_t Engine::KeepBit(size_t systemIndex) {
+  if (systemIndex >= 32) throw std::logic_error("An engine runs at most 32 systems.");
+  return 1u << systemIndex;
 }
 
 Engine::Engine(EngineConfig config) : config_(config), quitting_(std::make_unique<Event<>>()) {
@@ -343,7 +352,11 @@ void Engine::DestroyNow(Object* object) {
 
 void Engine::Forget(Component& c) {
   routines_.StopAll(&c);
-  ForEachSystem([&](EngineSystem& s) { s.ComponentDestroyed(c); });
+  // Only the systems that keep it, in the order they were added.
+  const uint32_t kept = c.keptBy_;
+  c.keptBy_ = 0;
+  for (uint32_t bits = kept; bits; bits &= bits - 1)
+    systems_[static_cast<size_t>(std::countr_zero(bits))].system->ComponentDestroyed(c);
   for (int h = 0; h < kHookCount; ++h) {
     std::vector<Component*>& list = hooks_[static_cast<size_t>(h)];
     uint32_t& index = c.hookIndex_[h];

@@ -14,6 +14,7 @@
 //   7. routines waiting for the end of the frame; systems EndFrame
 //   8. deferred destruction; pending scene loads
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -43,8 +44,20 @@ class EngineSystem {
   virtual void EndFrame() {}
   // Called when a component joins an object active in the hierarchy.
   virtual void ComponentAttached(Component&) {}
-  // Called when a component is about to be destroyed (systems drop it).
+  // Called when a component this system keeps (see Keep) is about to be
+  // destroyed (systems drop it).
   virtual void ComponentDestroyed(Component&) {}
+
+  // Asks to be told when `c` is destroyed, as a system does when it starts
+  // holding it: systems keep few kinds of component, and destroying the
+  // others (a city's worth at a restart) must cost them nothing.
+  void Keep(Component& c) const;
+  // No longer needs telling: the system holds `c` nowhere now.
+  void Release(Component& c) const;
+
+ private:
+  friend class Engine;
+  uint32_t keepBit_ = 0;  // this system's bit in what a component records
 };
 
 struct EngineConfig {
@@ -91,6 +104,7 @@ class Engine {
   T& AddSystem(A&&... args) {
     auto owned = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *owned;
+    ref.keepBit_ = KeepBit(systems_.size());
     systems_.push_back({std::type_index(typeid(T)), std::move(owned)});
     return ref;
   }
@@ -151,6 +165,7 @@ class Engine {
   void ForEachSystem(F&& fn);
   void Compact();
   void SortHooks();
+  static uint32_t KeepBit(size_t systemIndex);
 
   struct SystemEntry {
     std::type_index type;

@@ -159,6 +159,7 @@ void PhysicsWorld::Impl::RegisterJoint(Joint& j) {
   JointState* s = AddRecord(joints, this, nextSeq++, j);
   s->joint = &j;
   j.state_ = s;
+  keeper->Keep(j);
   jointsDirty = true;
 }
 

@@ -79,8 +79,13 @@ bool Close(std::span<const PhysicsWorld::Impl::Touch> points) {
 unsigned char PhysicsWorld::Impl::HooksFor(const ColliderState& s) const {
   unsigned char hooks = 0;
   auto add = [&](const GameObject& g) {
-    for (const auto& c : g.components())
-      if (!c->isDestroyRequested()) hooks |= ComponentCallbacks::ContactHooks(*c);
+    for (const auto& c : g.components()) {
+      const unsigned char own = ComponentCallbacks::ContactHooks(*c);
+      if (!own) continue;
+      // Its destroy makes this collider's hooks stale (ListenerDestroyed).
+      keeper->Keep(*c);
+      if (!c->isDestroyRequested()) hooks |= own;
+    }
   };
   const GameObject* own = s.collider->gameObject();
   add(*own);
@@ -91,6 +96,7 @@ unsigned char PhysicsWorld::Impl::HooksFor(const ColliderState& s) const {
 void PhysicsWorld::Impl::ComponentAttached(Component& c) {
   const unsigned char bits = ComponentCallbacks::ContactHooks(c);
   if (!bits) return;
+  keeper->Keep(c);
   // The colliders on its object, and those of a body on it.
   auto add = [&](ColliderState* s) {
     if (s && s->placement != ColliderPlacement::None && (bits & ~s->hooks)) SetHooks(*s, s->hooks | bits);

@@ -173,6 +173,8 @@ struct PairKey {
 struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
+  // The system, which asks to be told of the destroy of what it holds.
+  const EngineSystem* keeper = nullptr;
 
   // ------------------------------------------------------------ settings
   Vector3 gravity{0.0f, -9.81f, 0.0f};

@@ -186,7 +186,7 @@ btTransform BodyState::BodyTransformFor(const Vector3& position, const Quaternio
 
 // -------------------------------------------------------------------- world
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { impl_->keeper = this; }
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::Of() { return Engine::CurrentSystem<PhysicsWorld>(); }
@@ -198,6 +198,7 @@ void PhysicsWorld::FixedStep(float fixedDeltaTime) { impl_->Step(fixedDeltaTime)
 void PhysicsWorld::ComponentAttached(Component& component) { impl_->ComponentAttached(component); }
 
 void PhysicsWorld::ComponentDestroyed(Component& component) {
+  // Told of its colliders, bodies and joints and of contact listeners.
   // Colliders and bodies leave when disabled; this covers any that did not.
   if (auto* c = dynamic_cast<Collider*>(&component))
     impl_->UnregisterCollider(*c);
@@ -287,6 +288,7 @@ void PhysicsWorld::Impl::RegisterCollider(Collider& c) {
   ColliderState* s = AddRecord(colliders, this, nextSeq++, c);
   s->collider = &c;
   c.state_ = s;
+  keeper->Keep(c);
   unplacedColliders.push_back(s);
 }
 
@@ -316,6 +318,7 @@ void PhysicsWorld::Impl::RegisterBody(Rigidbody& rb) {
   BodyState* b = AddRecord(bodies, this, nextSeq++, rb);
   b->rigidbody = &rb;
   rb.state_ = b;
+  keeper->Keep(rb);
   unplacedBodies.push_back(b);
 }
 

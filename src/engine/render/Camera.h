@@ -14,12 +14,15 @@
 #include "engine/math/Geometry.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/render/RenderList.h"
 #include "engine/render/RenderTypes.h"
 
 class RenderTexture;
 
 class Camera : public Component {
  public:
+  RenderListPlace renderListPlace;  // where the render system lists it
+
   float fieldOfView = 60.0f;  // vertical, degrees
   bool orthographic = false;
   float orthographicSize = 5.0f;  // half the view's height in world units

@@ -6,10 +6,13 @@
 #include "engine/core/LayerMask.h"
 #include "engine/math/Color.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/render/RenderList.h"
 #include "engine/render/RenderTypes.h"
 
 class Light : public Component {
  public:
+  RenderListPlace renderListPlace;  // where the render system lists it
+
   LightType type = LightType::Point;
   Color color = Color::white();
   float intensity = 1.0f;

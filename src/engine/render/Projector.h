@@ -8,11 +8,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/LayerMask.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/render/RenderList.h"
 
 class Material;
 
 class Projector : public Component {
  public:
+  RenderListPlace renderListPlace;  // where the render system lists it
+
   std::shared_ptr<Material> material;
   float nearClipPlane = 0.1f;
   float farClipPlane = 100.0f;

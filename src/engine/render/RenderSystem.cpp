@@ -25,17 +25,6 @@
 
 void CompleteReadbacks(std::vector<std::shared_ptr<ReadbackState>>& pending, int64_t frame);
 
-namespace {
-template <class T>
-void Add(std::vector<T*>& list, T* item) {
-  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
-}
-template <class T>
-void Remove(std::vector<T*>& list, const void* item) {
-  std::erase_if(list, [item](T* p) { return static_cast<const void*>(p) == item; });
-}
-}  // namespace
-
 // ------------------------------------------------------------------ queue
 
 Frustum Frustum::FromMatrix(const Matrix4x4& m) {
@@ -96,39 +85,64 @@ RenderSystem* RenderSystem::Find() { return Engine::FindCurrentSystem<RenderSyst
 
 RenderSystem& RenderSystem::Of() { return Engine::CurrentSystem<RenderSystem>(); }
 
-void RenderSystem::Register(Camera* c) { Add(cameras_, c); }
-void RenderSystem::Unregister(Camera* c) { Remove(cameras_, c); }
-void RenderSystem::Register(Renderer* r) { Add(renderers_, r); }
-void RenderSystem::Unregister(Renderer* r) { Remove(renderers_, r); }
-void RenderSystem::Register(Light* l) { Add(lights_, l); }
-void RenderSystem::Unregister(Light* l) { Remove(lights_, l); }
-void RenderSystem::Register(Projector* p) { Add(projectors_, p); }
-void RenderSystem::Unregister(Projector* p) { Remove(projectors_, p); }
-void RenderSystem::Register(Terrain* t) { Add(terrains_, t); }
-void RenderSystem::Unregister(Terrain* t) { Remove(terrains_, t); }
-void RenderSystem::Register(ParticleSystem* p) { Add(particles_, p); }
-void RenderSystem::Unregister(ParticleSystem* p) { Remove(particles_, p); }
+// The system is told of a component's destroy while it holds it: cameras
+// always (one may be rendering when it goes), the others while listed, which
+// after their OnDisable they no longer are (unless a class skipped the base
+// OnDisable). The kinds are apart: no class is two of them.
+void RenderSystem::Register(Camera* c) {
+  cameras_.Add(c);
+  Keep(*c);
+}
+void RenderSystem::Unregister(Camera* c) { cameras_.Remove(c); }
 
-void RenderSystem::ComponentDestroyed(Component& c) {
-  const void* p = &c;
-  Remove(cameras_, dynamic_cast<Camera*>(&c));
-  if (auto* r = dynamic_cast<Renderer*>(&c)) Remove(renderers_, r);
-  if (auto* l = dynamic_cast<Light*>(&c)) Remove(lights_, l);
-  if (auto* pr = dynamic_cast<Projector*>(&c)) Remove(projectors_, pr);
-  if (auto* t = dynamic_cast<Terrain*>(&c)) Remove(terrains_, t);
-  if (auto* ps = dynamic_cast<ParticleSystem*>(&c)) Remove(particles_, ps);
-  if (current_ == p) current_ = nullptr;
+template <class T>
+void RenderSystem::Enlist(RenderList<T>& list, T* item) {
+  list.Add(item);
+  Keep(*item);
+}
+template <class T>
+void RenderSystem::Delist(RenderList<T>& list, T* item) {
+  if (list.Remove(item)) Release(*item);
 }
 
-std::vector<Camera*> RenderSystem::cameras() const { return cameras_; }
+void RenderSystem::Register(Renderer* r) { Enlist(renderers_, r); }
+void RenderSystem::Unregister(Renderer* r) { Delist(renderers_, r); }
+void RenderSystem::Register(Light* l) { Enlist(lights_, l); }
+void RenderSystem::Unregister(Light* l) { Delist(lights_, l); }
+void RenderSystem::Register(Projector* p) { Enlist(projectors_, p); }
+void RenderSystem::Unregister(Projector* p) { Delist(projectors_, p); }
+void RenderSystem::Register(Terrain* t) { Enlist(terrains_, t); }
+void RenderSystem::Unregister(Terrain* t) { Delist(terrains_, t); }
+void RenderSystem::Register(ParticleSystem* p) { Enlist(particles_, p); }
+void RenderSystem::Unregister(ParticleSystem* p) { Delist(particles_, p); }
+
+void RenderSystem::ComponentDestroyed(Component& c) {
+  if (current_ == &c) current_ = nullptr;
+  if (auto* camera = dynamic_cast<Camera*>(&c))
+    cameras_.Remove(camera);
+  else if (auto* r = dynamic_cast<Renderer*>(&c))
+    renderers_.Remove(r);
+  else if (auto* l = dynamic_cast<Light*>(&c))
+    lights_.Remove(l);
+  else if (auto* pr = dynamic_cast<Projector*>(&c))
+    projectors_.Remove(pr);
+  else if (auto* t = dynamic_cast<Terrain*>(&c))
+    terrains_.Remove(t);
+  else if (auto* ps = dynamic_cast<ParticleSystem*>(&c))
+    particles_.Remove(ps);
+}
+
+std::vector<Camera*> RenderSystem::cameras() const { return cameras_.items(); }
 
 Camera* RenderSystem::mainCamera() const {
-  for (Camera* c : cameras_)
+  for (Camera* c : cameras_.items())
     if (c->isActiveAndEnabled() && c->CompareTag("MainCamera")) return c;
   return nullptr;
 }
 
-std::vector<Terrain*> RenderSystem::terrains() const { return terrains_; }
+std::vector<Terrain*> RenderSystem::terrains() const { return terrains_.items(); }
+const std::vector<Light*>& RenderSystem::lights() const { return lights_.items(); }
+const std::vector<Renderer*>& RenderSystem::renderers() const { return renderers_.items(); }
 
 int RenderSystem::screenWidth() const {
   if (screenOverride_) return screenOverride_->width();
@@ -254,7 +268,8 @@ void RenderSystem::BeginFrame() {
 }
 
 void RenderSystem::StepParticles() {
-  std::vector<Handle<ParticleSystem>> systems(particles_.begin(), particles_.end());
+  const std::vector<ParticleSystem*>& listed = particles_.items();
+  std::vector<Handle<ParticleSystem>> systems(listed.begin(), listed.end());
   for (const auto& h : systems) {
     ParticleSystem* p = h.Get();
     if (!p || !p->isActiveAndEnabled()) continue;
@@ -296,15 +311,22 @@ void RenderSystem::Collect(Camera& camera, CameraRender& render) {
 
   RenderCollector collector(render, backend_->needsGeometry());
   const int64_t frame = Time::frameCount();
-  for (Renderer* r : renderers_) {
-    if (!r->isActiveAndEnabled() || r->forceRenderingOff) continue;
+  // By index, and a gap skipped: a renderer may leave (or another join) while
+  // one collects.
+  const std::vector<Renderer*>& renderers = renderers_.items();
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    Renderer* r = renderers[i];
+    if (!r || !r->isActiveAndEnabled() || r->forceRenderingOff) continue;
     if (!view.cullingMask.Contains(r->gameObject()->layer())) continue;
     if (!view.frustum.Intersects(r->bounds())) continue;
     r->Collect(collector);
     r->MarkVisible(frame);
   }
-  for (Terrain* terrain : terrains_) {
-    if (!terrain->isActiveAndEnabled() || !view.cullingMask.Contains(terrain->gameObject()->layer())) continue;
+  const std::vector<Terrain*>& terrains = terrains_.items();
+  for (size_t i = 0; i < terrains.size(); ++i) {
+    Terrain* terrain = terrains[i];
+    if (!terrain || !terrain->isActiveAndEnabled() || !view.cullingMask.Contains(terrain->gameObject()->layer()))
+      continue;
     if (!view.frustum.Intersects(terrain->bounds())) continue;
     terrain->Collect(collector);
   }
@@ -345,7 +367,7 @@ void RenderSystem::Collect(Camera& camera, CameraRender& render) {
     return a.distance > b.distance;
   });
 
-  for (Light* l : lights_) {
+  for (Light* l : lights_.items()) {
     if (!l->isActiveAndEnabled()) continue;
     LightData d;
     d.type = l->type;
@@ -361,7 +383,7 @@ void RenderSystem::Collect(Camera& camera, CameraRender& render) {
   std::stable_sort(render.lights.begin(), render.lights.end(), [](const LightData& a, const LightData& b) {
     return (a.type == LightType::Directional) > (b.type == LightType::Directional);
   });
-  for (Projector* p : projectors_) {
+  for (Projector* p : projectors_.items()) {
     if (!p->isActiveAndEnabled() || !p->material) continue;
     render.projectors.push_back({p->material, p->viewProjection(), p->ignoreLayers, p->gameObject()->name()});
   }
@@ -422,7 +444,8 @@ void RenderSystem::RenderCamera(Camera& camera) {
 }
 
 void RenderSystem::RenderCameras() {
-  std::vector<Handle<Camera>> order(cameras_.begin(), cameras_.end());
+  const std::vector<Camera*>& listed = cameras_.items();
+  std::vector<Handle<Camera>> order(listed.begin(), listed.end());
   std::stable_sort(order.begin(), order.end(),
                    [](const Handle<Camera>& a, const Handle<Camera>& b) { return a->depth < b->depth; });
   for (const auto& h : order)

@@ -23,6 +23,7 @@
 #include "engine/render/KernelSchedule.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderList.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/particles/ParticleSystem.h"
 
@@ -109,8 +110,8 @@ class RenderSystem : public EngineSystem {
   Camera* mainCamera() const;
   Camera* currentCamera() const { return current_; }
   std::vector<Terrain*> terrains() const;
-  const std::vector<Light*>& lights() const { return lights_; }
-  const std::vector<Renderer*>& renderers() const { return renderers_; }
+  const std::vector<Light*>& lights() const;
+  const std::vector<Renderer*>& renderers() const;
 
   RenderSettings& renderSettings() { return settings_; }
   ParticlePhysics& particlePhysics() { return particlePhysics_; }
@@ -180,6 +181,10 @@ class RenderSystem : public EngineSystem {
     int supersize;
   };
 
+  template <class T>
+  void Enlist(RenderList<T>& list, T* item);
+  template <class T>
+  void Delist(RenderList<T>& list, T* item);
   void StepParticles();
   void RenderCameras();
   void RenderCamera(Camera& camera);
@@ -189,12 +194,12 @@ class RenderSystem : public EngineSystem {
   std::vector<std::shared_ptr<RenderTexture>> Resolve(TargetList targets) const;
 
   std::unique_ptr<RenderBackend> backend_;
-  std::vector<Camera*> cameras_;
-  std::vector<Renderer*> renderers_;
-  std::vector<Light*> lights_;
-  std::vector<Projector*> projectors_;
-  std::vector<Terrain*> terrains_;
-  std::vector<ParticleSystem*> particles_;
+  RenderList<Camera> cameras_;
+  RenderList<Renderer> renderers_;
+  RenderList<Light> lights_;
+  RenderList<Projector> projectors_;
+  RenderList<Terrain> terrains_;
+  RenderList<ParticleSystem> particles_;
   Camera* current_ = nullptr;
   RenderSettings settings_;
   ParticlePhysics particlePhysics_;

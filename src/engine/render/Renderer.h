@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Geometry.h"
 #include "engine/render/PropertySheet.h"
+#include "engine/render/RenderList.h"
 #include "engine/render/RenderTypes.h"
 
 class Material;
@@ -18,6 +19,8 @@ class RenderCollector;
 
 class Renderer : public Component {
  public:
+  RenderListPlace renderListPlace;  // where the render system lists it
+
   Renderer() = default;
   // A copy shares the original's materials but not its material instances.
   Renderer(const Renderer& other);

@@ -11,6 +11,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/render/RenderList.h"
 
 class Material;
 class Mesh;
@@ -24,6 +25,8 @@ class TypeBuilder;
 
 class Terrain : public Component {
  public:
+  RenderListPlace renderListPlace;  // where the render system lists it
+
   Terrain() = default;
   Terrain(const Terrain& other);
 

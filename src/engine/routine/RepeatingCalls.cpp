@@ -26,6 +26,7 @@ Routine RepeatingCalls::Pump() {
 RepeatingCalls::Id RepeatingCalls::Start(Component& owner, float delay, float rate, std::function<void()> call) {
   RepeatingCalls& self = Of();
   Id id = self.nextId_++;
+  self.Keep(owner);
   self.entries_.push_back(Entry{id, owner.id(), Time::State().time + static_cast<double>(delay),
                                 static_cast<double>(rate), std::make_shared<std::function<void()>>(std::move(call))});
   return id;

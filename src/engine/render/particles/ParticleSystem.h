@@ -19,6 +19,7 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/RenderList.h"
 #include "engine/render/particles/ParticleCurves.h"
 
 class GameObject;
@@ -80,6 +81,8 @@ struct ParticleHit {
 
 class ParticleSystem : public Component {
  public:
+  RenderListPlace renderListPlace;  // where the render system lists it
+
   struct MainModule {
     float duration = 5.0f;
     bool loop = true;
