@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "Compare.h"
 #include "disasters/kinds/DisasterManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -34,8 +35,10 @@ struct FrameTimes {
 };
 
 FrameTimes Percentiles(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms[ms.size() * 9 / 10]};
+  const double median = CompareDetail::Median(ms);
+  const auto p90 = ms.begin() + static_cast<std::ptrdiff_t>(ms.size() * 9 / 10);
+  std::nth_element(ms.begin(), p90, ms.end());
+  return {median, ms.empty() ? 0.0 : *p90};
 }
 
 // One City scene from a fixed seed, grown, then timed frame by frame; with
