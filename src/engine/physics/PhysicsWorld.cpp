@@ -218,6 +218,10 @@ uint64_t PhysicsWorld::pairScanCount() const { return impl_->pairScans; }
 
 PhysicsWorld::Impl::Impl() {
   for (uint32_t& row : collisionMatrix) row = ~0u;
+  if (Physics::LayerCollisionSource source = ProjectLayerCollisionSource()) {
+    const Physics::LayerCollisionRows rows = source();
+    std::copy(rows.begin(), rows.end(), collisionMatrix);
+  }
   configuration = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
