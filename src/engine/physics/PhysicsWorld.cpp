@@ -803,9 +803,14 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
 void PhysicsWorld::Impl::Refilter(BodyState& b) {
   b.refilter = false;
   if (!b.inWorld) return;
+  // Its contacts may go with its filter: what rested on it, and the body
+  // itself, must look again (a body at rest long enough would otherwise
+  // fall asleep where it stands the moment its support stops counting).
+  WakeAround(*b.body);
   world->removeRigidBody(b.body.get());
   pairScans += 2;
   world->addRigidBody(b.body.get());
+  if (b.filter.dynamic) b.body->activate(true);
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
