@@ -1,7 +1,8 @@
 // Picking over a seeded 129 x 129 city: 10,000 picks through the picking
 // service (camera ray, sphere cast, judging the nearest hit, the frame's
 // fallback, the clamp and the terrain height), against a bare loop of the
-// same sphere casts into a preallocated buffer.
+// same sphere casts into a preallocated buffer. One turn takes about a
+// minute: each cast over the 129-column height field costs milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <span>
@@ -83,4 +84,4 @@ void BM_PickingAgainstBareSphereCasts(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PickingAgainstBareSphereCasts)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PickingAgainstBareSphereCasts)->Unit(benchmark::kMillisecond)->Iterations(1);
