@@ -18,6 +18,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GlPrograms.h"
+#include "engine/render/gl/GlTimer.h"
 
 namespace {
 
@@ -89,8 +90,7 @@ GLenum PixelFormat(int channels) {
 
 class GlRenderBackend : public RenderBackend, public TexelSource {
  public:
-  explicit GlRenderBackend(std::shared_ptr<Window> window) : window_(std::move(window)) {
-    window_->MakeCurrent();
+  explicit GlRenderBackend(std::shared_ptr<Window> window) : window_(std::move(window)), timer_(TimerClock(*window_)) {
     info_.name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     info_.vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
     info_.version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -103,6 +103,14 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+  }
+
+  static GlTimer::Clock TimerClock(Window& window) {
+    window.MakeCurrent();
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos
+               ? GlTimer::Clock::Finish
+               : GlTimer::Clock::Queries;
   }
 
   ~GlRenderBackend() override {
@@ -331,13 +339,28 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
 
   // ------------------------------------------------------------- programs
 
+  static std::string_view SourceOf(const Shader& shader) {
+    return shader.hasProgram() ? std::string_view(shader.program()) : GlPrograms::Builtin(shader.name());
+  }
+
+  // Whether the program lights its pixels by the point and spot lights;
+  // only those get a second build for views that have such lights.
+  bool UsesLocalLights(const Shader& shader) {
+    auto it = localLighting_.find(shader.name());
+    if (it == localLighting_.end())
+      it = localLighting_.emplace(shader.name(), SourceOf(shader).find("LocalLighting(") != std::string_view::npos)
+               .first;
+    return it->second;
+  }
+
   GlProgram* ProgramFor(const Shader& shader, const std::vector<std::string>& keywords, int pass, bool instanced) {
-    std::string key = shader.name() + "|" + std::to_string(pass) + (instanced ? "|i" : "|");
+    const bool local = localLights_ && UsesLocalLights(shader);
+    std::string key = shader.name() + "|" + std::to_string(pass) + (instanced ? "|i" : "|") + (local ? "|L" : "");
     for (const auto& k : keywords) key += "|" + k;
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.failed ? nullptr : &it->second;
     GlProgram& p = programs_[key];
-    std::string source = shader.hasProgram() ? shader.program() : std::string(GlPrograms::Builtin(shader.name()));
+    std::string source(SourceOf(shader));
     if (source.empty()) {
       Log::Warning("Shader {0} has no OpenGL program; what uses it is not drawn", shader.name());
       p.failed = true;
@@ -347,6 +370,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     std::string defines = "#version 330 core\n";
     for (const auto& k : keywords) defines += "#define " + k + " 1\n";
     if (instanced) defines += "#define INSTANCING_ON 1\n";
+    if (local) defines += "#define LOCAL_LIGHTS 1\n";
     defines += "#define PASS_INDEX " + std::to_string(pass) + "\n";
     GLuint vs =
         Compile(GL_VERTEX_SHADER, defines + "#define VERTEX 1\n" + GlPrograms::Prelude() + source, shader.name());
@@ -694,19 +718,28 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       clear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
     if (clear) {
+      timer_.Mark(r.cameraName, "clear", "");
       glDepthMask(GL_TRUE);
       glClear(clear);
     }
     glDisable(GL_SCISSOR_TEST);
     fog_ = Vector3(r.fogStart, r.fogEnd, r.fog ? 1.0f : 0.0f);
+    // Only the first four lights reach the programs.
+    localLights_ = false;
+    for (size_t i = 0; i < r.lights.size() && i < 4; ++i)
+      localLights_ = localLights_ || r.lights[i].type != LightType::Directional;
     fogColor_ = r.fogColor;
     Frame f{r.view.view, r.view.projection, r.view.position, w, h, &r.lights, r.ambient, r.time};
-    for (const DrawItem& item : r.opaque) Draw(item, f);
+    for (const DrawItem& item : r.opaque) {
+      timer_.Mark(r.cameraName, "opaque", item.label);
+      Draw(item, f);
+    }
     for (const ProjectorData& pr : r.projectors) {
       const Frustum reach = Frustum::FromMatrix(pr.viewProjection);
       for (const DrawItem& item : r.opaque) {
         if (pr.ignoreLayers.Contains(item.layer) || (item.instances && !item.instances->empty())) continue;
         if (!reach.Intersects(item.bounds)) continue;
+        timer_.Mark(r.cameraName, "projector", pr.label + " on " + item.label);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -1.0f);
         Draw(item, f, pr.material.get(), &pr.viewProjection);
@@ -716,11 +749,19 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     // Fog lies on the opaque surfaces, under what is see-through in front of them.
     for (const ScreenEffectData& e : r.effects)
       if (e.overGeometry) DrawEffect(e, r, f);
-    for (const DrawItem& item : r.transparent) Draw(item, f);
+    for (const DrawItem& item : r.transparent) {
+      timer_.Mark(r.cameraName, "transparent", item.label);
+      Draw(item, f);
+    }
     for (const ScreenEffectData& e : r.effects)
       if (!e.overGeometry) DrawEffect(e, r, f);
     for (const WorldOverlay& o : r.overlays)
-      if (o.list) DrawList(*o.list, r.view.projection * r.view.view, o.localToWorld, true, w, h);
+      if (o.list) {
+        timer_.Mark(r.cameraName, "overlay", "world");
+        DrawList(*o.list, r.view.projection * r.view.view, o.localToWorld, true, w, h);
+      }
+    timer_.Stop();
+    localLights_ = false;
     glViewport(0, 0, w, h);
     if (!targets.empty()) Drawn(targets);
   }
@@ -729,6 +770,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
   // once more through the effect's shader (depth-equal, blended), or one
   // quad over the camera's view.
   void DrawEffect(const ScreenEffectData& e, const CameraRender& r, const Frame& f) {
+    timer_.Mark(r.cameraName, e.overGeometry ? "fog" : "effect", e.material->shader()->name());
     if (e.overGeometry) {
       for (const DrawItem& item : r.opaque) Draw(item, f, e.material.get());  // instanced trees too
       return;
@@ -757,6 +799,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
   void Clear(TargetList targets, bool depth, bool color, const Color& c, float depthValue) override {
     auto [w, h] = Bind(targets);
     glViewport(0, 0, w, h);
+    timer_.Mark("-", "clear", "");
     GLbitfield bits = 0;
     if (color) {
       glClearColor(c.r, c.g, c.b, c.a);
@@ -768,6 +811,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
     if (bits) glClear(bits);
+    timer_.Stop();
     glClearDepth(1.0);
     if (!targets.empty()) Drawn(targets);
   }
@@ -785,7 +829,9 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     Frame f{d.view, d.projection, d.view.inverse().GetPosition(), w, h, nullptr, Color::black(), 0.0f};
     SetEngineUniforms(*p, f, d.model);
     SetMaterialUniforms(*p, *d.material, nullptr, nullptr, nullptr);
+    timer_.Mark("-", "immediate", d.label);
     DrawParts(m, d.subMesh, 0);
+    timer_.Stop();
     if (!targets.empty()) Drawn(targets);
   }
 
@@ -810,7 +856,9 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
             0.0f};
     SetEngineUniforms(*p, f, Matrix4x4::identity());
     SetMaterialUniforms(*p, material, nullptr, nullptr, source);
+    timer_.Mark("-", "full-screen", material.shader()->name());
     DrawParts(m, -1, 0);
+    timer_.Stop();
     if (!targets.empty()) Drawn(targets);
   }
 
@@ -890,7 +938,9 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
                    bool depthTest) override {
     auto [w, h] = Bind(targets);
     glViewport(0, 0, w, h);
+    timer_.Mark("-", "overlay", "screen");
     DrawList(list, projection, model, depthTest, w, h);
+    timer_.Stop();
     if (!targets.empty()) Drawn(targets);
   }
 
@@ -911,6 +961,13 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       glReadBuffer(GL_COLOR_ATTACHMENT0);
     glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_FLOAT, out.data().data());
   }
+
+  bool SetProfiling(bool on) override {
+    timer_.SetOn(on);
+    return true;
+  }
+
+  std::vector<RenderTiming> TakeTimings() override { return timer_.Collect(); }
 
   void Present() override {
     window_->SwapBuffers();
@@ -964,6 +1021,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
 
  private:
   std::shared_ptr<Window> window_;
+  GlTimer timer_;
   GraphicsDeviceInfo info_;
   std::unordered_map<uint64_t, GlTexture> textures_;
   std::unordered_map<uint64_t, GlMesh> meshes_;
@@ -971,7 +1029,9 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
   std::unordered_map<std::string, GlProgram> programs_;
   GLuint instanceBuffer_ = 0;
   GLuint emptyVao_ = 0;
-  GLsync inFlight_ = nullptr;  // the fence of the previous off-screen frame
+  GLsync inFlight_ = nullptr;                            // the fence of the previous off-screen frame
+  bool localLights_ = false;                             // the camera being drawn sees a point or spot light
+  std::unordered_map<std::string, bool> localLighting_;  // by shader name: UsesLocalLights
   Vector3 fog_;
   Color fogColor_;
 };
