@@ -14,12 +14,14 @@ out vec2 v_UV;
 out vec2 v_WetUV;
 out vec3 v_Light;
 out float v_Fog;
+out vec4 v_Projected;
 void main() {
   vec4 wp = ObjectToWorld() * vec4(a_Position, 1.0);
   v_WorldPos = wp.xyz;
   v_Normal = mat3(ObjectToWorld()) * a_Normal;
   v_Light = DirectionalLighting(normalize(v_Normal));
   v_Fog = FogAmount(wp.xyz);
+  v_Projected = ProjectedPoint(wp.xyz);
   v_UV = a_TexCoord0.xy;
   v_WetUV = WetnessUV(wp.xyz);
   gl_Position = u_MatrixVP * wp;
@@ -64,6 +66,7 @@ in vec2 v_UV;
 in vec2 v_WetUV;
 in vec3 v_Light;
 in float v_Fog;
+in vec4 v_Projected;
 out vec4 o_Color;
 void main() {
 #ifdef TERRAIN_BASEMAP
@@ -86,6 +89,6 @@ void main() {
   float darkening = _WetDarkening > 0.0 ? _WetDarkening : 0.45;
   albedo *= 1.0 - darkening * WetnessAt(v_WetUV);
   vec3 c = albedo * (v_Light + LocalLighting(v_WorldPos, v_Normal));
-  o_Color = vec4(mix(c, u_FogColor.rgb, v_Fog), 1.0);
+  o_Color = vec4(ApplyProjector(mix(c, u_FogColor.rgb, v_Fog), v_Projected), 1.0);
 }
 #endif

@@ -23,6 +23,8 @@ uniform vec4 u_LightParams[4];     // range, cos of half the spot angle, type (0
 uniform vec4 u_FogColor;
 uniform vec4 u_FogParams;          // start, end, on
 uniform mat4 u_Projector;
+uniform sampler2D u_ProjectorTex;  // a projector drawn with the surface
+uniform vec4 u_ProjectorColor;
 
 #ifdef VERTEX
 layout(location = 0) in vec3 a_Position;
@@ -106,6 +108,35 @@ float FogAmount(vec3 p) {
 }
 
 vec3 ApplyFog(vec3 c, vec3 p) { return mix(c, u_FogColor.rgb, FogAmount(p)); }
+
+// A projector drawn with the surface itself (PROJECTOR_ON) instead of in a
+// pass of its own over it, which on a software rasterizer costs as much as
+// the surface: `projected` is the point in the projector's clip space
+// (ProjectedPoint at the vertices). The colour comes out as that pass would
+// have blended it: the multiplying projector darkens by its texture's
+// alpha, the other lays its texture × colour over by their alpha.
+vec4 ProjectedPoint(vec3 world) {
+#ifdef PROJECTOR_ON
+  return u_Projector * vec4(world, 1.0);
+#else
+  return vec4(0.0);
+#endif
+}
+vec3 ApplyProjector(vec3 c, vec4 projected) {
+#ifdef PROJECTOR_ON
+  vec3 ndc = projected.xyz / projected.w;
+  if (projected.w > 0.0 && all(lessThanEqual(abs(ndc), vec3(1.0)))) {
+    vec4 t = texture(u_ProjectorTex, ndc.xy * 0.5 + 0.5);
+#ifdef PROJECTOR_ON_MULTIPLY
+    c *= 1.0 - t.a * u_ProjectorColor.a;
+#else
+    vec4 s = t * u_ProjectorColor;
+    c = mix(c, s.rgb, s.a);
+#endif
+  }
+#endif
+  return c;
+}
 )GLSL";
 
 // Lit surfaces.
@@ -119,6 +150,7 @@ out vec4 v_Color;
 out vec3 v_Light;      // ambient and directional light on the front
 out vec3 v_LightBack;  // and on the back, for two-sided surfaces
 out float v_Fog;
+out vec4 v_Projected;
 void main() {
   mat4 m = ObjectToWorld();
   vec4 wp = m * vec4(a_Position, 1.0);
@@ -128,6 +160,7 @@ void main() {
   v_Light = DirectionalLighting(n);
   v_LightBack = DirectionalLighting(-n);
   v_Fog = FogAmount(wp.xyz);
+  v_Projected = ProjectedPoint(wp.xyz);
   v_UV = a_TexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
   v_Color = a_Color * InstanceColor();
   gl_Position = u_MatrixVP * wp;
@@ -144,13 +177,14 @@ in vec4 v_Color;
 in vec3 v_Light;
 in vec3 v_LightBack;
 in float v_Fog;
+in vec4 v_Projected;
 out vec4 o_Color;
 void main() {
   vec4 albedo = texture(_MainTex, v_UV) * _Color * v_Color;
   vec3 n = gl_FrontFacing ? v_Normal : -v_Normal;
   vec3 light = (gl_FrontFacing ? v_Light : v_LightBack) + LocalLighting(v_WorldPos, n);
   vec3 c = albedo.rgb * light + _EmissionColor.rgb;
-  o_Color = vec4(mix(c, u_FogColor.rgb, v_Fog), albedo.a);
+  o_Color = vec4(ApplyProjector(mix(c, u_FogColor.rgb, v_Fog), v_Projected), albedo.a);
 }
 #endif
 )GLSL";
@@ -210,12 +244,14 @@ out vec3 v_Normal;
 out vec2 v_UV;
 out vec3 v_Light;
 out float v_Fog;
+out vec4 v_Projected;
 void main() {
   vec4 wp = ObjectToWorld() * vec4(a_Position, 1.0);
   v_WorldPos = wp.xyz;
   v_Normal = mat3(ObjectToWorld()) * a_Normal;
   v_Light = DirectionalLighting(normalize(v_Normal));
   v_Fog = FogAmount(wp.xyz);
+  v_Projected = ProjectedPoint(wp.xyz);
   v_UV = a_TexCoord0.xy;
   gl_Position = u_MatrixVP * wp;
 }
@@ -235,6 +271,7 @@ in vec3 v_Normal;
 in vec2 v_UV;
 in vec3 v_Light;
 in float v_Fog;
+in vec4 v_Projected;
 out vec4 o_Color;
 void main() {
 #ifdef TERRAIN_BASEMAP
@@ -249,7 +286,7 @@ void main() {
   if (total > 1e-4) albedo /= total; else albedo = vec3(0.5);
 #endif
   vec3 c = albedo * (v_Light + LocalLighting(v_WorldPos, v_Normal));
-  o_Color = vec4(mix(c, u_FogColor.rgb, v_Fog), 1.0);
+  o_Color = vec4(ApplyProjector(mix(c, u_FogColor.rgb, v_Fog), v_Projected), 1.0);
 }
 #endif
 )GLSL";

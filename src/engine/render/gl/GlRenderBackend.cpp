@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kFloatsPerVertex = 22;
+constexpr GLenum kProjectorUnit = 15;  // the last unit OpenGL 3.3 promises a fragment program
 // Longer than any frame takes to draw; a driver that never signals cannot hang the game.
 constexpr GLuint64 kFrameWaitNanoseconds = 10'000'000'000;  // position 3, normal 3, tangent 4, colour 4, uv0 4, uv1 4
 
@@ -343,19 +344,36 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     return shader.hasProgram() ? std::string_view(shader.program()) : GlPrograms::Builtin(shader.name());
   }
 
-  // Whether the program lights its pixels by the point and spot lights;
-  // only those get a second build for views that have such lights.
-  bool UsesLocalLights(const Shader& shader) {
-    auto it = localLighting_.find(shader.name());
-    if (it == localLighting_.end())
-      it = localLighting_.emplace(shader.name(), SourceOf(shader).find("LocalLighting(") != std::string_view::npos)
-               .first;
+  // Whether the shader's program calls `function` of the prelude (by
+  // shader name, remembered): only programs that light their pixels by the
+  // point and spot lights get a second build for views with such lights,
+  // and only those that lay a projector over themselves take one in.
+  bool Calls(const Shader& shader, std::string_view function) {
+    std::string key = shader.name() + "|" + std::string(function);
+    auto it = calls_.find(key);
+    if (it == calls_.end())
+      it = calls_.emplace(std::move(key), SourceOf(shader).find(function) != std::string_view::npos).first;
     return it->second;
   }
 
-  GlProgram* ProgramFor(const Shader& shader, const std::vector<std::string>& keywords, int pass, bool instanced) {
-    const bool local = localLights_ && UsesLocalLights(shader);
-    std::string key = shader.name() + "|" + std::to_string(pass) + (instanced ? "|i" : "|") + (local ? "|L" : "");
+  enum class ProjectorOn { None, Light, Multiply };
+
+  // How a projector's pass blends, when it is one the lit programs can
+  // draw themselves.
+  static ProjectorOn ProjectorKind(const Material& m) {
+    if (m.shader()->hasProgram()) return ProjectorOn::None;
+    if (m.shader()->name() == "Projector/Light") return ProjectorOn::Light;
+    if (m.shader()->name() == "Projector/Multiply") return ProjectorOn::Multiply;
+    return ProjectorOn::None;
+  }
+
+  GlProgram* ProgramFor(const Shader& shader, const std::vector<std::string>& keywords, int pass, bool instanced,
+                        ProjectorOn projector = ProjectorOn::None) {
+    const bool local = localLights_ && Calls(shader, "LocalLighting(");
+    std::string key = shader.name() + "|" + std::to_string(pass) + (instanced ? "|i" : "|") + (local ? "|L" : "") +
+                      (projector == ProjectorOn::Light      ? "|PL"
+                       : projector == ProjectorOn::Multiply ? "|PM"
+                                                            : "");
     for (const auto& k : keywords) key += "|" + k;
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.failed ? nullptr : &it->second;
@@ -371,6 +389,8 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     for (const auto& k : keywords) defines += "#define " + k + " 1\n";
     if (instanced) defines += "#define INSTANCING_ON 1\n";
     if (local) defines += "#define LOCAL_LIGHTS 1\n";
+    if (projector != ProjectorOn::None) defines += "#define PROJECTOR_ON 1\n";
+    if (projector == ProjectorOn::Multiply) defines += "#define PROJECTOR_ON_MULTIPLY 1\n";
     defines += "#define PASS_INDEX " + std::to_string(pass) + "\n";
     GLuint vs =
         Compile(GL_VERTEX_SHADER, defines + "#define VERTEX 1\n" + GlPrograms::Prelude() + source, shader.name());
@@ -672,12 +692,54 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     glBindVertexArray(0);
   }
 
+  // The first projector over an opaque item, when the item's program can
+  // draw it itself: its index, else -1 (the projectors then draw their
+  // own passes over it, in their order).
+  int ProjectorDrawnWith(const DrawItem& item, const CameraRender& r, const std::vector<Frustum>& reaches) {
+    if (!item.material || (item.instances && !item.instances->empty())) return -1;
+    for (size_t k = 0; k < r.projectors.size(); ++k) {
+      const ProjectorData& pr = r.projectors[k];
+      if (pr.ignoreLayers.Contains(item.layer) || !reaches[k].Intersects(item.bounds)) continue;
+      if (ProjectorKind(*pr.material) == ProjectorOn::None || !Calls(*item.material->shader(), "ApplyProjector("))
+        return -1;
+      return static_cast<int>(k);
+    }
+    return -1;
+  }
+
+  // The projector's texture and colour for a program that draws it.
+  void SetProjectorUniforms(const GlProgram& p, const ProjectorData& pr) {
+    static const int shadowTex = Shader::PropertyToID("_ShadowTex");
+    static const int color = Shader::PropertyToID("_Color");
+    auto find = [&](int id) -> const ShaderValue* {
+      if (auto* v = pr.material->properties().Find(id)) return v;
+      return pr.material->shader()->FindDefault(id);
+    };
+    if (GLint l = p.Engine("u_Projector"); l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, pr.viewProjection.m);
+    Vector4 c;
+    if (const ShaderValue* v = find(color))
+      if (auto* x = std::get_if<Vector4>(v)) c = *x;
+    if (GLint l = p.Engine("u_ProjectorColor"); l >= 0) glUniform4f(l, c.x, c.y, c.z, c.w);
+    if (GLint l = p.Engine("u_ProjectorTex"); l >= 0) {
+      std::shared_ptr<Texture> held;
+      if (const ShaderValue* v = find(shadowTex))
+        if (auto* t = std::get_if<std::shared_ptr<Texture>>(v)) held = *t;
+      if (!held) held = Texture2D::whiteTexture();
+      glActiveTexture(GL_TEXTURE0 + kProjectorUnit);
+      std::shared_ptr<const Texture> owner = held;
+      TextureFor(*held, &owner);
+      glUniform1i(l, kProjectorUnit);
+      glActiveTexture(GL_TEXTURE0);
+    }
+  }
+
   void Draw(const DrawItem& item, const Frame& f, const Material* replacement = nullptr,
-            const Matrix4x4* projector = nullptr) {
+            const Matrix4x4* projector = nullptr, const ProjectorData* drawnWith = nullptr) {
     if (!item.mesh || !item.material) return;
     const Material& material = replacement ? *replacement : *item.material;
     const bool instanced = item.instances && !item.instances->empty();
-    GlProgram* p = ProgramFor(*material.shader(), material.shaderKeywords(), 0, instanced);
+    GlProgram* p = ProgramFor(*material.shader(), material.shaderKeywords(), 0, instanced,
+                              drawnWith ? ProjectorKind(*drawnWith->material) : ProjectorOn::None);
     if (!p) return;
     GlMesh& m = MeshFor(item.mesh);
     const ShaderPass* pass = material.shader()->pass(0);
@@ -693,6 +755,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       if (GLint l = p->Engine("u_Projector"); l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, projector->m);
     SetMaterialUniforms(*p, material, replacement ? nullptr : item.block, replacement ? nullptr : item.slotBlock,
                         nullptr);
+    if (drawnWith) SetProjectorUniforms(*p, *drawnWith);
     if (instanced) {
       BindInstances(m, *item.instances, item.instanceColors);
       DrawParts(m, item.subMesh, static_cast<GLsizei>(item.instances->size()));
@@ -730,13 +793,21 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       localLights_ = localLights_ || r.lights[i].type != LightType::Directional;
     fogColor_ = r.fogColor;
     Frame f{r.view.view, r.view.projection, r.view.position, w, h, &r.lights, r.ambient, r.time};
-    for (const DrawItem& item : r.opaque) {
+    std::vector<Frustum> reaches;
+    for (const ProjectorData& pr : r.projectors) reaches.push_back(Frustum::FromMatrix(pr.viewProjection));
+    std::vector<int> drawnWith(r.opaque.size(), -1);
+    for (size_t i = 0; i < r.opaque.size(); ++i) {
+      const DrawItem& item = r.opaque[i];
       timer_.Mark(r.cameraName, "opaque", item.label);
-      Draw(item, f);
+      drawnWith[i] = ProjectorDrawnWith(item, r, reaches);
+      Draw(item, f, nullptr, nullptr, drawnWith[i] >= 0 ? &r.projectors[static_cast<size_t>(drawnWith[i])] : nullptr);
     }
-    for (const ProjectorData& pr : r.projectors) {
-      const Frustum reach = Frustum::FromMatrix(pr.viewProjection);
-      for (const DrawItem& item : r.opaque) {
+    for (size_t k = 0; k < r.projectors.size(); ++k) {
+      const ProjectorData& pr = r.projectors[k];
+      const Frustum& reach = reaches[k];
+      for (size_t i = 0; i < r.opaque.size(); ++i) {
+        const DrawItem& item = r.opaque[i];
+        if (drawnWith[i] == static_cast<int>(k)) continue;
         if (pr.ignoreLayers.Contains(item.layer) || (item.instances && !item.instances->empty())) continue;
         if (!reach.Intersects(item.bounds)) continue;
         timer_.Mark(r.cameraName, "projector", pr.label + " on " + item.label);
@@ -1029,9 +1100,9 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
   std::unordered_map<std::string, GlProgram> programs_;
   GLuint instanceBuffer_ = 0;
   GLuint emptyVao_ = 0;
-  GLsync inFlight_ = nullptr;                            // the fence of the previous off-screen frame
-  bool localLights_ = false;                             // the camera being drawn sees a point or spot light
-  std::unordered_map<std::string, bool> localLighting_;  // by shader name: UsesLocalLights
+  GLsync inFlight_ = nullptr;                    // the fence of the previous off-screen frame
+  bool localLights_ = false;                     // the camera being drawn sees a point or spot light
+  std::unordered_map<std::string, bool> calls_;  // shader name and function: Calls
   Vector3 fog_;
   Color fogColor_;
 };
