@@ -1,5 +1,6 @@
-// The City scene drawn by OpenGL into a 1280 × 720 off-screen window, as a
-// player without a graphics card sees it (Mesa's software rasterizer; set
+// The City scene drawn by OpenGL into a 1280 × 720 window (off-screen, or a
+// real one when DISPLAY names a display, e.g. under xvfb-run), as a player
+// without a graphics card sees it (Mesa's software rasterizer; set
 // LP_NUM_THREADS=1 for the single-thread figure): the median and 90th
 // percentile frame time of a grown city at seed 7, beside a baseline of the
 // same window only cleared and presented each frame, and their ratio. The
@@ -36,14 +37,22 @@ struct DrawTimes {
   bool drawn = false;
 };
 
-bool InstallOffscreen(Engine& engine) {
+bool DisplayNamed() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+bool InstallWindow(Engine& engine) {
   PlatformConfig pc;
-  pc.mode = PlatformMode::Offscreen;
+  pc.mode = DisplayNamed() ? PlatformMode::Window : PlatformMode::Offscreen;
   pc.window.width = 1280;
   pc.window.height = 720;
+  pc.window.resizable = false;
+  pc.window.vsync = false;
+  pc.audio = false;
   std::string error;
   if (Platform::Install(engine, pc, error)) return true;
-  std::fprintf(stderr, "No off-screen OpenGL: %s\n", error.c_str());
+  std::fprintf(stderr, "No OpenGL window: %s\n", error.c_str());
   return false;
 }
 
@@ -70,7 +79,7 @@ DrawTimes TimeFrames(Engine& engine, int grow, bool profile) {
 DrawTimes ClearedWindow() {
   LogCapture quiet;
   Engine engine;
-  if (!InstallOffscreen(engine)) return {};
+  if (!InstallWindow(engine)) return {};
   SceneManager::RegisterScene("Cleared", [](Scene&) {
     auto* camera = GameObject::Create("Camera")->AddComponent<Camera>();
     camera->clearFlags = CameraClearFlags::SolidColor;
@@ -83,7 +92,7 @@ DrawTimes ClearedWindow() {
 DrawTimes CityWindow(bool profile) {
   LogCapture quiet;
   Engine engine;
-  if (!InstallOffscreen(engine)) return {};
+  if (!InstallWindow(engine)) return {};
   Random::InitState(7);
   SceneManager::LoadScene("City");
   DrawTimes t = TimeFrames(engine, kDrawGrowFrames, profile);
@@ -100,13 +109,14 @@ void BM_CityFrameSoftwareRenderer(benchmark::State& state) {
     city = CityWindow(profile);
   }
   if (!city.drawn || !cleared.drawn) {
-    state.SkipWithError("no off-screen OpenGL context");
+    state.SkipWithError("no OpenGL window");
     return;
   }
   state.counters["city_median_ms"] = city.median;
   state.counters["city_p90_ms"] = city.p90;
   state.counters["cleared_median_ms"] = cleared.median;
   state.counters["ratio"] = cleared.median > 0.0 ? city.median / cleared.median : 0.0;
+  state.counters["on_display"] = DisplayNamed() ? 1.0 : 0.0;
 }
 BENCHMARK(BM_CityFrameSoftwareRenderer)->Unit(benchmark::kSecond)->Iterations(1);
 
