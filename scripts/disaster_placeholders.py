@@ -70,7 +70,7 @@ PUFF_FINE = value_noise(12, 12)
 
 def puff(u, v):
     r = math.hypot(u, v)
-    return smooth(1 - r) * (0.55 + 0.3 * PUFF_NOISE(u, v) + 0.15 * PUFF_FINE(u, v)) * 1.3
+    return smooth(1 - r) * (0.7 + 0.2 * PUFF_NOISE(u, v) + 0.1 * PUFF_FINE(u, v)) * 1.3
 
 
 def spark(u, v):
@@ -113,7 +113,7 @@ def crack_lines(seed):
             if depth < 2 and rnd.random() < 0.08:
                 grow(x, y, angle + rnd.choice((-1, 1)) * rnd.uniform(0.5, 1.0), length * 0.4, width * 0.6, depth + 1)
     for angle in (math.pi / 2 + 0.1, -math.pi / 2 + 0.15):
-        grow(0.0, 0.0, angle, 0.95, 0.05, 0)
+        grow(0.0, 0.0, angle, 0.95, 0.09, 0)
     return segments
 
 
