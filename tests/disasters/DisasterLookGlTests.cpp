@@ -56,7 +56,12 @@ class DisasterLook : public DisasterTest {
                                      {DisasterType::Meteor, "Meteor"},
                                      {DisasterType::Earthquake, "Earthquake"},
                                      {DisasterType::Lightning, "Lightning"},
-                                     {DisasterType::Rain, "Rain"}})
+                                     {DisasterType::Rain, "Rain"},
+                                     {DisasterType::Volcano, "Volcano"},
+                                     {DisasterType::Bomb, "Bomb"},
+                                     {DisasterType::Hurricane, "Hurricane"},
+                                     {DisasterType::Skybeam, "Skybeam"},
+                                     {DisasterType::Kaiju, "Kaiju"}})
       entries.push_back({type, &Templates::Require(name)});
     manager->disasterTemplates.Build("test");
     manager->fireballTemplate = &Templates::Require("Fireball");
@@ -147,6 +152,26 @@ TEST_F(DisasterLook, EveryCoreDisasterShowsWhereItIs) {
                {DisasterType::Earthquake, 1.0f},
                {DisasterType::Lightning, 1.0f},
                {DisasterType::Rain, 1.0f}};
+  for (const auto& kind : kinds) {
+    Disaster* d = Release(kind.type, 3, kind.seconds);
+    ASSERT_NE(d, nullptr) << Reflect::EnumName(kind.type);
+    ExpectSeen(*d->gameObject(), *empty, Reflect::EnumName(kind.type).c_str());
+    Object::DestroyImmediate(d->gameObject());
+    Frame();
+  }
+}
+
+TEST_F(DisasterLook, EverySetpieceShowsWhereItIs) {
+  const auto empty = Capture();
+
+  const struct {
+    DisasterType type;
+    float seconds;
+  } kinds[] = {{DisasterType::Volcano, 1.5f},
+               {DisasterType::Bomb, 0.3f},
+               {DisasterType::Hurricane, 2.0f},
+               {DisasterType::Skybeam, 2.5f},
+               {DisasterType::Kaiju, 4.0f}};
   for (const auto& kind : kinds) {
     Disaster* d = Release(kind.type, 3, kind.seconds);
     ASSERT_NE(d, nullptr) << Reflect::EnumName(kind.type);

@@ -79,6 +79,9 @@ Bounds ParticleSystemRenderer::bounds() const {
   auto* system = GetComponent<ParticleSystem>();
   if (!system || system->particleCount() == 0) return Renderer::bounds();
   Matrix4x4 toWorld = SimulationToWorld(*system);
+  if (boundsSystem_ == system->GetInstanceID() && boundsVersion_ == system->particlesVersion() &&
+      boundsPlace_ == toWorld)
+    return boundsKept_;
   Bounds b(toWorld.MultiplyPoint3x4(system->particles()[0].position), Vector3::zero());
   float largest = 0.0f;
   for (const Particle& p : system->particles()) {
@@ -86,6 +89,10 @@ Bounds ParticleSystemRenderer::bounds() const {
     largest = std::max(largest, Size(*system, p));
   }
   b.Expand(largest);
+  boundsKept_ = b;
+  boundsVersion_ = system->particlesVersion();
+  boundsPlace_ = toWorld;
+  boundsSystem_ = system->GetInstanceID();
   return b;
 }
 

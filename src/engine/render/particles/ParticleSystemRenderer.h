@@ -6,8 +6,10 @@
 // texture (a generated soft disc when none is given) blended by blendMode.
 // Its sortingOrder moves it within its material's queue, before or after
 // other blended effects.
+#include <cstdint>
 #include <memory>
 
+#include "engine/math/Matrix4x4.h"
 #include "engine/render/Renderer.h"
 
 class Mesh;
@@ -45,6 +47,12 @@ class ParticleSystemRenderer : public Renderer {
   std::shared_ptr<Material> DrawMaterial();
 
  private:
+  // The bounds of the last particles seen, kept while neither they nor the
+  // system's place change: culling and drawing ask for them for each camera.
+  mutable Bounds boundsKept_;
+  mutable uint64_t boundsVersion_ = 0;
+  mutable Matrix4x4 boundsPlace_;
+  mutable uint64_t boundsSystem_ = 0;  // the system's instance id
   std::shared_ptr<Material> look_;
   ParticleSystemBlendMode lookBlend_ = ParticleSystemBlendMode::Alpha;
   const Texture* lookTexture_ = nullptr;
