@@ -116,6 +116,10 @@ TEST_F(ParticleAuthoring, AnUnknownFieldOrABadValueNamesTheFileAndTheField) {
       {"NegativeBurst", R"({"emission": {"bursts": [{"count": -3}]}})", "count"},
       {"BadMode", R"({"colorOverLifetime": {"color": {"mode": "Rainbow"}}})", "mode"},
       {"NegativeSpeed", R"({"main": {"simulationSpeed": -2}})", "simulationSpeed"},
+      {"KeysOutOfOrder",
+       R"({"colorOverLifetime": {"color": {"mode": "Gradient", "gradient": {"alphaKeys": [
+          {"alpha": 1, "time": 0.8}, {"alpha": 0, "time": 0.2}]}}}})",
+       "alphaKeys"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -99,6 +99,9 @@ Bounds ParticleSystemRenderer::bounds() const {
 void ParticleSystemRenderer::Collect(RenderCollector& c) {
   auto* system = GetComponent<ParticleSystem>();
   if (!system || system->particleCount() == 0 || renderMode == ParticleSystemRenderMode::None) return;
+  // Where nothing is drawn (headless) the renderer's own look has nothing
+  // to hand over: only authored materials are recorded, as they always were.
+  if (!c.needsGeometry() && !sharedMaterial()) return;
   const CameraView& view = c.view();
   const Matrix4x4 toWorld = SimulationToWorld(*system);
   const bool local = system->main.simulationSpace == ParticleSystemSimulationSpace::Local;

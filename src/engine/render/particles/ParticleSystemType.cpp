@@ -88,9 +88,23 @@ void DescribeType(TypeBuilder<GradientAlphaKey>& t, GradientAlphaKey*) {
   t.Field("alpha", &GradientAlphaKey::alpha);
   t.Field("time", &GradientAlphaKey::time);
 }
+namespace {
+// A gradient's keys run from time 0 to 1 in order, as its lookup assumes.
+template <class Key>
+auto ParticleGradientKeys(std::vector<Key> Gradient::*member) {
+  return [member](Gradient& g, const std::vector<Key>& keys) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (!(keys[i].time >= 0.0f && keys[i].time <= 1.0f)) throw std::invalid_argument("a key's time lies in 0..1");
+      if (i > 0 && keys[i].time < keys[i - 1].time) throw std::invalid_argument("the keys must be in time order");
+    }
+    g.*member = keys;
+  };
+}
+}  // namespace
+
 void DescribeType(TypeBuilder<Gradient>& t, Gradient*) {
-  t.Field("colorKeys", &Gradient::colorKeys);
-  t.Field("alphaKeys", &Gradient::alphaKeys);
+  t.Property("colorKeys", ParticleGetter(&Gradient::colorKeys), ParticleGradientKeys(&Gradient::colorKeys));
+  t.Property("alphaKeys", ParticleGetter(&Gradient::alphaKeys), ParticleGradientKeys(&Gradient::alphaKeys));
 }
 void DescribeType(TypeBuilder<MinMaxGradient>& t, MinMaxGradient*) {
   t.Field("mode", &MinMaxGradient::mode);
