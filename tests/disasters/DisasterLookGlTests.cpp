@@ -32,11 +32,6 @@ struct ScreenBox {
 class DisasterLook : public DisasterTest {
  protected:
   void BeforeWorld() override {
-#if defined(GAME_SANITIZED)
-    // The software driver leaves a thread storage entry that the leak
-    // checker's scan cannot read; the release build runs these draws.
-    GTEST_SKIP() << "the leak checker cannot scan the GL driver's thread storage here";
-#endif
     PlatformConfig config;
     config.mode = PlatformMode::Offscreen;
     config.window.width = kLookWidth;
