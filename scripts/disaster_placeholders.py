@@ -297,23 +297,8 @@ def stomp():
     return boom(71, 0.7, 120, 45)
 
 
-def siren_rise(seconds=2.5):
-    # The sky beam's charge: a tone sweeping up over its hum.
-    n, out = int(seconds * RATE), []
-    phase = 0.0
-    for i in range(n):
-        t = i / RATE
-        phase += 2 * math.pi * (200 + 600 * t / seconds) / RATE
-        out.append(envelope(t, 0.1, seconds) * (math.sin(phase) + 0.3 * math.sin(phase * 3)))
-    return out
 
 
-def chime(hz, seconds=0.5):
-    n, out = int(seconds * RATE), []
-    for i in range(n):
-        t = i / RATE
-        out.append(math.exp(-t * 6) * (math.sin(2 * math.pi * hz * t) + 0.4 * math.sin(2 * math.pi * hz * 1.5 * t)))
-    return out
 
 
 SOUNDS = {
@@ -331,7 +316,6 @@ SOUNDS = {
     "VolcanoEruption": lambda: boom(92, 2.0, 500, 35, crack=0.6),  # stretched over the eruption
     "HurricaneLoop": lambda: wind_loop(101, 300, 1400),
     "SkybeamHum": lambda: hum_loop(110),
-    "SkybeamCharge": siren_rise,
     "KaijuRoar": roar,
     "KaijuStomp": stomp,
     "Explosion": lambda: boom(121, 1.2, 1200, 60, crack=0.9),
@@ -339,7 +323,6 @@ SOUNDS = {
     "MissileLaunch": lambda: whoosh(1.0),
     "WaterSpray": lambda: wind_loop(131, 2500, 5000, 2.25),
     "Electric": lambda: zap(0.9, 141),
-    "RingPulse": lambda: chime(520),
 }
 
 if __name__ == "__main__":
