@@ -52,20 +52,27 @@ class TestCursor : public Component, public StrikeRules {
   static void DescribeType(Reflect::TypeBuilder<TestCursor>& t) { t.Base<Component>(); }
 };
 
+// The hub of type T for the current run's level and city on an object still
+// inactive: `before` sets its datasets (its files are cleared: the datasets
+// come from code) and services before its creation runs.
+template <class T = GameState>
+T* MakeGameState(const std::function<void(T&)>& before = {}) {
+  GameObject* object = GameObject::Create("Game State");
+  object->SetActive(false);
+  auto* state = object->AddComponent<T>();
+  state->levelConfigurationFile.clear();
+  state->customCityFile.clear();
+  state->customMapFile.clear();
+  if (before) before(*state);
+  object->SetActive(true);
+  return state;
+}
+
 class GameStateTest : public PlayTest {
  protected:
-  // The hub for the current run's level and city; `before` sets it up
-  // before its creation (datasets from code: its files are cleared).
+  // The hub for the current run's level and city, recording.
   RecordingGameState* MakeState(const std::function<void(RecordingGameState&)>& before = {}) {
-    GameObject* object = GameObject::Create("Game State");
-    object->SetActive(false);
-    auto* state = object->AddComponent<RecordingGameState>();
-    state->levelConfigurationFile.clear();
-    state->customCityFile.clear();
-    state->customMapFile.clear();
-    if (before) before(*state);
-    object->SetActive(true);
-    return state;
+    return MakeGameState<RecordingGameState>(before);
   }
   static CountingObjective* AddObjective(GameState& state, ::ObjectiveType type, const std::string& name) {
     GameObject* child = GameObject::CreateChild(name, *state.gameObject());

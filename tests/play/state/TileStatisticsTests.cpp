@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "../../world/buildings/BuildingFixture.h"
+#include "GameStateFixture.h"
 #include "disasters/kinds/Disaster.h"
 #include "disasters/kinds/DisasterManager.h"
-#include "play/state/GameState.h"
 
 namespace {
 
@@ -22,16 +22,11 @@ class TileStatisticsTest : public BuildingTest {
     disasters = GameObject::Create("Disasters")->AddComponent<DisasterManager>();
     disasters->world = world;
     disasters->buildingManager = manager;
-    GameObject* object = GameObject::Create("Game State");
-    object->SetActive(false);
-    state = object->AddComponent<GameState>();
-    state->levelConfigurationFile.clear();
-    state->customCityFile.clear();
-    state->customMapFile.clear();
-    state->world = world;
-    state->buildingManager = manager;
-    state->disasterManager = disasters;
-    object->SetActive(true);
+    state = MakeGameState<GameState>([this](GameState& s) {
+      s.world = world;
+      s.buildingManager = manager;
+      s.disasterManager = disasters;
+    });
   }
 
   DisasterManager* disasters = nullptr;
