@@ -67,6 +67,7 @@ StrikeRules* GameState::Player() const { return GameStateService(playerControlle
 // --- Creation ---
 
 void GameState::Awake() {
+  AnnounceChanges();
   LoadDatasets();
   // A story city generated and then reloaded comes out of the same draws;
   // the daily challenge's date seed, set before the scene loads, is kept.
@@ -85,6 +86,15 @@ void GameState::Awake() {
   SetUpStrikes();
   ConfigureServices();
   ChooseObjectiveManager();
+}
+
+// The props hear the four values they follow through the game state's
+// interface.
+void GameState::AnnounceChanges() {
+  maxStrikeCount.OnValueChanged.Add([this](const int& v) { MaxStrikeCountChanged.Invoke(v); });
+  massPlantTrees.OnValueChanged.Add([this](const bool& v) { MassPlantTreesChanged.Invoke(v); });
+  availableDisasters.OnValueChanged.Add([this](const ::AvailableDisasters& v) { AvailableDisastersChanged.Invoke(v); });
+  setpieceDisasterCharge.OnValueChanged.Add([this](const int& v) { SetpieceDisasterChargeChanged.Invoke(v); });
 }
 
 void GameState::LoadDatasets() {

@@ -6,6 +6,7 @@
 #include "disasters/defenses/ObstacleManager.h"
 #include "engine/core/Random.h"
 #include "foundation/events/ApplicationEvents.h"
+#include "foundation/events/DependencyLocator.h"
 #include "foundation/events/EventAggregator.h"
 #include "foundation/persistence/SaveState.h"
 #include "world/buildings/BuildingManager.h"
@@ -231,4 +232,21 @@ TEST_F(GameStateTest, TheEndIsAnnouncedInTwoPhases) {
   EXPECT_EQ(heard, (std::vector<GameEndType>{GameEndType::Lose, GameEndType::LoseComplete}));
   EXPECT_TRUE(state->IsGameEndComplete());
   token->Dispose();
+}
+
+TEST_F(GameStateTest, ThePropsFollowTheStateThroughItsInterface) {
+  GameState* state = MakeState();
+  IGameState* props = DependencyLocator::Locate<IGameState>().Get();
+  ASSERT_EQ(props, state);
+  std::vector<int> slots;
+  bool planting = false;
+  props->MaxStrikeCountChanged.Add([&slots](int v) { slots.push_back(v); });
+  props->MassPlantTreesChanged.Add([&planting](bool v) { planting = v; });
+  props->SetMaxStrikeCount(4);
+  state->maxStrikeCount.SetValue(4);  // no change, no news
+  state->massPlantTrees.SetValue(true);
+  EXPECT_EQ(slots, std::vector<int>{4});
+  EXPECT_TRUE(planting);
+  state->AddStrike(9);
+  EXPECT_EQ(props->StrikeCount(), 4) << "kept within the slots";
 }
