@@ -250,3 +250,19 @@ TEST_F(GameStateTest, ThePropsFollowTheStateThroughItsInterface) {
   state->AddStrike(9);
   EXPECT_EQ(props->StrikeCount(), 4) << "kept within the slots";
 }
+
+TEST_F(GameStateTest, AStoryCityWithoutItsRegionHasNoName) {
+  SaveState::SetLevel(2);
+  SaveState::SetCity(5);
+  GameState* state = MakeState();
+  Frame();  // the start sequence names the city first
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "map Southwest has no definition"));
+  EXPECT_TRUE(state->CityName().empty());
+  log->Clear();
+  state = MakeState([](RecordingGameState& s) {
+    s.customMapDataset.Apply(CustomMap::Southwest, {"#"}, std::vector<CityDetails>(3));
+  });
+  Frame();
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "has no city 5"));
+  EXPECT_TRUE(state->CityName().empty());
+}

@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "play/objectives/GrowthObjectiveManager.h"
 #include "play/state/GameState.h"
+#include "water/hydrix/HydrixSimulation.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/generation/HandMadeCity.h"
 
@@ -48,7 +49,12 @@ int Occurrences(const std::string& text, const std::string& part) {
 }  // namespace
 
 TEST_F(PlayScene, TheCitySceneStartsTheTemporaryCityWithFiftyBuildingsUnsaved) {
-  GameState* state = StartCity(*engine, 0, 0);
+  SceneManager::LoadScene("City");
+  auto* sim = FindFirstObjectOfType<HYDRIX::HydrixSimulation>();
+  ASSERT_NE(sim, nullptr);
+  EXPECT_FALSE(sim->simulating) << "still until the city stands";
+  ASSERT_TRUE(RunUntilLevelStarted(*engine));
+  auto* state = FindFirstObjectOfType<GameState>();
   ASSERT_NE(state, nullptr);
   auto* buildings = FindFirstObjectOfType<City::BuildingManager>();
   EXPECT_GE(buildings->BuildingCount(), 50);
@@ -60,6 +66,7 @@ TEST_F(PlayScene, TheCitySceneStartsTheTemporaryCityWithFiftyBuildingsUnsaved) {
   EXPECT_TRUE(growth->endConditionsCalculated);
   EXPECT_GT(state->tileStatistics.Value().landTiles, 0);
   EXPECT_GT(state->tileStatistics.Value().buildingCompletedTiles, 0);
+  EXPECT_TRUE(sim->simulating) << "the water moves once the city stands";
   EXPECT_FALSE(City::BuildingManager::HasSaveData(0, 0)) << "the temporary city is never saved";
   EXPECT_TRUE(log->Contains(LogLevel::Warning, "Failed to load city 0 details"));
   EXPECT_TRUE(state->CityName().empty());
