@@ -163,8 +163,11 @@ std::vector<PlayMinute> PlayContinuous(int minutes) {
     m.objects = ObjectTable::LiveCount();
     m.bodies = FindObjectsOfType<Rigidbody>(true).size();
     m.residentMb = PlayResidentMegabytes();
-    std::printf("minute %d: median %.2f ms, %zu objects, %zu bodies, %.1f MB\n", minute + 1, m.medianMs, m.objects,
-                m.bodies, m.residentMb);
+    // The monotonic clock at the minute's end lets a profile recorded with
+    // `perf record -k CLOCK_MONOTONIC` be cut to one minute (`perf report --time`).
+    const double endsAt = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::printf("minute %d: median %.2f ms, %zu objects, %zu bodies, %.1f MB, ends at %.6f s\n", minute + 1, m.medianMs,
+                m.objects, m.bodies, m.residentMb, endsAt);
     std::fflush(stdout);
     out.push_back(m);
   }

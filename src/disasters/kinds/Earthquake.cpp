@@ -245,6 +245,9 @@ void Earthquake::Cleanup() {
   for (const Handle<EarthquakeFaultLineSubsystemManager>& h : maintainedFaultLineSubsystems)
     if (EarthquakeFaultLineSubsystemManager* crack = h.Get()) crack->Dismiss();
   maintainedFaultLineSubsystems.clear();
+  // The shake was made for this quake: it may run on for the cooldown it
+  // was given, then it goes.
+  if (GameObject* shake = cameraShake_.Get()) Object::Destroy(shake, cameraShakeCooldown);
   cameraShake_ = nullptr;
 }
 
