@@ -3,12 +3,10 @@
 // does for its own).
 #include "play/records/GameState.h"
 #include "play/records/ObstacleIntroduction.h"
-#include "play/records/TargetProgressTracker.h"
 #include "water/records/FluidContactHandler.h"
 #include "world/records/WaitForActivationQueue.h"
 
 REGISTER_TYPE(WaitForActivationQueue)
 REGISTER_TYPE(GameState)
 REGISTER_TYPE(ObstacleIntroduction)
-REGISTER_TYPE(TargetProgressTracker)
 REGISTER_TYPE(FluidContactHandler)
