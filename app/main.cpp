@@ -27,6 +27,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneManager.h"
+#include "foundation/persistence/SaveState.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ int Run(const Options& options) {
     return 1;
   }
   if (options.seed) Random::InitState(*options.seed);
+  if (options.level) SaveState::SetLevel(*options.level);
+  if (options.city) SaveState::SetCity(*options.city);
 
   RegisterBuiltInScenes();
   try {

@@ -1,5 +1,6 @@
 // The water's components, findable by name for authored scenes.
 #include "engine/reflect/TypeBuilder.h"
+#include "water/glue/AddedWaterEffect.h"
 #include "water/glue/FluidContactBehaviour.h"
 #include "water/glue/FluidDelta.h"
 #include "water/glue/FluidManager.h"
@@ -51,3 +52,4 @@ REGISTER_TYPE(RemoveFluidOnTree)
 REGISTER_TYPE(FluidDeltaEventAdapter)
 REGISTER_TYPE(LogFluidDelta)
 REGISTER_TYPE(WaterStart)
+REGISTER_TYPE(AddedWaterEffect)

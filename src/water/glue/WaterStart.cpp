@@ -3,17 +3,11 @@
 #include "engine/io/Log.h"
 #include "engine/scene/Templates.h"
 #include "toolkit/effects/EffectManager.h"
+#include "water/glue/AddedWaterEffect.h"
 #include "water/glue/FluidManager.h"
 #include "world/generation/CityStart.h"
 
-void WaterStart::Awake() {
-  EffectManager* effects = effectManager.Get();
-  if (!effects || effects->effectTemplates.ContainsKey(EffectType::HydrixAddFluid)) return;
-  if (GameObject* added = Templates::Get("Effects/HydrixAddFluid"))
-    effects->effectTemplates.TryAdd(EffectType::HydrixAddFluid, added);
-  else
-    Log::Error("{0}: WaterStart finds no template Effects/HydrixAddFluid: no water is added by effects", name());
-}
+void WaterStart::Awake() { AddedWaterEffect::List(effectManager.Get(), name()); }
 
 void WaterStart::Start() { StartRoutine(FillAfterWorld()); }
 
@@ -36,4 +30,17 @@ void WaterStart::DescribeType(Reflect::TypeBuilder<WaterStart>& t) {
   t.Field("fluidManager", &WaterStart::fluidManager);
   t.Field("cityStart", &WaterStart::cityStart);
   t.Field("effectManager", &WaterStart::effectManager);
+}
+
+void AddedWaterEffect::List(EffectManager* effects, std::string_view owner) {
+  if (!effects || effects->effectTemplates.ContainsKey(EffectType::HydrixAddFluid)) return;
+  if (GameObject* added = Templates::Get("Effects/HydrixAddFluid"))
+    effects->effectTemplates.TryAdd(EffectType::HydrixAddFluid, added);
+  else
+    Log::Error("{0}: finds no template Effects/HydrixAddFluid: no water is added by effects", owner);
+}
+
+void AddedWaterEffect::DescribeType(Reflect::TypeBuilder<AddedWaterEffect>& t) {
+  t.Base<Component>();
+  t.Field("effectManager", &AddedWaterEffect::effectManager);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../LevelStart.h"
 #include "../terrain/WorldFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -103,7 +104,7 @@ TEST_F(PropScene, BadSpawnersAndTemplatesNameTheFileAndTheField) {
 TEST_F(PropScene, TheMaintenancePassRaisesACraneOverADamagedBuildingAndItFoldsAwayWhenRepaired) {
   Random::InitState(12345);
   SceneManager::LoadScene("City");
-  Frames(2);
+  ASSERT_TRUE(RunUntilLevelStarted(*engine));
   auto* manager = FindFirstObjectOfType<City::BuildingManager>();
   auto* props = FindFirstObjectOfType<City::PropManager>();
   ASSERT_TRUE(manager && props);
