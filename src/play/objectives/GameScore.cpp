@@ -108,12 +108,15 @@ void GameScore::OnStrikesUsed(int value) {
   score = GetScore(strikesUsed);
 }
 
-void GameScore::OnEndConditionsSet(bool) { budget = CalculateBudget(); }
+void GameScore::OnEndConditionsSet(bool value) {
+  if (endConditions_.Changed(value)) budget = CalculateBudget();
+}
 
 void GameScore::OnEnable() {
   subscribedState_ = gameState;
   if (GameState* state = subscribedState_.Get()) {
     strikesToken_ = state->OnStrikesUsed.Add(this, &GameScore::OnStrikesUsed);
+    endConditions_.Reset(state->endConditionsSet.Value());
     endConditionsToken_ = state->endConditionsSet.OnValueChanged.Add(this, &GameScore::OnEndConditionsSet);
   }
   subscribedObstacles_ = Obstacles();

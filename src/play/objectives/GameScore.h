@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "play/levels/Task.h"
+#include "play/objectives/ChangeWatch.h"
 #include "world/props/PropServices.h"
 
 class GameState;
@@ -67,4 +68,5 @@ class GameScore : public Component, public City::IGameScore {
   Handle<GameState> subscribedState_;
   Handle<::ObstacleManager> subscribedObstacles_;
   EventToken strikesToken_ = 0, endConditionsToken_ = 0, obstaclesToken_ = 0;
+  ChangeWatch<bool> endConditions_;
 };

@@ -37,11 +37,15 @@ void GrowthObjectiveManager::CalculateEndConditions() {
 // would end every timed level at once.
 void GrowthObjectiveManager::OnEnable() {
   subscribedTracker_ = growthProgressTracker;
-  if (GrowthProgressTracker* tracker = subscribedTracker_.Get())
+  if (GrowthProgressTracker* tracker = subscribedTracker_.Get()) {
+    result_.Reset(tracker->result.Value());
     resultToken_ = tracker->result.OnValueChanged.Add(this, &GrowthObjectiveManager::OnGrowthResult);
+  }
   subscribedTimer_ = gameTimer;
-  if (GameTimer* t = subscribedTimer_.Get())
+  if (GameTimer* t = subscribedTimer_.Get()) {
+    timerState_.Reset(t->state.Value());
     timerToken_ = t->state.OnValueChanged.Add(this, &GrowthObjectiveManager::OnTimerState);
+  }
 }
 
 void GrowthObjectiveManager::OnDisable() {
@@ -54,13 +58,14 @@ void GrowthObjectiveManager::OnDisable() {
 
 void GrowthObjectiveManager::OnGrowthResult(Result value) {
   GameState* state = gameState.Get();
-  if (!state || value == Result::Wait) return;
+  if (!result_.Changed(value) || !state || value == Result::Wait) return;
   state->EndGame(value == Result::Pass ? GameEndType::Win : GameEndType::Lose);
 }
 
 void GrowthObjectiveManager::OnTimerState(TweenBase::State value) {
   GameState* state = gameState.Get();
-  if (state && value == TweenBase::State::Disabled && LoseOnTimer()) state->EndGame(GameEndType::Lose);
+  if (timerState_.Changed(value) && state && value == TweenBase::State::Disabled && LoseOnTimer())
+    state->EndGame(GameEndType::Lose);
 }
 
 void GrowthObjectiveManager::OnValidate() {

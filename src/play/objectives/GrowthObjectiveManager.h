@@ -3,6 +3,7 @@
 // tracker passes, lost when it fails or when the level's countdown runs
 // out. The megastructure challenge builds on it (the same set-up, its own
 // ending).
+#include "play/objectives/ChangeWatch.h"
 #include "play/objectives/ObjectiveManager.h"
 #include "toolkit/tween/TweenBase.h"
 
@@ -40,4 +41,6 @@ class GrowthObjectiveManager : public ObjectiveManager {
   Handle<GrowthProgressTracker> subscribedTracker_;
   Handle<GameTimer> subscribedTimer_;
   EventToken resultToken_ = 0, timerToken_ = 0;
+  ChangeWatch<Result> result_;
+  ChangeWatch<TweenBase::State> timerState_;
 };

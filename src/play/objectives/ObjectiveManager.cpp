@@ -24,4 +24,3 @@ void ObjectiveManager::DescribeType(Reflect::TypeBuilder<ObjectiveManager>& t) {
   t.Field("gameState", &ObjectiveManager::gameState);
   t.Field("buildingManager", &ObjectiveManager::buildingManager);
 }
-

@@ -64,7 +64,7 @@ void TargetObjectiveManager::EndGame(GameEndType type) const {
 }
 
 void TargetObjectiveManager::OnTargetResult(Result value) {
-  if (failedOnTargets) return;
+  if (!result_.Changed(value) || failedOnTargets) return;
   if (value == Result::Fail) {
     failedOnTargets = true;
     EndGame(GameEndType::Lose);
@@ -76,20 +76,24 @@ void TargetObjectiveManager::OnTargetResult(Result value) {
 void TargetObjectiveManager::OnTargetReached(DamageType, int) { EndGame(GameEndType::Win); }
 
 void TargetObjectiveManager::OnTimerState(TweenBase::State value) {
-  if (value == TweenBase::State::Disabled) EndGame(GameEndType::Lose);
+  if (timerState_.Changed(value) && value == TweenBase::State::Disabled) EndGame(GameEndType::Lose);
 }
 
 // Change-only, as the growth objective: the timer starts Disabled.
 void TargetObjectiveManager::OnEnable() {
   subscribedTracker_ = targetProgressTracker;
-  if (TargetProgressTracker* tracker = subscribedTracker_.Get())
+  if (TargetProgressTracker* tracker = subscribedTracker_.Get()) {
+    result_.Reset(tracker->result.Value());
     resultToken_ = tracker->result.OnValueChanged.Add(this, &TargetObjectiveManager::OnTargetResult);
+  }
   subscribedDestruction_ = destructionProgressTracker;
   if (DestructionProgressTracker* destruction = subscribedDestruction_.Get())
     reachedToken_ = destruction->OnTargetReached.Add(this, &TargetObjectiveManager::OnTargetReached);
   subscribedTimer_ = gameTimer;
-  if (GameTimer* t = subscribedTimer_.Get())
+  if (GameTimer* t = subscribedTimer_.Get()) {
+    timerState_.Reset(t->state.Value());
     timerToken_ = t->state.OnValueChanged.Add(this, &TargetObjectiveManager::OnTimerState);
+  }
 }
 
 void TargetObjectiveManager::OnDisable() {

@@ -5,6 +5,7 @@
 // loss on the countdown can still be turned by a right kill before the end
 // completes (the game state lets a win replace a loss here).
 #include "play/levels/LevelConfiguration.h"
+#include "play/objectives/ChangeWatch.h"
 #include "play/objectives/ObjectiveManager.h"
 #include "toolkit/tween/TweenBase.h"
 
@@ -53,4 +54,6 @@ class TargetObjectiveManager : public ObjectiveManager {
   Handle<DestructionProgressTracker> subscribedDestruction_;
   Handle<GameTimer> subscribedTimer_;
   EventToken resultToken_ = 0, reachedToken_ = 0, timerToken_ = 0;
+  ChangeWatch<Result> result_;
+  ChangeWatch<TweenBase::State> timerState_;
 };

@@ -26,6 +26,7 @@ class ObjectiveTest : public TargetTest {
     state->obstacleManager = registry;
     state->world = world;
     GameObject* services = GameObject::Create("Objective Services");
+    services->SetActive(false);  // wired before they subscribe
     timer = services->AddComponent<GameTimer>();
     timer->startupDelay = 0.0f;
     score = services->AddComponent<GameScore>();
@@ -36,6 +37,7 @@ class ObjectiveTest : public TargetTest {
     destruction = services->AddComponent<DestructionProgressTracker>();
     destruction->gameState = state;
     destruction->buildingManager = buildings;
+    services->SetActive(true);
     Frame();
   }
 

@@ -190,6 +190,8 @@ TEST_F(ObjectiveTest, ADisabledTimerAtTheStartEndsNothingItsRunningOutLoses) {
     if (objective == ObjectiveType::Specific) Manager<TargetObjectiveManager>(Configuration(objective, 2));
     if (objective == ObjectiveType::Challenge) Manager<MegastructureObjectiveManager>(Configuration(objective, 2));
     Run(0.5f);
+    timer->state.Invoke();  // heard again, as a binding does when it binds
+    tracker->result.Invoke();
     EXPECT_EQ(state->gameEnd, GameEndType::None) << "enabled with the countdown still Disabled";
     SetEndConditions();
     EXPECT_EQ(timer->state.Value(), TweenBase::State::Waiting);
