@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ObjectiveFixture.h"
+#include "engine/core/Validation.h"
 #include "foundation/persistence/SaveState.h"
 #include "foundation/util/OperationErrors.h"
 
@@ -254,6 +255,39 @@ TEST_F(ObjectiveTest, TheObjectivesKinds) {
   registry->megastructure = MegastructureType::LaunchPad;
   EXPECT_EQ(challenge->DetailedObjective(), DetailedObjectiveType::LaunchMegastructure);
   EXPECT_FALSE(challenge->LoseOnTimer());
+}
+
+using ObjectiveData = EngineTest;
+
+TEST_F(ObjectiveData, BadAuthoredFieldsAreNamedWithTheirPlace) {
+  struct Case {
+    void (*build)(GameObject*);
+    const char* field;
+  };
+  const Case cases[] = {
+      {[](GameObject* g) { g->AddComponent<GrowthProgressTracker>()->maxPercentageMultiplier = 0.0f; },
+       "GrowthProgressTracker.maxPercentageMultiplier is 0; it must be above 0"},
+      {[](GameObject* g) { g->AddComponent<GrowthProgressTracker>()->winPercentageMultiplier = -1.0f; },
+       "GrowthProgressTracker.winPercentageMultiplier"},
+      {[](GameObject* g) { g->AddComponent<TargetGenerator>()->minimumTargetSeparation = -2.0f; },
+       "TargetGenerator.minimumTargetSeparation is -2"},
+      {[](GameObject* g) { g->AddComponent<TargetGenerator>(); }, "TargetGenerator.targetProgressTracker is missing"},
+      {[](GameObject* g) { g->AddComponent<TargetObjectiveManager>(); },
+       "TargetObjectiveManager.targetGenerator is missing"},
+      {[](GameObject* g) { g->AddComponent<GrowthObjectiveManager>(); }, "GrowthObjectiveManager.gameTimer is missing"},
+      {[](GameObject* g) { g->AddComponent<MegastructureObjectiveManager>(); },
+       "MegastructureObjectiveManager.growthProgressTracker is missing"},
+  };
+  for (const Case& c : cases) {
+    log->Clear();
+    GameObject* g = GameObject::Create("Authored");
+    g->SetActive(false);  // checked before anything wakes
+    c.build(g);
+    Validation::RunHierarchy(*g);
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, c.field)) << c.field;
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, ".json: Authored")) << "the file and object of " << c.field;
+    Object::Destroy(g);
+  }
 }
 
 }  // namespace

@@ -223,6 +223,16 @@ TEST_F(TargetCityTest, LandmarksComeFirstAndCloseTargetsStandNearTheFirst) {
   for (size_t i = 1; i < drawn.size(); ++i)
     EXPECT_LE(Helpers::BeelineDistance(drawn[i]->transform().position(), drawn[0]->transform().position()),
               2.0f * generator->minimumTargetSeparation + 1.0f);
+
+  // A second walk of one set draws afresh and registers further targets.
+  tracker->Reset();
+  TargetSet set = generator->GenerateTargetSet(2, TargetRules::Random, DamageType::Meteor, false, false);
+  for (int walk = 1; walk <= 2; ++walk) {
+    int n = 0;
+    for (City::SimpleBuildingBehaviour* b : set) n += b != nullptr;
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(tracker->TargetCount(), 2 * walk);
+  }
 }
 
 TEST_F(TargetCityTest, TheSameSeedDrawsTheSameTargets) {
