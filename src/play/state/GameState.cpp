@@ -67,6 +67,7 @@ StrikeRules* GameState::Player() const { return GameStateService(playerControlle
 // --- Creation ---
 
 void GameState::Awake() {
+  AnnounceChanges();
   LoadDatasets();
   // A story city generated and then reloaded comes out of the same draws;
   // the daily challenge's date seed, set before the scene loads, is kept.
@@ -85,6 +86,15 @@ void GameState::Awake() {
   SetUpStrikes();
   ConfigureServices();
   ChooseObjectiveManager();
+}
+
+// The props hear the four values they follow through the game state's
+// interface.
+void GameState::AnnounceChanges() {
+  maxStrikeCount.OnValueChanged.Add([this](const int& v) { MaxStrikeCountChanged.Invoke(v); });
+  massPlantTrees.OnValueChanged.Add([this](const bool& v) { MassPlantTreesChanged.Invoke(v); });
+  availableDisasters.OnValueChanged.Add([this](const ::AvailableDisasters& v) { AvailableDisastersChanged.Invoke(v); });
+  setpieceDisasterCharge.OnValueChanged.Add([this](const int& v) { SetpieceDisasterChargeChanged.Invoke(v); });
 }
 
 void GameState::LoadDatasets() {
@@ -228,30 +238,40 @@ void GameState::Update() {
   }
 }
 
+// One pass over the tiles, reading the height grid's corners directly (the
+// recount visits every tile of the map).
 void GameState::RecalculateTileStatistics(TileStatistics::Type kinds) {
   City::WorldBehaviour* w = World();
   if (!w) return;
-  const bool terrain = (kinds & TileStatistics::Type::Terrain) != TileStatistics::Type::None;
+  const int size = w->tileMapSize();
+  const int n = w->worldData.heightMapSize;
+  const std::vector<int>& h = w->worldData.heightMap;
+  const bool terrain = (kinds & TileStatistics::Type::Terrain) != TileStatistics::Type::None && size > 0 &&
+                       h.size() >= static_cast<size_t>(n) * n;
   const bool building = (kinds & TileStatistics::Type::Building) != TileStatistics::Type::None;
   City::BuildingManager* b = building ? Buildings() : nullptr;
   std::unordered_set<const City::SimpleBuildingBehaviour*> authored;
   if (b)
-    for (const Handle<City::SimpleBuildingBehaviour>& h : b->SceneBuildings()) authored.insert(h.Get());
+    for (const Handle<City::SimpleBuildingBehaviour>& sceneBuilding : b->SceneBuildings())
+      authored.insert(sceneBuilding.Get());
   tempStatistics.Clear(kinds);
-  const int size = w->tileMapSize();
-  for (int x = 0; x < size; ++x)
-    for (int y = 0; y < size; ++y) {
+  const int water = w->worldData.waterLevel;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
       const int key = w->GetTileCoordKey(x, y);
       if (terrain) {
-        if (w->IsTileAboveWaterLine(x, y)) {
+        const size_t k = static_cast<size_t>(y) * n + x;
+        const int c0 = h[k], c1 = h[k + 1], c2 = h[k + n], c3 = h[k + n + 1];
+        if (c0 > water && c1 > water && c2 > water && c3 > water) {
           if (w->DoesTileHaveForest(key)) ++tempStatistics.treeTiles;
-          if (w->IsTileFlat(x, y)) ++tempStatistics.landTiles;
+          if (c1 == c0 && c2 == c0 && c3 == c0) ++tempStatistics.landTiles;
         } else {
           ++tempStatistics.waterTiles;
         }
       }
       City::SimpleBuildingBehaviour* on = nullptr;
-      if (b && b->TryGetBuildingInTile(key, on) && on && !authored.contains(on)) {
+      if (b && b->DoesTileHaveBuilding(key) && b->TryGetBuildingInTile(key, on) && on &&
+          (authored.empty() || !authored.contains(on))) {
         if (on->IsComplete())
           ++tempStatistics.buildingCompletedTiles;
         else

@@ -24,9 +24,9 @@
 #include "play/records/EnvironmentalConditions.h"
 #include "play/records/GameEnd.h"
 #include "play/records/GameStateRecord.h"
+#include "play/records/IGameState.h"
 #include "play/records/LevelEvents.h"
 #include "play/records/StrikeSpender.h"
-#include "world/props/PropServices.h"
 #include "world/terrain/ObservableTileStatistics.h"
 
 class DisasterManager;
@@ -47,7 +47,7 @@ class GameState : public Component,
                   public IGameEnd,
                   public IStrikeSpender,
                   public ILevelEvents,
-                  public City::IGameState {
+                  public IGameState {
  public:
   // --- Scene services (found in the scene when not set) ---
   Handle<City::WorldBehaviour> world;
@@ -138,11 +138,15 @@ class GameState : public Component,
   // Keeps the run's random snapshot when this scene is left (a replay).
   void KeepConfigurationOnLeave() { keepConfiguration_ = true; }
 
-  // --- City::IGameState (the props) ---
-  Int& MaxStrikeCount() override { return maxStrikeCount; }
-  Bool& MassPlantTrees() override { return massPlantTrees; }
-  ObservableAvailableDisasters& AvailableDisasters() override { return availableDisasters; }
-  Int& SetpieceDisasterCharge() override { return setpieceDisasterCharge; }
+  // --- IGameState (the props) ---
+  int MaxStrikeCount() const override { return maxStrikeCount.Value(); }
+  void SetMaxStrikeCount(int value) override { maxStrikeCount.SetValue(value); }
+  bool MassPlantTrees() const override { return massPlantTrees.Value(); }
+  void SetMassPlantTrees(bool value) override { massPlantTrees.SetValue(value); }
+  ::AvailableDisasters AvailableDisasters() const override { return availableDisasters.Value(); }
+  void SetAvailableDisasters(::AvailableDisasters value) override { availableDisasters.SetValue(value); }
+  int SetpieceDisasterCharge() const override { return setpieceDisasterCharge.Value(); }
+  void SetSetpieceDisasterCharge(int value) override { setpieceDisasterCharge.SetValue(value); }
 
   // --- ILevelEvents ---
   Event<>& Initialized() override { return OnInitialized; }
@@ -176,6 +180,7 @@ class GameState : public Component,
 
  private:
   void LoadDatasets();
+  void AnnounceChanges();
   void ApplySupplementaryData();
   void ConfigureServices();
   void ChooseObjectiveManager();

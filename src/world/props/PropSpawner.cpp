@@ -12,6 +12,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "foundation/events/DependencyLocator.h"
 #include "foundation/rules/Helpers.h"
+#include "play/records/IGameState.h"
 #include "world/props/Billboard.h"
 #include "world/props/PropManager.h"
 #include "world/props/PropServices.h"
@@ -86,7 +87,7 @@ Routine PropSpawner::SpawnSequence() {
     g = State();
     if (!enabled() || (g && g->IsGameEnded())) co_return;
     if (propType == PropType::Billboard && Helpers::IsSetpiece(upgradeType) && g &&
-        g->SetpieceDisasterCharge().Value() >= g->SetpieceDisasterCost())
+        g->SetpieceDisasterCharge() >= g->SetpieceDisasterCost())
       co_return;
     Spawn();
   }

@@ -25,11 +25,12 @@ template <class T>
 class TypeBuilder;
 }  // namespace Reflect
 
+class IGameState;
+
 namespace City {
 
 class IAirplane;
 class IFireResponse;
-class IGameState;
 class PropManager;
 
 class PropSpawner : public Component {
