@@ -27,6 +27,9 @@ std::string UsageText() {
          "  --log FILE          also write the log to FILE\n"
          "  --script FILE       play the input script FILE (see ScriptedInput.h)\n"
          "  --screenshot FILE   write the last frame to FILE as PNG\n"
+         "  --profile-render    time the renderer's passes and draws on the GPU and print\n"
+         "                      where a frame's time went, from frame 30 on (headless:\n"
+         "                      off-screen OpenGL)\n"
          "  --help              show this text\n";
 }
 
@@ -44,6 +47,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--profile-render") {
+      o.profileRender = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

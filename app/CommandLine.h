@@ -20,6 +20,7 @@ struct Options {
   std::string logFile;
   std::string scriptFile;      // scripted input
   std::string screenshotFile;  // PNG of the last frame
+  bool profileRender = false;  // time the GPU's work and print where it went
 };
 
 // Fills `options` or returns false with `error` set to a message for the user.

@@ -7,7 +7,6 @@
 #include "water/glue/Leak.h"
 #include "water/glue/MaintainFluidLevel.h"
 #include "water/glue/RemoveFluidOnTree.h"
-#include "water/glue/WaterStart.h"
 #include "water/hydrix/HydrixContainer.h"
 #include "water/hydrix/HydrixFloat.h"
 #include "water/hydrix/HydrixFluid.h"
@@ -51,5 +50,4 @@ REGISTER_TYPE(Leak)
 REGISTER_TYPE(RemoveFluidOnTree)
 REGISTER_TYPE(FluidDeltaEventAdapter)
 REGISTER_TYPE(LogFluidDelta)
-REGISTER_TYPE(WaterStart)
 REGISTER_TYPE(AddedWaterEffect)

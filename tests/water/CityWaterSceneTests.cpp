@@ -120,13 +120,17 @@ TEST_F(CityWaterScene, TheSceneFillsItsMapToTheWaterLine) {
               1e-3f * keeper->baselineFluidVolume);
   EXPECT_FALSE(keeper->hydrixModifier.Get()->enabled());
 
-  // A planted tree drains its tile once (here a tile of the sea at the border).
+  // A planted tree drains its tile once (here the deepest tile of the sea).
+  City::MapTile deepest(1, 1);
+  for (int y = 0; y < world->tileMapSize(); ++y)
+    for (int x = 0; x < world->tileMapSize(); ++x)
+      if (world->GetHeightInSteps(x, y) < world->GetHeightInSteps(deepest.x, deepest.y)) deepest = City::MapTile(x, y);
   const double before = [&] {
     double sum = 0.0;
     for (float v : sim->CurrentHydrixDataC()->texels().data()) sum += v;
     return sum;
   }();
-  trees->OnTreePlanted(City::MapTile(1, 1));
+  trees->OnTreePlanted(deepest);
   Frames(3);
   double after = 0.0;
   for (float v : sim->CurrentHydrixDataC()->texels().data()) after += v;
