@@ -11,6 +11,7 @@
 #include "disasters/wind/WindState.h"
 #include "engine/scene/SceneManager.h"
 #include "play/objectives/GrowthObjectiveManager.h"
+#include "play/objectives/GrowthProgressTracker.h"
 #include "play/state/GameState.h"
 #include "water/hydrix/HydrixSimulation.h"
 #include "world/buildings/BuildingManager.h"
@@ -63,7 +64,8 @@ TEST_F(PlayScene, TheCitySceneStartsTheTemporaryCityWithFiftyBuildingsUnsaved) {
   EXPECT_TRUE(FindFirstObjectOfType<WindState>()->initialized.Value()) << "bound to the end conditions";
   auto* growth = dynamic_cast<GrowthObjectiveManager*>(state->objectiveManager.Get());
   ASSERT_NE(growth, nullptr);
-  EXPECT_TRUE(growth->endConditionsCalculated);
+  ASSERT_NE(growth->growthProgressTracker.Get(), nullptr);
+  EXPECT_TRUE(growth->growthProgressTracker->Initialized()) << "its end conditions set from the city's coverage";
   EXPECT_GT(state->tileStatistics.Value().landTiles, 0);
   EXPECT_GT(state->tileStatistics.Value().buildingCompletedTiles, 0);
   EXPECT_TRUE(sim->simulating) << "the water moves once the city stands";

@@ -105,6 +105,12 @@ TEST_F(PropScene, TheMaintenancePassRaisesACraneOverADamagedBuildingAndItFoldsAw
   Random::InitState(12345);
   SceneManager::LoadScene("City");
   ASSERT_TRUE(RunUntilLevelStarted(*engine));
+  // The flattening below shrinks the city enough to win the level's growth
+  // objective, and an ended game spawns no more props: the objective is
+  // kept out of this test.
+  GameObject* objective = GameObject::Find("General");
+  ASSERT_NE(objective, nullptr);
+  objective->SetActive(false);
   auto* manager = FindFirstObjectOfType<City::BuildingManager>();
   auto* props = FindFirstObjectOfType<City::PropManager>();
   ASSERT_TRUE(manager && props);
