@@ -20,11 +20,16 @@ std::string UsageText() {
          "  --frames N          stop after N frames\n"
          "  --scene NAME        start in scene NAME (default: Test)\n"
          "  --seed N            seed the random generator with N\n"
+         "  --level N           play level N (1..5 story, -1 arcade, -2 sandbox, -3 daily)\n"
+         "  --city N            play city N of the level (1..12 story, 0 temporary, -2 sandbox)\n"
          "  --data-dir DIR      keep saves in DIR\n"
          "  --assets DIR        read the game's authored data from DIR\n"
          "  --log FILE          also write the log to FILE\n"
          "  --script FILE       play the input script FILE (see ScriptedInput.h)\n"
          "  --screenshot FILE   write the last frame to FILE as PNG\n"
+         "  --profile-render    time the renderer's passes and draws on the GPU and print\n"
+         "                      where a frame's time went, from frame 30 on (headless:\n"
+         "                      off-screen OpenGL)\n"
          "  --help              show this text\n";
 }
 
@@ -42,6 +47,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--profile-render") {
+      o.profileRender = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {
@@ -60,6 +67,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
         return false;
       }
       o.seed = static_cast<int32_t>(n);
+    } else if (a == "--level" || a == "--city") {
+      int64_t n = 0;
+      if (!value(v)) return false;
+      if (!ParseInt(v, -1000, 1000, n)) {
+        error = a + " needs a whole number from -1000 to 1000, not '" + v + "'";
+        return false;
+      }
+      (a == "--level" ? o.level : o.city) = static_cast<int32_t>(n);
     } else if (a == "--scene") {
       if (!value(o.scene)) return false;
     } else if (a == "--data-dir") {

@@ -13,9 +13,14 @@ struct Options {
   std::string scene = "Test";
   std::optional<int64_t> frames;
   std::optional<int32_t> seed;
+  // The run's level and city (as the front end sets them before a play
+  // scene loads).
+  std::optional<int32_t> level;
+  std::optional<int32_t> city;
   std::string logFile;
   std::string scriptFile;      // scripted input
   std::string screenshotFile;  // PNG of the last frame
+  bool profileRender = false;  // time the GPU's work and print where it went
 };
 
 // Fills `options` or returns false with `error` set to a message for the user.

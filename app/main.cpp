@@ -27,6 +27,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneManager.h"
+#include "foundation/persistence/SaveState.h"
 
 namespace {
 
@@ -54,9 +55,11 @@ void RegisterBuiltInScenes() {
 
 PlatformConfig MakePlatformConfig(const Options& options) {
   PlatformConfig pc;
-  // Headless runs record instead of drawing, unless a screenshot needs pixels.
+  // Headless runs record instead of drawing, unless a screenshot needs
+  // pixels or the GPU's work is to be timed.
   if (options.headless)
-    pc.mode = options.screenshotFile.empty() ? PlatformMode::Headless : PlatformMode::Offscreen;
+    pc.mode =
+        options.screenshotFile.empty() && !options.profileRender ? PlatformMode::Headless : PlatformMode::Offscreen;
   else
     pc.mode = PlatformMode::Window;
   pc.window.title = Application::productName();
@@ -90,6 +93,8 @@ int Run(const Options& options) {
     return 1;
   }
   if (options.seed) Random::InitState(*options.seed);
+  if (options.level) SaveState::SetLevel(*options.level);
+  if (options.city) SaveState::SetCity(*options.city);
 
   RegisterBuiltInScenes();
   try {
@@ -104,8 +109,13 @@ int Run(const Options& options) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int64_t frame = 0;
+  // The first frames build the programs and upload the meshes; the profile
+  // starts after them.
+  const int64_t profileFrom = options.frames ? std::min<int64_t>(30, *options.frames / 2) : 30;
   try {
     while (!interrupted && !engine.quitRequested() && (!options.frames || frame < *options.frames)) {
+      if (options.profileRender && frame == profileFrom && !RenderSystem::Of().StartProfiling())
+        std::cerr << "game: this renderer cannot time its work; --profile-render prints nothing\n";
       float dt = 1.0f / 60.0f;
       if (realTime) {
         auto now = Clock::now();
@@ -132,6 +142,7 @@ int Run(const Options& options) {
       }
       Log::Info("Wrote the screenshot {0}", options.screenshotFile);
     }
+    if (const RenderProfile* profile = RenderSystem::Of().profile()) std::cout << profile->Report(30);
     engine.AnnounceQuit();
   } catch (const std::exception& e) {
     Log::Error("Stopped by an error: {0}", e.what());

@@ -4,21 +4,31 @@
 // lightning and rain, each released again through the disaster manager as
 // it ends, at seeded places). The median and the 90th percentile frame time
 // of each, and their ratio; the goal is at most 1 ms a frame with the five.
+//
+// BM_PlayFrameContinuous: the same scene from its first frame with six
+// disaster spawners releasing a tornado, meteors, earthquakes, lightning,
+// rain and tile fires again and again, for five minutes of game time. It
+// prints, per minute, the median frame time, the live objects and rigid
+// bodies and the resident memory, and the ratio of minute 5 to minute 1:
+// what debris leaving the world is for, a level's cost staying flat.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "Compare.h"
 #include "disasters/kinds/DisasterManager.h"
+#include "disasters/kinds/DisasterSpawner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/io/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "world/terrain/WorldBehaviour.h"
@@ -92,5 +102,92 @@ void BM_PlayFrameCity(benchmark::State& state) {
   state.counters["p90_ratio"] = calm.p90 > 0.0 ? five.p90 / calm.p90 : 0.0;
 }
 BENCHMARK(BM_PlayFrameCity)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Resident memory of this process in MB (0 where /proc is not there).
+double PlayResidentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0.0;
+  return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+struct PlayMinute {
+  double medianMs = 0.0;
+  size_t objects = 0, bodies = 0;
+  double residentMb = 0.0;
+};
+
+// Six spawners on one object, each releasing its kind every 10 s from a
+// staggered start, near the city centre.
+void AddContinuousSpawners() {
+  struct Kind {
+    DisasterType type;
+    int category;
+  };
+  constexpr std::array<Kind, 6> kinds = {Kind{DisasterType::Tornado, 3},    Kind{DisasterType::Meteor, 2},
+                                         Kind{DisasterType::Earthquake, 2}, Kind{DisasterType::Lightning, 3},
+                                         Kind{DisasterType::Rain, 2},       Kind{DisasterType::Fire, 1}};
+  GameObject* holder = GameObject::Create("Spawners");
+  float start = 1.0f;
+  for (const Kind& k : kinds) {
+    auto* spawner = holder->AddComponent<DisasterSpawner>();
+    spawner->disasterType = k.type;
+    spawner->category = k.category;
+    spawner->spawnType = DisasterSpawner::SpawnType::Circle;
+    spawner->startDelay = start;
+    spawner->timeBetweenSpawns = 10.0f;
+    start += 1.5f;
+  }
+}
+
+std::vector<PlayMinute> PlayContinuous(int minutes) {
+  LogCapture quiet;
+  Engine engine;
+  Random::InitState(13);
+  RenderSystem::Of().kernelSchedule().threads = 1;
+  SceneManager::LoadScene("City");
+  AddContinuousSpawners();
+  constexpr int kMinuteFrames = 60 * 60;
+  std::vector<PlayMinute> out;
+  std::vector<double> ms;
+  ms.reserve(kMinuteFrames);
+  for (int minute = 0; minute < minutes; ++minute) {
+    ms.clear();
+    for (int frame = 0; frame < kMinuteFrames; ++frame) {
+      const auto t0 = PlayClock::now();
+      engine.Step(kPlayFrame);
+      ms.push_back(std::chrono::duration<double, std::milli>(PlayClock::now() - t0).count());
+    }
+    PlayMinute m;
+    m.medianMs = CompareDetail::Median(ms);
+    m.objects = ObjectTable::LiveCount();
+    m.bodies = FindObjectsOfType<Rigidbody>(true).size();
+    m.residentMb = PlayResidentMegabytes();
+    // The monotonic clock at the minute's end lets a profile recorded with
+    // `perf record -k CLOCK_MONOTONIC` be cut to one minute (`perf report --time`).
+    const double endsAt = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::printf("minute %d: median %.2f ms, %zu objects, %zu bodies, %.1f MB, ends at %.6f s\n", minute + 1, m.medianMs,
+                m.objects, m.bodies, m.residentMb, endsAt);
+    std::fflush(stdout);
+    out.push_back(m);
+  }
+  return out;
+}
+
+void BM_PlayFrameContinuous(benchmark::State& state) {
+  std::vector<PlayMinute> minutes;
+  for (auto _ : state) minutes = PlayContinuous(5);
+  if (minutes.size() < 5) return;
+  const PlayMinute &first = minutes.front(), &last = minutes.back();
+  state.counters["minute1_median_ms"] = first.medianMs;
+  state.counters["minute5_median_ms"] = last.medianMs;
+  state.counters["median_ratio"] = first.medianMs > 0.0 ? last.medianMs / first.medianMs : 0.0;
+  state.counters["minute1_bodies"] = static_cast<double>(first.bodies);
+  state.counters["minute5_bodies"] = static_cast<double>(last.bodies);
+  state.counters["minute1_objects"] = static_cast<double>(first.objects);
+  state.counters["minute5_objects"] = static_cast<double>(last.objects);
+  state.counters["memory_ratio_2_to_5"] = minutes[1].residentMb > 0.0 ? last.residentMb / minutes[1].residentMb : 0.0;
+}
+BENCHMARK(BM_PlayFrameContinuous)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

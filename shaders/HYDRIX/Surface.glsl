@@ -17,10 +17,16 @@ uniform vec4 _HydrixCoord0V00;
 uniform vec4 _HydrixSeparationXZ;
 uniform float _HydrixSimulationHeight;
 
+// The mesh's vertices stand on the columns' centres, so the columns' colour,
+// look and foam are read there and the light taken there too; a pixel only
+// blends what its vertices found (the point and spot lights excepted).
 #ifdef VERTEX
 out vec3 v_WorldPos;
 out vec3 v_Normal;
-out vec2 v_UV;
+out vec3 v_Albedo;
+out vec3 v_Lit;  // albedo × ambient and directional light, plus emission
+out float v_Alpha;
+out float v_Fog;
 out float v_Depth;
 
 // Texel centre of the column at mesh coordinate c (0..1 over the columns).
@@ -45,10 +51,17 @@ void main() {
   float hz = Surface(uv + dv) - Surface(uv - dv);
   vec2 span = 2.0 * max(_HydrixSeparationXZ.xy, vec2(1e-4));
   vec3 top = normalize(vec3(-hx / span.x, 1.0, -hz / span.y));
-  v_Normal = a_TexCoord0.z > 0.5 ? mat3(ObjectToWorld()) * a_Normal : top;
+  v_Normal = a_TexCoord0.z > 0.5 ? normalize(mat3(ObjectToWorld()) * a_Normal) : top;
   v_WorldPos = wp.xyz;
-  v_UV = uv;
   v_Depth = texture(_HydrixDataC, uv).r;
+  vec4 tint = texture(_HydrixDataD, uv);
+  vec4 look = texture(_HydrixDataE, uv);
+  float foam = clamp(texture(_HydrixDataF, uv).r, 0.0, 1.0);
+  v_Albedo = mix(tint.rgb, vec3(1.0), foam);
+  v_Lit = v_Albedo * DirectionalLighting(v_Normal) + look.r * tint.rgb;
+  // Shallow water is clear, deep water takes its colour.
+  v_Alpha = max(clamp(0.35 + v_Depth * 0.5, 0.0, 0.9), foam);
+  v_Fog = FogAmount(wp.xyz);
   gl_Position = u_MatrixVP * wp;
 }
 #endif
@@ -56,20 +69,15 @@ void main() {
 #ifdef FRAGMENT
 in vec3 v_WorldPos;
 in vec3 v_Normal;
-in vec2 v_UV;
+in vec3 v_Albedo;
+in vec3 v_Lit;
+in float v_Alpha;
+in float v_Fog;
 in float v_Depth;
 out vec4 o_Color;
 void main() {
   if (v_Depth < 1e-3) discard;
-  vec4 tint = texture(_HydrixDataD, v_UV);
-  vec4 look = texture(_HydrixDataE, v_UV);
-  float foam = clamp(texture(_HydrixDataF, v_UV).r, 0.0, 1.0);
-  vec3 n = normalize(v_Normal);
-  vec3 albedo = mix(tint.rgb, vec3(1.0), foam);
-  vec3 c = Lighting(albedo, v_WorldPos, n) + look.r * tint.rgb;
-  // Shallow water is clear, deep water takes its colour.
-  float alpha = clamp(0.35 + v_Depth * 0.5, 0.0, 0.9);
-  alpha = max(alpha, foam);
-  o_Color = vec4(ApplyFog(c, v_WorldPos), alpha);
+  vec3 c = v_Lit + v_Albedo * LocalLighting(v_WorldPos, v_Normal);
+  o_Color = vec4(mix(c, u_FogColor.rgb, v_Fog), v_Alpha);
 }
 #endif

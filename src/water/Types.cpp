@@ -1,12 +1,12 @@
 // The water's components, findable by name for authored scenes.
 #include "engine/reflect/TypeBuilder.h"
+#include "water/glue/AddedWaterEffect.h"
 #include "water/glue/FluidContactBehaviour.h"
 #include "water/glue/FluidDelta.h"
 #include "water/glue/FluidManager.h"
 #include "water/glue/Leak.h"
 #include "water/glue/MaintainFluidLevel.h"
 #include "water/glue/RemoveFluidOnTree.h"
-#include "water/glue/WaterStart.h"
 #include "water/hydrix/HydrixContainer.h"
 #include "water/hydrix/HydrixFloat.h"
 #include "water/hydrix/HydrixFluid.h"
@@ -50,4 +50,4 @@ REGISTER_TYPE(Leak)
 REGISTER_TYPE(RemoveFluidOnTree)
 REGISTER_TYPE(FluidDeltaEventAdapter)
 REGISTER_TYPE(LogFluidDelta)
-REGISTER_TYPE(WaterStart)
+REGISTER_TYPE(AddedWaterEffect)

@@ -3,10 +3,10 @@
 #include <set>
 
 #include "DisasterFixture.h"
+#include "RecordingShake.h"
 #include "disasters/kinds/Bomb.h"
 #include "disasters/kinds/BombWater.h"
 #include "disasters/kinds/Meteor.h"
-#include "disasters/kinds/ShakeStandIn.h"
 #include "disasters/kinds/Tornado.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
@@ -285,7 +285,7 @@ TEST_F(BombTest, FlashSoundAndShakeByCategory) {
   bombTemplate->audioSource = sound;
   GameObject* shakeHost = GameObject::CreateChild("Shake", t);
   shakeHost->SetActive(false);
-  bombTemplate->cameraShake = shakeHost->AddComponent<ShakeStandIn>();
+  bombTemplate->cameraShake = shakeHost->AddComponent<RecordingShake>();
   bombTemplate->screenFlashEffectTemplate = &Templates::Require("BombFlash");
   const float authored = Templates::Require("BombFlash").GetComponentsInChildren<TweenBase>(true).at(0)->duration;
   struct Case {
@@ -296,7 +296,7 @@ TEST_F(BombTest, FlashSoundAndShakeByCategory) {
     Bomb* b = SpawnBomb(c.category, Middle());
     ASSERT_NE(b, nullptr);
     EXPECT_FLOAT_EQ(b->audioSource->pitch(), c.pitch) << c.category;
-    auto* shake = dynamic_cast<ShakeStandIn*>(b->cameraShake.Get());
+    auto* shake = dynamic_cast<RecordingShake*>(b->cameraShake.Get());
     ASSERT_NE(shake, nullptr);
     EXPECT_EQ(shake->category, c.category);
     EXPECT_EQ(shake->activations, 1);
@@ -369,7 +369,7 @@ TEST_F(BombTest, TheAuthoredBombFlashesBoomsAndRunsItsCourseCleanly) {
   EXPECT_FLOAT_EQ(b->audioSource->pitch(), 0.6f);
   EXPECT_NE(b->ScreenFlash(), nullptr);
   ASSERT_NE(b->cameraShake.Get(), nullptr);
-  EXPECT_TRUE(b->cameraShake->gameObject()->activeSelf());
+  EXPECT_TRUE(dynamic_cast<Component*>(b->cameraShake.Get())->gameObject()->activeSelf());
   Run(9.5f, 0.05f);
   EXPECT_EQ(manager->ActiveCount(DisasterType::Bomb), 0);
   EXPECT_EQ(log->Count(LogLevel::Error), 0);

@@ -24,8 +24,10 @@ TEST_F(DisasterScene, TheCityBlowsStreaksAndBurns) {
   auto* wind = FindFirstObjectOfType<WindState>();
   ASSERT_NE(wind, nullptr);
   ASSERT_NE(FindFirstObjectOfType<WeathervaneViewModel>(), nullptr);
-  Frames(60 * 5);
-  ASSERT_FALSE(world->worldData.heightMap.empty());  // generated for the fire to burn on
+  Frames(60 * 4);
+  ASSERT_FALSE(world->worldData.heightMap.empty());  // the level's city, for the fire to burn on
+  ASSERT_TRUE(manager->RequestFire(world->CenterTile(), 3.0f));
+  Frames(60);
   // Buildings find the fire system as a scene service.
   EXPECT_GT(manager->BurningCount() + static_cast<int>(manager->QueuedFireCount()), 0);
   EXPECT_NE(FindFirstObjectOfType<WindViewModel>(), nullptr);

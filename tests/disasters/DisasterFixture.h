@@ -114,8 +114,14 @@ class DisasterTest : public EngineTest {
  protected:
   static std::filesystem::path SaveDir() { return TestSaveDir("disaster"); }
 
+  // Before the world is made: where a drawing test installs its platform,
+  // whose render system must be the first.
+  virtual void BeforeWorld() {}
+
   void SetUp() override {
     EngineTest::SetUp();
+    BeforeWorld();
+    if (IsSkipped()) return;
     BeginTestSaves(SaveDir());
     const TestGround g = TestGround::Create();
     terrain = g.terrain;

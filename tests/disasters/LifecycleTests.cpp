@@ -34,7 +34,7 @@ TEST_F(Lifecycle, ASpawnIsConfiguredBeforeItWakesAndAnnouncedLast) {
   EXPECT_EQ(quake->transform().parent(), &disasterParent->transform());
   EXPECT_EQ(seenActive, 1);
   EXPECT_EQ(quake->position.y, world->GetHeight(Vector3(20, 0, 20)));  // onto the surface
-  EXPECT_TRUE(manager->SpawnedDisasterTypes().contains(DisasterType::Earthquake));
+  EXPECT_TRUE(manager->HasSpawned(DisasterType::Earthquake));
   EXPECT_TRUE(manager->HasAnyActive());
   EXPECT_TRUE(strikes->spent.empty());
   EXPECT_EQ(Counter::Read("Earthquake"), counted);
@@ -43,6 +43,9 @@ TEST_F(Lifecycle, ASpawnIsConfiguredBeforeItWakesAndAnnouncedLast) {
   Spawn(DisasterType::Tornado, 2, Vector3(5, 0, 5), true);
   ASSERT_EQ(strikes->spent, std::vector<int>{2});
   EXPECT_EQ(Counter::Read("Tornado"), tornadoes + 1);
+  // In the order of their first spawns, the nested rain after its quake.
+  EXPECT_EQ(manager->SpawnedDisasterTypes(),
+            (std::vector<DisasterType>{DisasterType::Earthquake, DisasterType::Rain, DisasterType::Tornado}));
 }
 
 TEST_F(Lifecycle, AMissingOrWrongTemplateLogsItsTypeAndGivesNone) {

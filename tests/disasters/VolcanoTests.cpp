@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "DisasterFixture.h"
+#include "RecordingShake.h"
 #include "disasters/kinds/Lava.h"
-#include "disasters/kinds/ShakeStandIn.h"
 #include "disasters/kinds/Volcano.h"
 #include "disasters/kinds/VolcanoResources.h"
 #include "engine/audio/AudioSource.h"
@@ -18,7 +18,13 @@ class VolcanoTest : public DisasterTest {
  protected:
   void SetUp() override {
     DisasterTest::SetUp();
-    manager->disasterTemplates.entries.push_back({DisasterType::Volcano, &Templates::Require("Volcano")});
+    GameObject& authored = Templates::Require("Volcano");
+    // The shakes answer what they are asked, without a camera rig.
+    auto* volcano = authored.GetComponent<Volcano>();
+    for (auto [field, child] :
+         {std::pair{&volcano->rumbleShakeManager, "Rumble"}, {&volcano->eruptionShakeManager, "Eruption"}})
+      if (Transform* t = authored.transform().Find(child)) *field = t->gameObject()->AddComponent<RecordingShake>();
+    manager->disasterTemplates.entries.push_back({DisasterType::Volcano, &authored});
     manager->disasterTemplates.Build("test");
     manager->fireballTemplate = &Templates::Require("Fireball");
   }
@@ -72,8 +78,8 @@ TEST_F(VolcanoTest, LeadSmokeShakesAndSoundByCategory) {
     EXPECT_EQ(smoke->shape.scale, Vector3(static_cast<float>(c.k), static_cast<float>(c.k), 1.0f)) << c.category;
     ASSERT_NE(v->eruptionAudioSource.Get(), nullptr);
     EXPECT_NEAR(v->eruptionAudioSource->pitch(), c.pitch, 1e-5f) << c.category;
-    auto* rumble = dynamic_cast<ShakeStandIn*>(v->rumbleShakeManager.Get());
-    auto* eruption = dynamic_cast<ShakeStandIn*>(v->eruptionShakeManager.Get());
+    auto* rumble = dynamic_cast<RecordingShake*>(v->rumbleShakeManager.Get());
+    auto* eruption = dynamic_cast<RecordingShake*>(v->eruptionShakeManager.Get());
     ASSERT_TRUE(rumble && eruption);
     EXPECT_EQ(rumble->activations, 1);
     EXPECT_EQ(rumble->category, c.category);

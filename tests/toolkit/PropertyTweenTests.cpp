@@ -617,7 +617,7 @@ TEST_F(PropertyTweenTest, FloatTweensWriteTheirOneProperty) {
        }},
       {"shaker",
        [](GameObject* g) {
-         auto* s = g->AddComponent<Shaker>();
+         auto* s = g->AddComponent<ShakerRecord>();
          auto* t = g->AddComponent<TweenShake>();
          t->shaker = s;
          return std::pair<TweenFloat*, std::function<float()>>{t, [s] { return s->intensity; }};
@@ -639,7 +639,7 @@ TEST_F(PropertyTweenTest, FloatTweensWriteTheirOneProperty) {
 
 TEST_F(PropertyTweenTest, ShortcutsStartFromTheCurrentValue) {
   GameObject* g = GameObject::Create("Rig");
-  auto* rig = g->AddComponent<OrbitCamera>();
+  auto* rig = g->AddComponent<OrbitCameraRecord>();
   rig->rotationRate = 12.0f;
   auto* orbit = g->AddComponent<TweenOrbitSpeed>();
   orbit->target = rig;
@@ -734,7 +734,7 @@ TEST_F(PropertyTweenTest, TheMixerIsRestoredWhenTheTweenGoes) {
 
 TEST_F(PropertyTweenTest, TheCameraZoomsOntoThePivotAndBackToItsPose) {
   GameObject* rigObject = GameObject::Create("Rig");
-  auto* rig = rigObject->AddComponent<OrbitCamera>();
+  auto* rig = rigObject->AddComponent<OrbitCameraRecord>();
   GameObject* cam = GameObject::Create("Camera");
   cam->transform().SetParent(&rigObject->transform(), false);
   cam->transform().SetLocalPositionAndRotation({0, 5, -10}, Quaternion::Euler({30, 0, 0}));

@@ -13,6 +13,8 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Terrain.h"
 #include "engine/scene/SceneManager.h"
+#include "foundation/events/DependencyLocator.h"
+#include "play/records/GameStateRecord.h"
 #include "support/EngineFixture.h"
 #include "toolkit/effects/EffectManager.h"
 #include "water/glue/FluidManager.h"
@@ -50,7 +52,13 @@ TEST_F(CityWaterScene, TheSceneFillsItsMapToTheWaterLine) {
   auto* effects = FindFirstObjectOfType<EffectManager>();
   ASSERT_NE(effects, nullptr);
   EXPECT_TRUE(effects->effectTemplates.ContainsKey(EffectType::HydrixAddFluid));
-  Frames(3);
+  // The level start fills the water once the city stands.
+  bool started = false;
+  GameStateRecord* state = DependencyLocator::Locate<GameStateRecord>().Get();
+  ASSERT_NE(state, nullptr);
+  state->OnInitialized.Add([&started] { started = true; });
+  for (int i = 0; i < 600 && !started; ++i) Frames(1);
+  ASSERT_TRUE(started);
   for (int i = 0; i < 400 && (manager->IsBusy() || !sim->Activated()); ++i) Frames(1);
   ASSERT_FALSE(manager->IsBusy());
   Frames(2);
@@ -112,13 +120,17 @@ TEST_F(CityWaterScene, TheSceneFillsItsMapToTheWaterLine) {
               1e-3f * keeper->baselineFluidVolume);
   EXPECT_FALSE(keeper->hydrixModifier.Get()->enabled());
 
-  // A planted tree drains its tile once (here a tile of the sea at the border).
+  // A planted tree drains its tile once (here the deepest tile of the sea).
+  City::MapTile deepest(1, 1);
+  for (int y = 0; y < world->tileMapSize(); ++y)
+    for (int x = 0; x < world->tileMapSize(); ++x)
+      if (world->GetHeightInSteps(x, y) < world->GetHeightInSteps(deepest.x, deepest.y)) deepest = City::MapTile(x, y);
   const double before = [&] {
     double sum = 0.0;
     for (float v : sim->CurrentHydrixDataC()->texels().data()) sum += v;
     return sum;
   }();
-  trees->OnTreePlanted(City::MapTile(1, 1));
+  trees->OnTreePlanted(deepest);
   Frames(3);
   double after = 0.0;
   for (float v : sim->CurrentHydrixDataC()->texels().data()) after += v;

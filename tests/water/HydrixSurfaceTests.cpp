@@ -90,3 +90,27 @@ TEST_F(WaterTest, TheUnderwaterBoxRebuildsOnANewRadiusOnly) {
   EXPECT_FALSE(box->dirty);
   EXPECT_EQ(box->generatedMesh->vertexCount(), 2 * 25 + 4 * 10);
 }
+
+// Above the water around it the box shows nothing and is not drawn; under
+// the surface of any column the lookup can blend, it is.
+TEST_F(WaterTest, TheUnderwaterBoxIsDrawnOnlyWhileTheObserverIsUnderTheSurface) {
+  HydrixSimulation* s = MakeSimulation(11, 11);
+  FillColumns(*s, [](int x, int, Vector4& a, Vector4&, float& c, Vector4&, Vector4&, Vector4&) {
+    a.x = 2.0f;                // the ground
+    c = x == 6 ? 3.0f : 1.0f;  // a deeper channel along column 6
+  });
+  HydrixUnderwater* box = HydrixUnderwater::Create(0, nullptr);
+  box->simulation = s;
+  GameObject* eye = GameObject::Create("Eye");
+  box->observer = eye;
+  struct Case {
+    Vector3 at;
+    bool drawn;
+  };
+  for (Case c : {Case{{2, 7, 2}, false}, Case{{2, 2.5f, 2}, true}, Case{{2, 3.5f, 2}, false},
+                 Case{{5.5f, 3.5f, 2}, true}, Case{{-40, 2.5f, 2}, true}}) {
+    eye->transform().SetPosition(c.at);
+    Frame(0.02f);
+    EXPECT_EQ(!box->GetComponent<MeshRenderer>()->forceRenderingOff, c.drawn) << c.at.x << ", " << c.at.y;
+  }
+}

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "control/records/ShakeEffect.h"
+#include "control/records/ShakeRequest.h"
 #include "disasters/kinds/BombWater.h"
 #include "disasters/kinds/DataPlace.h"
 #include "disasters/kinds/DisasterManager.h"
@@ -87,9 +87,8 @@ void Bomb::Start() {
     if (SubsystemManager* part = h.Get(); part && part != fluidSubsystem.Get()) part->Initiate();
   if (GameObject* particles = particleEffect.Get())
     particles->transform().SetLocalScale(particles->transform().localScale() * scale);
-  if (ShakeEffect* shake = cameraShake.Get()) {
+  if (IShakeRequest* shake = cameraShake.Get()) {
     shake->SetCategory(category);
-    shake->gameObject()->SetActive(true);
     shake->Activate();
   }
   Flash(t);

@@ -12,7 +12,7 @@
 class AudioSource;
 class BombFluidSubsystemManager;
 class EffectManager;
-class ShakeEffect;
+class IShakeRequest;
 namespace City {
 class WorldBehaviour;
 }
@@ -27,7 +27,7 @@ class Bomb : public Disaster {
   // beside it (under the same parent), shorter for weaker bombs.
   Handle<GameObject> screenFlashEffectTemplate;
   Handle<AudioSource> audioSource;
-  Handle<ShakeEffect> cameraShake;
+  Handle<IShakeRequest> cameraShake;
   int mask = 0;
   Range damageRange{100.0f, 1000.0f};
   Range scaleRange{1.0f, 3.0f};

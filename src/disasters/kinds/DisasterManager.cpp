@@ -20,6 +20,7 @@
 #include "foundation/events/DependencyLocator.h"
 #include "foundation/persistence/Counter.h"
 #include "foundation/util/Helpers.h"
+#include "play/records/GameStateRecord.h"
 #include "play/records/StrikeSpender.h"
 #include "toolkit/effects/EffectManager.h"
 #include "toolkit/effects/ParticleSystemManager.h"
@@ -208,7 +209,7 @@ Disaster* DisasterManager::SpawnDisaster(DisasterType disasterType, int category
   disaster->normal = normal;
   if (!disaster->disasterManager.Get()) disaster->disasterManager = this;
   copy->SetActive(true);
-  spawnedDisasters_.insert(disasterType);
+  if (!HasSpawned(disasterType)) spawnedDisasters_.push_back(disasterType);
   RegisterDisaster(*disaster);
   if (consumeStrikes) {
     if (auto* strikes = DependencyLocator::Locate<IStrikeSpender>().Get()) strikes->ConsumeStrikes(category);
@@ -254,6 +255,12 @@ bool DisasterManager::HasAnyActive() const {
     if (HasActive(t)) return true;
   return HasActiveSetpiece();
 }
+
+bool DisasterManager::HasSpawned(DisasterType type) const {
+  return std::find(spawnedDisasters_.begin(), spawnedDisasters_.end(), type) != spawnedDisasters_.end();
+}
+
+GameStateRecord* DisasterManager::gameState() const { return DependencyLocator::Locate<GameStateRecord>().Get(); }
 
 bool DisasterManager::HasSpawnedSetpiece() const {
   return std::any_of(spawnedDisasters_.begin(), spawnedDisasters_.end(), IsSetpiece);

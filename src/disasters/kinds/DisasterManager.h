@@ -27,6 +27,7 @@
 
 class Disaster;
 class EffectManager;
+class GameStateRecord;
 class Fire;
 class IPickingSettings;
 class IStrikeSpender;
@@ -107,7 +108,11 @@ class DisasterManager : public Component, public IFireService, public City::IDis
   void RegisterDisaster(Disaster& instance);
   void UnregisterDisaster(Disaster& instance);
   void SetEnvironmentalRain(bool active) { environmentalRain = active; }
-  const std::set<DisasterType>& SpawnedDisasterTypes() const { return spawnedDisasters_; }
+  // Every type spawned in this level, in the order of its first spawn.
+  const std::vector<DisasterType>& SpawnedDisasterTypes() const { return spawnedDisasters_; }
+  bool HasSpawned(DisasterType type) const;
+  // The scene's game state; null when there is none.
+  GameStateRecord* gameState() const;
 
   // --- Queries ---
   int ActiveCount(DisasterType type) const;
@@ -179,7 +184,7 @@ class DisasterManager : public Component, public IFireService, public City::IDis
   void HandleBuildingRemoved(City::SimpleBuildingBehaviour* building);
 
   std::vector<std::vector<Handle<Disaster>>> activeDisasters_;
-  std::set<DisasterType> spawnedDisasters_;
+  std::vector<DisasterType> spawnedDisasters_;
   std::deque<FireRequest> fireQueue_;
   std::unordered_set<City::MapTile> fireSourceTiles_;
   EventToken buildingRemovedToken_{};

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "control/records/ShakeEffect.h"
+#include "control/records/ShakeRequest.h"
 #include "disasters/defenses/ObstacleManager.h"
 #include "disasters/kinds/DataPlace.h"
 #include "disasters/kinds/DisasterManager.h"
@@ -96,12 +96,12 @@ void Earthquake::Start() {
     GameObject* shake = ::Instantiate(*source, parent, false);
     shake->transform().SetLocalPosition(Vector3::zero());
     shake->transform().SetLocalRotation(Quaternion::identity());
-    if (auto* effect = shake->GetComponent<ShakeEffect>()) {
+    if (auto* effect = shake->GetComponent<IShakeRequest>()) {
       effect->SetDurationRange(durationRange.min + cameraShakeCooldown, durationRange.max + cameraShakeCooldown);
       effect->SetCategory(category);
     }
     shake->SetActive(true);
-    if (auto* effect = shake->GetComponent<ShakeEffect>()) effect->Activate();
+    if (auto* effect = shake->GetComponent<IShakeRequest>()) effect->Activate();
     cameraShake_ = shake;
   }
   StartRoutine(ShakePeriodSequence());
@@ -245,6 +245,9 @@ void Earthquake::Cleanup() {
   for (const Handle<EarthquakeFaultLineSubsystemManager>& h : maintainedFaultLineSubsystems)
     if (EarthquakeFaultLineSubsystemManager* crack = h.Get()) crack->Dismiss();
   maintainedFaultLineSubsystems.clear();
+  // The shake was made for this quake: it may run on for the cooldown it
+  // was given, then it goes.
+  if (GameObject* shake = cameraShake_.Get()) Object::Destroy(shake, cameraShakeCooldown);
   cameraShake_ = nullptr;
 }
 

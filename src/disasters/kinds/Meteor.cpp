@@ -92,10 +92,6 @@ City::ExplosionManager* Meteor::Explosions() const {
 void Meteor::Awake() {
   Disaster::Awake();
   body_ = GetComponent<Rigidbody>();
-  // Meteors flying abreast do not meet: their triggers share a layer. Set
-  // once, as a change makes physics refilter every collider.
-  constexpr int own = L(Layer::DisasterNoCollide);
-  if (!Physics::GetIgnoreLayerCollision(own, own)) Physics::IgnoreLayerCollision(own, own);
 }
 
 void Meteor::Start() {

@@ -31,7 +31,7 @@
 
 namespace {
 using Layer = Constants::Layers;
-constexpr int L(Layer l) { return static_cast<int>(l); }
+constexpr int TornadoLayerIndex(Layer l) { return static_cast<int>(l); }
 
 template <class T>
 T* Located(const Handle<T>& field) {
@@ -39,7 +39,7 @@ T* Located(const Handle<T>& field) {
   return DependencyLocator::Locate<T>().Get();
 }
 
-Vector3 SafeNormal(const Vector3& v) {
+Vector3 TornadoSafeNormal(const Vector3& v) {
   const float m = v.magnitude();
   return m <= 0.00001f ? Vector3::zero() : v / m;
 }
@@ -265,10 +265,10 @@ void Tornado::OnTriggerStay(Collider& other) {
   GameObject* g = other.gameObject();
   if (!g) return;
   const int layer = g->layer();
-  if (layer == L(Layer::DisasterNoCollide)) {
+  if (layer == TornadoLayerIndex(Layer::DisasterNoCollide)) {
     if (Meteor* meteor = g->GetComponentInParent<Meteor>(); meteor && meteor->IsLive()) {
       const Vector3 away =
-          SafeNormal(Helpers::BeelineDirection(transform().position(), meteor->transform().position()));
+          TornadoSafeNormal(Helpers::BeelineDirection(transform().position(), meteor->transform().position()));
       meteor->Collide(*this);
       meteor->EnterTornado(*this);
       Dissipate(away);
@@ -278,8 +278,8 @@ void Tornado::OnTriggerStay(Collider& other) {
   if (!active) return;
   const float dt = Time::fixedDeltaTime();
   ParticleSystemManager* plainDebris = tornadoType.Value() == Type::Tornado ? debrisSubsystem.Get() : nullptr;
-  if (layer == L(Layer::Building) || layer == L(Layer::Construction) || layer == L(Layer::Vehicles) ||
-      layer == L(Layer::VehiclesAir)) {
+  if (layer == TornadoLayerIndex(Layer::Building) || layer == TornadoLayerIndex(Layer::Construction) ||
+      layer == TornadoLayerIndex(Layer::Vehicles) || layer == TornadoLayerIndex(Layer::VehiclesAir)) {
     if (auto* receiver = g->GetComponentInParent<City::IDamageable>()) {
       if (damagedThisFrame_.insert(receiver).second) receiver->TakeDamage(damage * dt, DamageType());
       if (randomHits && Random::value() < dt * randomHitRate) {
@@ -293,7 +293,7 @@ void Tornado::OnTriggerStay(Collider& other) {
       }
     }
     if (plainDebris && !plainDebris->IsEmitting()) plainDebris->SetIsEmitting(true);
-  } else if (layer == L(Layer::Destroyed) || layer == L(Layer::DestroyedNoCollide)) {
+  } else if (layer == TornadoLayerIndex(Layer::Destroyed) || layer == TornadoLayerIndex(Layer::DestroyedNoCollide)) {
     Rigidbody* rb = other.attachedRigidbody();
     if (!rb) return;
     const Vector3 push = Vector3::up() * (force * modifier);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "control/records/ShakeEffect.h"
+#include "control/records/ShakeRequest.h"
 #include "disasters/kinds/DataPlace.h"
 #include "disasters/kinds/DisasterManager.h"
 #include "disasters/kinds/VolcanoResources.h"
@@ -57,7 +57,7 @@ void Volcano::Start() {
     }
   for (size_t i = 0; i < subsystemManagers.size() && static_cast<int>(i) < preEruptionEffects; ++i)
     if (SubsystemManager* part = subsystemManagers[i].Get()) part->Initiate();
-  if (ShakeEffect* rumble = rumbleShakeManager.Get()) {
+  if (IShakeRequest* rumble = rumbleShakeManager.Get()) {
     rumble->SetDurationRange(leadTimeRange.min, leadTimeRange.max);
     rumble->SetCategory(category);
     rumble->Activate();
@@ -71,7 +71,7 @@ Routine Volcano::RaiseTerrainSequence() {
   if (ParticleSystemManager* smoke = preEruptionSmokeParticleSystemManager.Get()) smoke->Dismiss();
   for (size_t i = static_cast<size_t>(std::max(0, preEruptionEffects)); i < subsystemManagers.size(); ++i)
     if (SubsystemManager* part = subsystemManagers[i].Get()) part->Initiate();
-  if (ShakeEffect* shake = eruptionShakeManager.Get()) {
+  if (IShakeRequest* shake = eruptionShakeManager.Get()) {
     shake->SetDurationRange(durationRange.min + cameraShakeCooldown, durationRange.max + cameraShakeCooldown);
     shake->SetCategory(category);
     shake->Activate();

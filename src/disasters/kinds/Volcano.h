@@ -9,7 +9,7 @@
 
 class AudioSource;
 class ParticleSystemManager;
-class ShakeEffect;
+class IShakeRequest;
 class VolcanoResources;
 namespace City {
 class RoadManager;
@@ -26,7 +26,7 @@ class Volcano : public Disaster {
   Handle<VolcanoResources> resources;
   Handle<ParticleSystemManager> preEruptionSmokeParticleSystemManager;
   Handle<AudioSource> eruptionAudioSource;
-  Handle<ShakeEffect> rumbleShakeManager, eruptionShakeManager;
+  Handle<IShakeRequest> rumbleShakeManager, eruptionShakeManager;
   Range durationRange{2.5f, 10.0f};
   Range leadTimeRange{1.0f, 2.0f};
   float iterationTime = 0.1f;

@@ -45,7 +45,8 @@ void WindState::HandleInitialized(bool value) {
 }
 
 std::vector<Vector3> WindState::FitPositions() const {
-  if (const auto* objective = DependencyLocator::Locate<IWindFitBuildings>().Get()) return objective->FitBuildings();
+  if (const auto* objective = DependencyLocator::Locate<IWindFitBuildings>().Get())
+    return objective->FitBuildingPositions();
   std::vector<Vector3> out;
   const City::BuildingManager* b = buildingManager.Get();
   if (!b) b = DependencyLocator::Locate<City::BuildingManager>().Get();

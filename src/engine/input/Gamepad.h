@@ -91,4 +91,6 @@ class Gamepads {
   static Event<GamepadDevice*>& onDeviceAttached();
   static Event<GamepadDevice*>& onDeviceDetached();
   static Event<GamepadDevice*>& onActiveDeviceChanged();
+  // Not a gamepad's: the mouse's presence or touch support changed.
+  static Event<>& onDeviceFactsChanged();
 };

@@ -59,6 +59,15 @@ void InputSystem::SetActive(GamepadDevice* device) {
   onActiveDeviceChanged.Invoke(device);
 }
 
+void InputSystem::SetDeviceFacts(int mousePresent, int touchSupported) {
+  const bool mouse = mousePresent >= 0 ? mousePresent != 0 : mousePresent_;
+  const bool touch = touchSupported >= 0 ? touchSupported != 0 : touchSupported_;
+  if (mouse == mousePresent_ && touch == touchSupported_) return;
+  mousePresent_ = mouse;
+  touchSupported_ = touch;
+  onDeviceFactsChanged.Invoke();
+}
+
 void InputSystem::Apply(const InputEvent& e, double time) {
   switch (e.type) {
     case InputEventType::KeyDown: SetKey(e.key, true); break;
@@ -145,10 +154,7 @@ void InputSystem::Apply(const InputEvent& e, double time) {
     case InputEventType::GamepadValue:
       if (GamepadDevice* d = FindDevice(e.id)) d->SetRaw(e.control, e.value);
       break;
-    case InputEventType::DeviceFacts:
-      if (e.mousePresent >= 0) mousePresent_ = e.mousePresent != 0;
-      if (e.touchSupported >= 0) touchSupported_ = e.touchSupported != 0;
-      break;
+    case InputEventType::DeviceFacts: SetDeviceFacts(e.mousePresent, e.touchSupported); break;
   }
   (void)time;
 }
@@ -176,8 +182,7 @@ void InputSystem::BeginFrame() {
   std::vector<InputEvent> events;
   for (auto& s : sources_) {
     s->Poll(time.unscaledTime, time.frameCount, events);
-    if (s->mousePresent() >= 0) mousePresent_ = s->mousePresent() != 0;
-    if (s->touchSupported() >= 0) touchSupported_ = s->touchSupported() != 0;
+    SetDeviceFacts(s->mousePresent(), s->touchSupported());
   }
   events.insert(events.end(), std::make_move_iterator(injected_.begin()), std::make_move_iterator(injected_.end()));
   injected_.clear();
@@ -236,3 +241,4 @@ std::vector<GamepadDevice*> Gamepads::devices() { return InputSystem::Of().devic
 Event<GamepadDevice*>& Gamepads::onDeviceAttached() { return InputSystem::Of().onDeviceAttached; }
 Event<GamepadDevice*>& Gamepads::onDeviceDetached() { return InputSystem::Of().onDeviceDetached; }
 Event<GamepadDevice*>& Gamepads::onActiveDeviceChanged() { return InputSystem::Of().onActiveDeviceChanged; }
+Event<>& Gamepads::onDeviceFactsChanged() { return InputSystem::Of().onDeviceFactsChanged; }

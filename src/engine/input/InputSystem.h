@@ -50,12 +50,15 @@ class InputSystem : public EngineSystem {
   Event<GamepadDevice*> onDeviceAttached;
   Event<GamepadDevice*> onDeviceDetached;
   Event<GamepadDevice*> onActiveDeviceChanged;
+  // The mouse's presence or touch support changed (a script saying so, or the window system).
+  Event<> onDeviceFactsChanged;
 
  private:
   static constexpr int kKeySlots = 512;
   void Apply(const InputEvent& e, double time);
   void SetKey(KeyCode key, bool down);
   void SetActive(GamepadDevice* device);
+  void SetDeviceFacts(int mousePresent, int touchSupported);
   GamepadDevice* FindDevice(int64_t id) const;
 
   std::vector<std::unique_ptr<InputSource>> sources_;

@@ -18,6 +18,7 @@
 //    touching it); a negative or non-finite radius finds nothing.
 //  - A non-allocating query fills at most the buffer's length with the
 //    nearest hits and returns how many it wrote.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -43,6 +44,15 @@ class Physics {
   // triggers. Symmetric; layers outside 0..31 are refused with an error.
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layer1, int layer2);
+  // The project's layer collisions, a project setting like the layer names:
+  // bit b of row a is set when layers a and b collide. Every engine's
+  // physics starts from what the source gives when it is made (so a source
+  // reads the settings in force then); without a source every layer
+  // collides with every other. IgnoreLayerCollision changes only the
+  // current engine's physics.
+  using LayerCollisionRows = std::array<uint32_t, 32>;
+  using LayerCollisionSource = LayerCollisionRows (*)();
+  static void SetLayerCollisionSource(LayerCollisionSource source);
   // Brings physics up to date with transforms moved since the last step.
   // Queries do it themselves; this is for code that reads bodies directly.
   static void SyncTransforms();

@@ -11,6 +11,7 @@
 #include "engine/math/Geometry.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -169,6 +170,9 @@ struct PairKey {
   bool operator==(const PairKey&) const = default;
   bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
 };
+
+// The source set by Physics::SetLayerCollisionSource (null: none).
+Physics::LayerCollisionSource& ProjectLayerCollisionSource();
 
 struct PhysicsWorld::Impl {
   Impl();

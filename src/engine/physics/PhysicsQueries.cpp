@@ -289,6 +289,13 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   PhysicsWorld::Of().impl().SetIgnoreLayerCollision(layer1, layer2, ignore);
 }
 
+Physics::LayerCollisionSource& ProjectLayerCollisionSource() {
+  static Physics::LayerCollisionSource source = nullptr;
+  return source;
+}
+
+void Physics::SetLayerCollisionSource(LayerCollisionSource source) { ProjectLayerCollisionSource() = source; }
+
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
   if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
     Log::Error("Layer numbers must be between 0 and 31 (got {0} and {1})", layer1, layer2);

@@ -218,6 +218,10 @@ uint64_t PhysicsWorld::pairScanCount() const { return impl_->pairScans; }
 
 PhysicsWorld::Impl::Impl() {
   for (uint32_t& row : collisionMatrix) row = ~0u;
+  if (Physics::LayerCollisionSource source = ProjectLayerCollisionSource()) {
+    const Physics::LayerCollisionRows rows = source();
+    std::copy(rows.begin(), rows.end(), collisionMatrix);
+  }
   configuration = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
@@ -799,9 +803,14 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
 void PhysicsWorld::Impl::Refilter(BodyState& b) {
   b.refilter = false;
   if (!b.inWorld) return;
+  // Its contacts may go with its filter: what rested on it, and the body
+  // itself, must look again (a body at rest long enough would otherwise
+  // fall asleep where it stands the moment its support stops counting).
+  WakeAround(*b.body);
   world->removeRigidBody(b.body.get());
   pairScans += 2;
   world->addRigidBody(b.body.get());
+  if (b.filter.dynamic) b.body->activate(true);
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyState& b) {

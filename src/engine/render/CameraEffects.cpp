@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/Mathf.h"
+#include "engine/platform/QualitySettings.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderQueue.h"
@@ -16,7 +17,12 @@ const std::shared_ptr<Material>& CameraEffect::OwnMaterial(const char* shader) c
   return material_;
 }
 
-void CameraEffect::DescribeType(Reflect::TypeBuilder<CameraEffect>& t) { t.Base<Component>(); }
+int CameraEffect::EffectiveQuality() const { return quality >= 0 ? quality : QualitySettings::GetQualityLevel(); }
+
+void CameraEffect::DescribeType(Reflect::TypeBuilder<CameraEffect>& t) {
+  t.Base<Component>();
+  t.Field("quality", &CameraEffect::quality);
+}
 
 float HeightFog::Thickness(float y) const {
   if (!(falloff > 0.0f)) return y <= height ? density : 0.0f;
@@ -32,6 +38,7 @@ float HeightFog::Amount(const Vector3& eye, const Vector3& point) const {
 }
 
 ScreenEffectData HeightFog::Effect() const {
+  if (EffectiveQuality() < kFullQuality || !(density > 0.0f)) return {};
   const std::shared_ptr<Material>& m = OwnMaterial("Hidden/HeightFog");
   m->SetColor("_FogColor", color);
   m->SetFloat("_Density", density);
@@ -53,15 +60,18 @@ float CrtEffect::Darkness(float u, float v, float row) const {
   const float du = u - 0.5f, dv = v - 0.5f;
   const float corner =
       Mathf::SmoothStep(0.0f, 1.0f, Mathf::Clamp01((std::sqrt(du * du + dv * dv) * 1.4f - 0.4f) / 0.5f));
-  const float dark = Mathf::Clamp01(scanlines * (1.0f - line) + corner * scanlines);
+  const float lines = EffectiveQuality() >= kFullQuality ? scanlines : 0.0f;
+  const float dark = Mathf::Clamp01(lines * (1.0f - line) + corner * lines);
   const float f = Mathf::Clamp01(fade);
   return Mathf::Clamp01(f + (1.0f - f) * dark);
 }
 
 ScreenEffectData CrtEffect::Effect() const {
+  const float lines = EffectiveQuality() >= kFullQuality ? scanlines : 0.0f;
+  if (!(fade > 0.0f) && !(lines > 0.0f)) return {};
   const std::shared_ptr<Material>& m = OwnMaterial("Hidden/CRT");
   m->SetFloat("_Fade", fade);
-  m->SetFloat("_Scanlines", scanlines);
+  m->SetFloat("_Scanlines", lines);
   return {m, false};
 }
 

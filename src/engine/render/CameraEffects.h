@@ -3,6 +3,14 @@
 // adds one pass to that camera's render, after the scene. HeightFog thickens
 // the air below a height; CrtEffect darkens the picture like an old
 // television (scan lines, dark corners) and fades it out to black.
+//
+// Each effect has a quality level, the graphics quality levels' numbers
+// (QualitySettings: 0 "Very Low" .. 5 "Ultra"), which the settings' image
+// effect quality sets; unset (-1) it follows the game's level. Below
+// "Medium" the costly parts are left out, so that a slow machine trades
+// look for speed: the fog, which draws every opaque surface once more, and
+// the CRT's scan lines and corners (its fade to black stays: the game's
+// transitions need it). A pass that would show nothing is not drawn.
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -21,6 +29,11 @@ class CameraEffect : public Component {
  public:
   // What the camera's render draws for this effect now.
   virtual ScreenEffectData Effect() const = 0;
+
+  static constexpr int kFullQuality = 2;  // "Medium": every part drawn from here on
+  int quality = -1;
+  // The level in force: `quality`, or the game's while it is unset.
+  int EffectiveQuality() const;
 
   static void DescribeType(Reflect::TypeBuilder<CameraEffect>& t);
 
@@ -60,7 +73,8 @@ class CrtEffect final : public CameraEffect {
   float fade = 0.0f;
   float scanlines = 0.25f;
 
-  // The darkening (0..1) drawn over a point of the view (0..1) on pixel row `row`.
+  // The darkening (0..1) drawn over a point of the view (0..1) on pixel
+  // row `row`, at the effect's quality.
   float Darkness(float u, float v, float row) const;
 
   ScreenEffectData Effect() const override;

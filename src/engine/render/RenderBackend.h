@@ -12,6 +12,7 @@
 #include "engine/math/Geometry.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderProfile.h"
 #include "engine/render/TexelBuffer.h"
 
 class DrawList2D;
@@ -67,4 +68,9 @@ class RenderBackend {
   // A C++ kernel pass ran into the targets (for records).
   virtual void KernelPassRan(TargetList targets, const Material& material, int pass) {}
   virtual void Present() = 0;
+  // GPU timing of the backend's work, for finding where a frame's time
+  // goes; false where the backend cannot time.
+  virtual bool SetProfiling(bool on) { return false; }
+  // The spans timed since the last call (up to the frame just presented).
+  virtual std::vector<RenderTiming> TakeTimings() { return {}; }
 };

@@ -506,6 +506,12 @@ void RenderSystem::RequestScreenshot(std::filesystem::path path, int supersize) 
   screenshots_.push_back({std::move(path), supersize});
 }
 
+bool RenderSystem::StartProfiling() {
+  if (!backend_->SetProfiling(true)) return false;
+  if (!profile_) profile_ = std::make_unique<RenderProfile>();
+  return true;
+}
+
 void RenderSystem::EndFrame() {
   auto shots = std::move(screenshots_);
   screenshots_.clear();
@@ -515,6 +521,7 @@ void RenderSystem::EndFrame() {
       Log::Error("Could not write the screenshot {0}", s.path.string());
   }
   backend_->Present();
+  if (profile_) profile_->AddFrame(backend_->TakeTimings());
   pool_.EndFrame(Time::frameCount());
   queued_.clear();
 }

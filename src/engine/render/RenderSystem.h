@@ -161,6 +161,11 @@ class RenderSystem : public EngineSystem {
   void SetSupportsAsyncReadback(bool value) { supportsAsyncReadback_ = value; }
   void AddReadback(std::shared_ptr<ReadbackState> state);
 
+  // Times the backend's work from now on, frame by frame (false where the
+  // backend cannot); the profile gathers what was timed.
+  bool StartProfiling();
+  const RenderProfile* profile() const { return profile_.get(); }
+
   // Frames rendered (Render calls) since the system started.
   int64_t renderedFrames() const { return renderedFrames_; }
 
@@ -216,4 +221,5 @@ class RenderSystem : public EngineSystem {
   KernelSchedule kernelSchedule_;
   bool supportsAsyncReadback_ = true;
   int64_t renderedFrames_ = 0;
+  std::unique_ptr<RenderProfile> profile_;
 };

@@ -128,9 +128,44 @@ void Terrain::RefreshControl() {
                                                            layer.tileOffset.x, layer.tileOffset.y));
   }
   material_->SetInt("_LayerCount", layers);
+  RefreshBaseMap();
   controlData_ = &d;
   controlVersion_ = d.alphamapsVersion();
   materialSource_ = source;
+}
+
+void Terrain::RefreshBaseMap() {
+  const TerrainData& d = *terrainData;
+  const int res = d.alphamapResolution(), layers = std::min(d.alphamapLayers(), 8);
+  bool plain = layers > 0;
+  for (int l = 0; l < layers && plain; ++l) plain = !d.terrainLayers()[static_cast<size_t>(l)].diffuseTexture;
+  material_->SetKeyword("TERRAIN_BASEMAP", plain);
+  if (!plain) {
+    baseMap_.reset();
+    return;
+  }
+  if (!baseMap_ || baseMap_->width() != res) {
+    baseMap_ = std::make_shared<Texture2D>(res, res, TextureFormat::RGBA32);
+    baseMap_->wrapMode = TextureWrapMode::Clamp;
+    baseMap_->SetName("BaseMap");
+  }
+  // The blend of the layers' colours by their weights, as the layered
+  // shading computes it per pixel.
+  TexelBuffer& t = baseMap_->mutableTexels();
+  for (int y = 0; y < res; ++y)
+    for (int x = 0; x < res; ++x) {
+      const float* w = &d.alphamaps()[(static_cast<size_t>(y) * res + x) * d.alphamapLayers()];
+      Vector4 sum;
+      float total = 0.0f;
+      for (int l = 0; l < layers; ++l) {
+        const Color& c = d.terrainLayers()[static_cast<size_t>(l)].color;
+        sum = sum + Vector4(c.r, c.g, c.b, 0.0f) * w[l];
+        total += w[l];
+      }
+      t.Store(x, y, total > 1e-4f ? sum / total + Vector4(0, 0, 0, 1) : Vector4(0.5f, 0.5f, 0.5f, 1.0f));
+    }
+  baseMap_->Apply();
+  material_->SetTexture("_BaseMap", baseMap_);
 }
 
 void Terrain::RefreshTrees() {

@@ -3,7 +3,10 @@
 // (the grid's corner; rotation and scale are ignored, as terrains do). The
 // material template shades it; without one the built-in terrain shader
 // blends the layers by the splat map ("_Control0" holds layers 0..3,
-// "_Control1" layers 4..7). Trees are drawn instanced per prototype.
+// "_Control1" layers 4..7). When no layer has a picture, the blend is
+// only colours: it is made once into "_BaseMap" (keyword TERRAIN_BASEMAP),
+// so that the shading reads one texture. Trees are drawn instanced per
+// prototype.
 #include <memory>
 #include <vector>
 
@@ -70,12 +73,14 @@ class Terrain : public Component {
   };
   void RefreshMesh();
   void RefreshControl();
+  void RefreshBaseMap();
   void RefreshTrees();
 
   std::shared_ptr<Mesh> mesh_;
   uint64_t meshVersion_ = 0;
   const TerrainData* meshData_ = nullptr;
   std::shared_ptr<Texture2D> control_[2];
+  std::shared_ptr<Texture2D> baseMap_;
   std::shared_ptr<Material> material_;  // template copy with the splat textures bound
   const Material* materialSource_ = nullptr;
   uint64_t controlVersion_ = 0;

@@ -9,5 +9,5 @@
 class IWindFitBuildings {
  public:
   virtual ~IWindFitBuildings() = default;
-  virtual std::vector<Vector3> FitBuildings() const = 0;
+  virtual std::vector<Vector3> FitBuildingPositions() const = 0;
 };

@@ -16,10 +16,11 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/binding/Binder.h"
 #include "foundation/events/ApplicationEvents.h"
+#include "foundation/events/DependencyLocator.h"
 #include "foundation/events/EventAggregator.h"
 #include "foundation/persistence/SaveData.h"
 #include "foundation/util/Extensions.h"
-#include "play/records/GameState.h"
+#include "play/records/GameStateRecord.h"
 #include "toolkit/effects/EffectManager.h"
 #include "water/records/FluidContactHandler.h"
 
@@ -191,19 +192,24 @@ void ToggleOnCustomClicks::DescribeType(Reflect::TypeBuilder<ToggleOnCustomClick
 
 // ShowInGameMode
 
+GameStateRecord* ShowInGameMode::State() const {
+  if (Component* c = gameState.Get()) return dynamic_cast<GameStateRecord*>(c);
+  return DependencyLocator::Locate<GameStateRecord>().Get();
+}
+
 void ShowInGameMode::OnEnable() {
-  subscribed_ = gameState;
-  if (GameState* s = subscribed_.Get()) token_ = s->OnInitialized.Add([this] { OnInitialized(); });
+  subscribed_ = State();
+  if (GameStateRecord* s = subscribed_.Get()) token_ = s->OnInitialized.Add([this] { OnInitialized(); });
 }
 
 void ShowInGameMode::OnDisable() {
-  if (GameState* s = subscribed_.Get()) s->OnInitialized.Remove(token_);
+  if (GameStateRecord* s = subscribed_.Get()) s->OnInitialized.Remove(token_);
   subscribed_ = nullptr;
   token_ = 0;
 }
 
 void ShowInGameMode::OnInitialized() {
-  if (GameState* s = gameState.Get(); s && s->gameMode != gameMode) gameObject()->SetActive(false);
+  if (GameStateRecord* s = subscribed_.Get(); s && s->gameMode != gameMode) gameObject()->SetActive(false);
 }
 
 void ShowInGameMode::DescribeType(Reflect::TypeBuilder<ShowInGameMode>& t) {

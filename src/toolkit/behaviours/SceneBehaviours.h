@@ -19,7 +19,7 @@
 
 class Camera;
 class EffectManager;
-class GameState;
+class GameStateRecord;
 class ParticleSystem;
 class RectTransform;
 
@@ -122,10 +122,11 @@ class ToggleOnCustomClicks : public Component, public IPointerClickHandler {
   Routine Window();
 };
 
-// Hides its object when the level's mode is not `gameMode`.
+// Hides its object when the level's mode is not `gameMode`. `gameState` is
+// the game state's component; when none is authored, the scene's.
 class ShowInGameMode : public Component {
  public:
-  Handle<GameState> gameState;
+  Handle<Component> gameState;
   GameMode gameMode = GameMode::Undefined;
   static void DescribeType(Reflect::TypeBuilder<ShowInGameMode>& t);
 
@@ -135,7 +136,8 @@ class ShowInGameMode : public Component {
 
  private:
   void OnInitialized();
-  Handle<GameState> subscribed_;
+  GameStateRecord* State() const;
+  Handle<GameStateRecord> subscribed_;
   EventToken token_ = 0;
 };
 

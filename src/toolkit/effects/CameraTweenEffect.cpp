@@ -8,8 +8,8 @@
 #include "toolkit/tween/TransformTweens.h"
 
 GameObject* CameraTweenEffect::FindCamera() {
-  if (!orbitCamera.IsAssigned()) orbitCamera = DependencyLocator::Locate<OrbitCamera>();
-  if (const OrbitCamera* rig = orbitCamera.Get())
+  if (!orbitCamera.IsAssigned()) orbitCamera = DependencyLocator::Locate<OrbitCameraRecord>();
+  if (const OrbitCameraRecord* rig = orbitCamera.Get())
     if (Camera* c = rig->camera.Get()) return c->gameObject();
   Camera* main = Camera::main();
   return main ? main->gameObject() : nullptr;

@@ -7,7 +7,7 @@
 // the play has finished. The tweens turn the camera's local rotation,
 // which is at rest at none, and their curves end where they began. With no
 // camera in the scene the effect logs a warning and removes itself.
-#include "control/records/OrbitCamera.h"
+#include "control/records/OrbitCameraRecord.h"
 #include "engine/core/Component.h"
 #include "engine/reflect/TypeBuilder.h"
 
@@ -16,9 +16,9 @@ class TweenTransform;
 
 class CameraTweenEffect : public Component {
  public:
-  Handle<TweenTransform> tween;     // the own one when unset
-  Handle<SubsystemManager> part;    // the own one when unset; without one the tween plays alone
-  Handle<OrbitCamera> orbitCamera;  // the scene's when unset
+  Handle<TweenTransform> tween;           // the own one when unset
+  Handle<SubsystemManager> part;          // the own one when unset; without one the tween plays alone
+  Handle<OrbitCameraRecord> orbitCamera;  // the scene's when unset
 
   static void DescribeType(Reflect::TypeBuilder<CameraTweenEffect>& t);
 

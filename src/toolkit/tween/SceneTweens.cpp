@@ -251,12 +251,12 @@ void TweenTimeScale::DescribeType(Reflect::TypeBuilder<TweenTimeScale>& t) { t.B
 // ---- Later subsystems --------------------------------------------------------
 
 void TweenOrbitSpeed::TweenTo(float tweenTo, bool resetToBeginning, Direction direction) {
-  const OrbitCamera* c = target.Get();
+  const OrbitCameraRecord* c = target.Get();
   Tween(c && c->isAutoRotating ? c->rotationRate : 0.0f, tweenTo, resetToBeginning, direction);
 }
 
 void TweenOrbitSpeed::SetValue(float value) {
-  if (OrbitCamera* c = target.Get()) c->rotationRate = value;
+  if (OrbitCameraRecord* c = target.Get()) c->rotationRate = value;
 }
 
 void TweenOrbitSpeed::DescribeType(Reflect::TypeBuilder<TweenOrbitSpeed>& t) {
@@ -274,7 +274,7 @@ void TweenRotorSpeed::DescribeType(Reflect::TypeBuilder<TweenRotorSpeed>& t) {
 }
 
 void TweenShake::SetValue(float value) {
-  if (Shaker* s = shaker.Get()) s->intensity = value;
+  if (ShakerRecord* s = shaker.Get()) s->intensity = value;
 }
 
 void TweenShake::DescribeType(Reflect::TypeBuilder<TweenShake>& t) {
@@ -300,7 +300,7 @@ void TweenHydrixModifierStrength::DescribeType(Reflect::TypeBuilder<TweenHydrixM
 
 void TweenCameraZoom::Capture() {
   if (captured_) return;
-  if (const OrbitCamera* rig = orbitCamera.Get())
+  if (const OrbitCameraRecord* rig = orbitCamera.Get())
     if (const Camera* c = rig->camera.Get()) {
       fromPosition_ = c->transform().localPosition();
       fromRotation_ = c->transform().localRotation();
@@ -314,7 +314,7 @@ void TweenCameraZoom::Start() {
 }
 
 void TweenCameraZoom::Tween(float t) {
-  const OrbitCamera* rig = orbitCamera.Get();
+  const OrbitCameraRecord* rig = orbitCamera.Get();
   Camera* c = rig ? rig->camera.Get() : nullptr;
   if (!c) return;
   Capture();
@@ -330,8 +330,8 @@ void TweenCameraZoom::DescribeType(Reflect::TypeBuilder<TweenCameraZoom>& t) {
 // The records of later subsystems that these tweens read, findable by name
 // from here since the toolkit is the lowest library to meet them.
 REGISTER_TYPE(City::AutoRotate)
-REGISTER_TYPE(OrbitCamera)
-REGISTER_TYPE(Shaker)
+REGISTER_TYPE(OrbitCameraRecord)
+REGISTER_TYPE(ShakerRecord)
 
 REGISTER_TYPE(TweenUVs)
 REGISTER_TYPE(TweenMaterialProperty)

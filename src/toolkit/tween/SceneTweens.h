@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "control/records/OrbitCamera.h"
-#include "control/records/Shaker.h"
+#include "control/records/OrbitCameraRecord.h"
+#include "control/records/ShakerRecord.h"
 #include "engine/math/Vector2.h"
 #include "toolkit/tween/TweenFloat.h"
 #include "water/records/HydrixModifierRecord.h"
@@ -217,7 +217,7 @@ class TweenTimeScale : public TweenFloat {
 
 class TweenOrbitSpeed : public TweenFloat {
  public:
-  Handle<OrbitCamera> target;
+  Handle<OrbitCameraRecord> target;
   // From the current rate while the camera turns by itself, else from 0.
   void TweenTo(float tweenTo, bool resetToBeginning = true, Direction direction = Direction::Forward);
   static void DescribeType(Reflect::TypeBuilder<TweenOrbitSpeed>& t);
@@ -237,7 +237,7 @@ class TweenRotorSpeed : public TweenFloat {
 
 class TweenShake : public TweenFloat {
  public:
-  Handle<Shaker> shaker;
+  Handle<ShakerRecord> shaker;
   static void DescribeType(Reflect::TypeBuilder<TweenShake>& t);
 
  protected:
@@ -258,7 +258,7 @@ class TweenHydrixModifierStrength : public TweenFloat {
 // pose runs from the one it had at start to none (zero, no rotation).
 class TweenCameraZoom : public TweenBase {
  public:
-  Handle<OrbitCamera> orbitCamera;
+  Handle<OrbitCameraRecord> orbitCamera;
 
   using TweenBase::Tween;
   static void DescribeType(Reflect::TypeBuilder<TweenCameraZoom>& t);

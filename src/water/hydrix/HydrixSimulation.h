@@ -88,6 +88,8 @@ class HydrixSimulation : public Component {
   Vector3 ColumnMax() const { return columnMax_; }
   Vector3 ColumnSeparation() const { return columnSeparation_; }
   Vector2Int ColumnCount() const { return columnCount_; }
+  // World to column coordinates (column i's centre at i), as the programs get it.
+  const Matrix4x4& WorldToColumn() const { return worldToPixel_; }
   Vector3 ColumnStepX() const { return {columnSeparation_.x, 0.0f, 0.0f}; }
   Vector3 ColumnStepZ() const { return {0.0f, 0.0f, columnSeparation_.z}; }
   float VolumePerColumn() const { return columnSeparation_.x * columnSeparation_.z; }

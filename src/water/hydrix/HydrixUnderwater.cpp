@@ -1,6 +1,8 @@
 #include "water/hydrix/HydrixUnderwater.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -9,6 +11,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PropertySheet.h"
+#include "engine/render/RenderTexture.h"
 #include "water/hydrix/HydrixSimulation.h"
 #include "water/hydrix/KestovHelper.h"
 
@@ -106,6 +109,23 @@ Vector3 HydrixUnderwater::Place(const Vector3& p, int tileRadius, const Vector3&
   return Vector3(axis(p.x, m.x, s.x, count.x), m.y, axis(p.z, m.z, s.z, count.y));
 }
 
+bool HydrixUnderwater::AboveTheWater(const HydrixSimulation& s, const Vector3& world) {
+  const RenderTexture* ground = s.CurrentHydrixDataA().get();
+  const RenderTexture* depth = s.CurrentHydrixDataC().get();
+  if (!ground || !depth || ground->isGpuNewer() || depth->isGpuNewer()) return false;
+  const TexelBuffer& a = ground->texels();
+  const TexelBuffer& c = depth->texels();
+  if (a.width() < 1 || a.height() < 1 || c.width() != a.width() || c.height() != a.height()) return false;
+  const Vector3 p = s.WorldToColumn().MultiplyPoint(world);
+  // The bilinear lookup at p blends the (clamped) columns around it.
+  const int x0 = std::clamp(static_cast<int>(std::floor(p.x)), 0, a.width() - 1);
+  const int y0 = std::clamp(static_cast<int>(std::floor(p.y)), 0, a.height() - 1);
+  float top = -std::numeric_limits<float>::infinity();
+  for (int y : {y0, std::min(y0 + 1, a.height() - 1)})
+    for (int x : {x0, std::min(x0 + 1, a.width() - 1)}) top = std::max(top, a.Load(x, y).x + c.Load(x, y).x);
+  return world.y > s.transform().position().y + top;
+}
+
 void HydrixUnderwater::Register() {
   if (registeredSimulation_.Get() == simulation.Get() && (token_ != 0 || !simulation)) return;
   if (HydrixSimulation* old = registeredSimulation_.Get()) old->OnUpdated.Remove(token_);
@@ -125,6 +145,7 @@ void HydrixUnderwater::LateUpdate() {
   const Vector3 p = s->transform().InverseTransformPoint(world);
   const Vector3 corner = Place(p, tileRadius, s->ColumnSeparation(), s->ColumnCount(), s->ColumnMin());
   transform().SetPosition(s->transform().TransformPoint(corner));
+  if (MeshRenderer* r = CachedMeshRenderer()) r->forceRenderingOff = AboveTheWater(*s, world);
   Bind();
   if (dirty) {
     if (!generatedMesh) generatedMesh = std::make_shared<Mesh>();

@@ -2,7 +2,9 @@
 // The view below the water line: a small closed box of 2 x tileRadius
 // columns a side that follows an observer (the main camera by default) over
 // the grid, snapped to the columns and kept inside the grid. Its shader
-// draws the water volume from the simulation's textures.
+// draws the water volume from the simulation's textures, and only while the
+// observer is under the surface: above every column around it the box is
+// not drawn at all.
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -55,6 +57,9 @@ class HydrixUnderwater : public Component {
   // The box's corner in the simulation's local space for an observer at
   // local point p.
   static Vector3 Place(const Vector3& p, int tileRadius, const Vector3& s, Vector2Int count, const Vector3& m);
+  // Whether a world point is above the water surface of every column its
+  // shader's lookup can blend (false while the columns' data are the GPU's).
+  static bool AboveTheWater(const HydrixSimulation& s, const Vector3& world);
 
   static HydrixUnderwater* Create(int layer, Transform* parent);
   static HydrixUnderwater* Create(int layer, Transform* parent, const Vector3& localPosition,

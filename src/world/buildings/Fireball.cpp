@@ -10,6 +10,7 @@
 #include "foundation/rules/Constants.h"
 #include "foundation/rules/WorldExtensions.h"
 #include "toolkit/effects/EffectManager.h"
+#include "toolkit/effects/ParticleSystemManager.h"
 #include "water/records/HydrixSample.h"
 #include "world/terrain/WorldBehaviour.h"
 
@@ -74,8 +75,16 @@ void Fireball::OnCollisionEnter(const Collision& collision) {
 void Fireball::DestroySelf() {
   if (ended_) return;
   ended_ = true;
-  // The flame fades out by itself once it is let go.
-  if (GameObject* flame = particleSystemManager.Get()) flame->transform().SetParent(transform().parent(), true);
+  // The flame is let go where the ball ended and fades out: it stops
+  // emitting and goes with its last particle (a looping flame would burn on
+  // for ever).
+  if (GameObject* flame = particleSystemManager.Get()) {
+    flame->transform().SetParent(transform().parent(), true);
+    if (auto* part = flame->GetComponent<::ParticleSystemManager>())
+      part->Dismiss();
+    else
+      Object::Destroy(flame);
+  }
   Object::Destroy(gameObject());
 }
 

@@ -1,9 +1,7 @@
 #include "world/generation/CityStart.h"
 
 #include "engine/io/Log.h"
-#include "engine/physics/Physics.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "foundation/rules/Constants.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/generation/BuildingTemplateManager.h"
 #include "world/generation/CityGenerator.h"
@@ -29,11 +27,6 @@ void CityStart::Begin() {
     Log::Error("{0}: CityStart needs world, buildingManager and cityGenerator: the city is not started", name());
     return;
   }
-  // Trucks drive along tile edges, nearer to a building than half their
-  // width: standing buildings let them through (only debris stops them),
-  // else every passing truck would shove its neighbours off their plots.
-  Physics::IgnoreLayerCollision(static_cast<int>(Constants::Layers::Vehicles),
-                                static_cast<int>(Constants::Layers::Building));
   generator->StopGrowing();
   if (!city.empty()) {
     if (std::optional<HandMadeCity> data = HandMadeCity::Load(city)) {

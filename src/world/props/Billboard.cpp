@@ -10,6 +10,7 @@
 #include "foundation/events/DependencyLocator.h"
 #include "foundation/rules/Constants.h"
 #include "foundation/rules/Helpers.h"
+#include "play/records/IGameState.h"
 #include "toolkit/effects/EffectManager.h"
 #include "toolkit/effects/ParticleSystemManager.h"
 #include "world/buildings/DestroyedBuildingView.h"
@@ -41,21 +42,20 @@ void Billboard::OnEnable() {
   if (!g) return;
   listening_->source = g;
   auto& tokens = listening_->tokens;
-  tokens.push_back(g->MaxStrikeCount().OnValueChanged.Add([this](const int& v) { OnMaxStrikeCountChanged(v); }));
-  tokens.push_back(g->MassPlantTrees().OnValueChanged.Add([this](const bool& v) { OnMassPlantTreesChanged(v); }));
-  tokens.push_back(g->AvailableDisasters().OnValueChanged.Add(
-      [this](const AvailableDisasters& v) { OnAvailableDisastersChanged(v); }));
+  tokens.push_back(g->MaxStrikeCountChanged.Add([this](int v) { OnMaxStrikeCountChanged(v); }));
+  tokens.push_back(g->MassPlantTreesChanged.Add([this](bool v) { OnMassPlantTreesChanged(v); }));
   tokens.push_back(
-      g->SetpieceDisasterCharge().OnValueChanged.Add([this](const int& v) { OnSetpieceDisasterChargeChanged(v); }));
+      g->AvailableDisastersChanged.Add([this](const AvailableDisasters& v) { OnAvailableDisastersChanged(v); }));
+  tokens.push_back(g->SetpieceDisasterChargeChanged.Add([this](int v) { OnSetpieceDisasterChargeChanged(v); }));
 }
 
 void Billboard::OnDisable() {
   type.OnValueChanged.Remove(*ownTypeToken_);
   if (IGameState* g = listening_->source.Get(); g && listening_->tokens.size() == 4) {
-    g->MaxStrikeCount().OnValueChanged.Remove(listening_->tokens[0]);
-    g->MassPlantTrees().OnValueChanged.Remove(listening_->tokens[1]);
-    g->AvailableDisasters().OnValueChanged.Remove(listening_->tokens[2]);
-    g->SetpieceDisasterCharge().OnValueChanged.Remove(listening_->tokens[3]);
+    g->MaxStrikeCountChanged.Remove(listening_->tokens[0]);
+    g->MassPlantTreesChanged.Remove(listening_->tokens[1]);
+    g->AvailableDisastersChanged.Remove(listening_->tokens[2]);
+    g->SetpieceDisasterChargeChanged.Remove(listening_->tokens[3]);
   }
   *listening_ = {};
 }
@@ -150,20 +150,19 @@ void Billboard::Apply(UpgradeType upgrade) {
   if (IGameState* g = State()) {
     switch (upgrade) {
       case UpgradeType::None:
-        if (g->StrikeCount() < g->MaxStrikeCount().Value()) g->AddStrike(1);
+        if (g->StrikeCount() < g->MaxStrikeCount()) g->AddStrike(1);
         break;
       case UpgradeType::Strike:
-        if (g->MaxStrikeCount().Value() <= kMaxStrikeSlots - 1)
-          g->MaxStrikeCount().SetValue(g->MaxStrikeCount().Value() + 1);
+        if (g->MaxStrikeCount() <= kMaxStrikeSlots - 1) g->SetMaxStrikeCount(g->MaxStrikeCount() + 1);
         break;
-      case UpgradeType::MassPlantTrees: g->MassPlantTrees().SetValue(true); break;
+      case UpgradeType::MassPlantTrees: g->SetMassPlantTrees(true); break;
       case UpgradeType::ControlWind:
-        g->AvailableDisasters().SetValue(static_cast<AvailableDisasters>(
-            static_cast<int>(g->AvailableDisasters().Value()) | static_cast<int>(AvailableDisasters::Wind)));
+        g->SetAvailableDisasters(static_cast<AvailableDisasters>(static_cast<int>(g->AvailableDisasters()) |
+                                                                 static_cast<int>(AvailableDisasters::Wind)));
         break;
       default:
-        if (Helpers::IsSetpiece(upgrade) && g->SetpieceDisasterCharge().Value() < g->SetpieceDisasterCost())
-          g->SetpieceDisasterCharge().SetValue(g->SetpieceDisasterCharge().Value() + setpieceDisasterFillAmount);
+        if (Helpers::IsSetpiece(upgrade) && g->SetpieceDisasterCharge() < g->SetpieceDisasterCost())
+          g->SetSetpieceDisasterCharge(g->SetpieceDisasterCharge() + setpieceDisasterFillAmount);
         break;
     }
   }

@@ -27,10 +27,11 @@ template <class T>
 class TypeBuilder;
 }  // namespace Reflect
 
+class IGameState;
+
 namespace City {
 
 class BillboardView;
-class IGameState;
 class PropManager;
 
 class Billboard : public Component, public IDamageable, public IDestroyable {

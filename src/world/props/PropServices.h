@@ -1,11 +1,11 @@
 #pragma once
-// What the props ask of subsystems that are built on the world: the level's
-// game state, the disasters and their tornadoes, the defenses with the
+// What the props ask of subsystems that are built on the world: the
+// disasters and their tornadoes, the defenses with the
 // level's megastructure, the fire response and the score. Each is a scene
 // service that its owner implements; the props find it in their authored
-// field or else in the scene, and do without it when there is none.
+// field or else in the scene, and do without it when there is none. (The
+// game state's own interface, IGameState, lies in the play records.)
 #include "engine/math/Vector3.h"
-#include "foundation/binding/Observables.h"
 #include "foundation/rules/Enumerations.h"
 #include "world/buildings/Damage.h"
 #include "world/records/MapTile.h"
@@ -13,24 +13,6 @@
 class GameObject;
 
 namespace City {
-
-// The level's hub: strikes, power-ups and the end of the game.
-class IGameState {
- public:
-  virtual ~IGameState() = default;
-  virtual Int& MaxStrikeCount() = 0;
-  virtual Bool& MassPlantTrees() = 0;
-  virtual ObservableAvailableDisasters& AvailableDisasters() = 0;
-  virtual Int& SetpieceDisasterCharge() = 0;
-  // The charge that arms the level's setpiece disaster.
-  virtual int SetpieceDisasterCost() const = 0;
-  // Whole strikes held.
-  virtual int StrikeCount() const = 0;
-  virtual void AddStrike(int n) = 0;
-  // How many more of the power-up the player could still use.
-  virtual int GetPowerupOpportunityCount(UpgradeType type) const = 0;
-  virtual bool IsGameEnded() const = 0;
-};
 
 // The star score; a Score power-up raises the minimum needed to pass.
 class IGameScore {

@@ -1,6 +1,7 @@
 #include "world/props/PropSpawner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -12,9 +13,12 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "foundation/events/DependencyLocator.h"
 #include "foundation/rules/Helpers.h"
+#include "play/records/IGameState.h"
 #include "world/props/Billboard.h"
 #include "world/props/PropManager.h"
 #include "world/props/PropServices.h"
+#include "world/props/Shark.h"
+#include "world/terrain/WorldBehaviour.h"
 
 namespace City {
 
@@ -22,6 +26,8 @@ namespace {
 bool Has(PropSpawner::SpawnType flags, PropSpawner::SpawnType flag) {
   return (static_cast<int>(flags) & static_cast<int>(flag)) != 0;
 }
+
+bool SpawnerOnWater(PropType type) { return type == PropType::Shark || type == PropType::Boat; }
 }  // namespace
 
 IGameState* PropSpawner::State() const {
@@ -41,6 +47,50 @@ void PropSpawner::Awake() {
     sphere->SetRadius(radius);
     sphere->SetTrigger(true);
   }
+}
+
+WorldBehaviour* PropSpawner::World() const {
+  if (const PropManager* m = propManager.Get())
+    if (WorldBehaviour* w = m->world.Get()) return w;
+  return DependencyLocator::Locate<WorldBehaviour>().Get();
+}
+
+bool PropSpawner::SettleOnWater() {
+  const WorldBehaviour* w = World();
+  const int n = w ? w->tileMapSize() : 0;
+  if (!w || n <= 0 || w->worldData.heightMap.size() != static_cast<size_t>((n + 1) * (n + 1))) return false;
+  const Vector3 at = transform().position();
+  const int reach = static_cast<int>(std::ceil(std::max(radius, 0.0f) / static_cast<float>(w->worldData.tileWidth)));
+  auto water = [&](int x, int y) { return x >= 0 && y >= 0 && x < n && y < n && !w->IsTileAboveWaterLine(x, y); };
+  auto open = [&](int x, int y) {
+    for (int dy = -reach; dy <= reach; ++dy)
+      for (int dx = -reach; dx <= reach; ++dx)
+        if (dx * dx + dy * dy <= reach * reach && !water(x + dx, y + dy)) return false;
+    return true;
+  };
+  // The nearest open water, else the nearest water; the first of equals.
+  float bestOpen = Mathf::Infinity, bestAny = Mathf::Infinity;
+  Vector3 openAt, anyAt;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      if (!water(x, y)) continue;
+      const Vector3 p = w->GetWorldPositionFromTile(x, y);
+      const float d = (Vector2(p.x, p.z) - Vector2(at.x, at.z)).sqrMagnitude();
+      if (d < bestAny) bestAny = d, anyAt = p;
+      if (d < bestOpen && open(x, y)) bestOpen = d, openAt = p;
+    }
+  Vector3 p = at;
+  if (bestOpen < Mathf::Infinity) {
+    p = Vector3(openAt.x, at.y, openAt.z);
+  } else if (bestAny < Mathf::Infinity) {
+    p = Vector3(anyAt.x, at.y, anyAt.z);
+  } else {
+    Log::Warning("PropSpawner on {0}: the map holds no water; its {1} props stand where it is", name(),
+                 Reflect::EnumName(propType));
+  }
+  p.y = w->WaterLine();
+  transform().SetPosition(p);
+  return true;
 }
 
 void PropSpawner::Start() { StartRoutine(SpawnSequence()); }
@@ -69,6 +119,8 @@ int PropSpawner::SpawnedItemCount() {
 }
 
 Routine PropSpawner::SpawnSequence() {
+  // The water is known once the world has its ground.
+  if (SpawnerOnWater(propType)) co_await WaitUntil([this] { return SettleOnWater(); });
   if (Has(spawnType, SpawnType::Start) && count > 0)
     for (int i = 0; i < count; ++i) Spawn();
   if (!Has(spawnType, SpawnType::Update)) co_return;
@@ -86,7 +138,7 @@ Routine PropSpawner::SpawnSequence() {
     g = State();
     if (!enabled() || (g && g->IsGameEnded())) co_return;
     if (propType == PropType::Billboard && Helpers::IsSetpiece(upgradeType) && g &&
-        g->SetpieceDisasterCharge().Value() >= g->SetpieceDisasterCost())
+        g->SetpieceDisasterCharge() >= g->SetpieceDisasterCost())
       co_return;
     Spawn();
   }
@@ -133,7 +185,15 @@ void PropSpawner::AddRandom(bool randomizePosition, bool randomizeRotation) {
   }
   Quaternion turn = Quaternion::identity();
   if (randomizeRotation) turn = Quaternion::AngleAxis(static_cast<float>(Random::Range(0, 360)), Vector3::up());
-  GameObject* g = m->AddObject(propType, transform().position() + offset, transform().rotation() * turn);
+  const Vector3 at = transform().position() + offset;
+  const Quaternion rotation = transform().rotation() * turn;
+  // A shark swims at the water line wherever it is made.
+  GameObject* g = nullptr;
+  if (propType == PropType::Shark) {
+    if (Shark* shark = m->AddShark(at, rotation)) g = shark->gameObject();
+  } else {
+    g = m->AddObject(propType, at, rotation);
+  }
   if (!g) return;
   g->SetActive(true);
   if (Collider* c = g->GetComponentInChildren<Collider>()) spawnedItemColliders.push_back(c);

@@ -25,11 +25,12 @@ template <class T>
 class TypeBuilder;
 }  // namespace Reflect
 
+class IGameState;
+
 namespace City {
 
 class IAirplane;
 class IFireResponse;
-class IGameState;
 class PropManager;
 
 class PropSpawner : public Component {
@@ -56,6 +57,12 @@ class PropSpawner : public Component {
   int SpawnedItemCount();
   void Spawn();
   void AddRandom(bool randomizePosition, bool randomizeRotation);
+  // Sharks and boats belong on the water, and a level's map may have land
+  // where the spawner was placed: a spawner of theirs moves onto the water
+  // surface over the nearest water of the map (where its whole radius is
+  // water, when there is such a place) before it spawns. False when the
+  // world has no ground yet.
+  bool SettleOnWater();
 
   static void DescribeType(Reflect::TypeBuilder<PropSpawner>& t);
 
@@ -67,6 +74,7 @@ class PropSpawner : public Component {
  private:
   IGameState* State() const;
   IFireResponse* FireResponse() const;
+  WorldBehaviour* World() const;
   Routine SpawnSequence();
   Routine FollowSequence(Handle<IAirplane> airplane, Vector3 target);
 };

@@ -7,7 +7,6 @@
 #include "disasters/defenses/LightningPinnacle.h"
 #include "disasters/defenses/LightningRod.h"
 #include "disasters/defenses/ObstacleManager.h"
-#include "disasters/defenses/ObstacleStart.h"
 #include "disasters/kinds/BallLightning.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -50,13 +49,12 @@ TEST_F(DefenseScene, TheDefenseTemplatesReadAndCheckCleanly) {
 
 TEST_F(DefenseScene, TheCityStartPlacesAFactoryAndThreeRods) {
   SceneManager::LoadScene("City");
-  Frames(2);
-  auto* start = FindFirstObjectOfType<ObstacleStart>();
   auto* registry = FindFirstObjectOfType<ObstacleManager>();
-  ASSERT_NE(start, nullptr);
   ASSERT_NE(registry, nullptr);
-  Frames(30);
-  EXPECT_TRUE(start->Finished());
+  bool finished = false;
+  registry->OnFinishedDistributingObstacles.Add([&finished] { finished = true; });
+  Frames(32);
+  EXPECT_TRUE(finished);
   EXPECT_EQ(registry->GetObstacleCount(::DisasterType::Tree), 1);
   EXPECT_EQ(registry->GetObstacleCount(::DisasterType::Lightning) -
                 static_cast<int>(FindObjectsOfType<LightningPinnacle>().size()),
@@ -67,13 +65,12 @@ TEST_F(DefenseScene, TheCityStartPlacesAFactoryAndThreeRods) {
 
 TEST_F(DefenseScene, TheCityPlacesOneOfEachDefenseOnAValidSpot) {
   SceneManager::LoadScene("City");
-  Frames(2);
-  auto* start = FindFirstObjectOfType<ObstacleStart>();
   auto* registry = FindFirstObjectOfType<ObstacleManager>();
-  ASSERT_NE(start, nullptr);
   ASSERT_NE(registry, nullptr);
-  Frames(30);
-  ASSERT_TRUE(start->Finished());
+  bool finished = false;
+  registry->OnFinishedDistributingObstacles.Add([&finished] { finished = true; });
+  Frames(32);
+  ASSERT_TRUE(finished);
   const City::WorldBehaviour* world = registry->world.Get();
   const City::BuildingManager* buildings = registry->buildingManager.Get();
   ASSERT_TRUE(world && buildings);

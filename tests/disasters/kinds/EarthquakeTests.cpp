@@ -72,7 +72,7 @@ TEST_F(QuakeTest, MergesOnceAtStartIntoTheStrongerOrOlder) {
       EXPECT_NEAR(crack.z, 0.0f, 1e-5f);
       EXPECT_TRUE(strikes->spent.empty());
       int shakes = 0;  // the partner's shake is gone; the merged one's comes when it starts
-      for (ShakeStandIn* s : FindObjectsOfType<ShakeStandIn>(false))
+      for (RecordingShake* s : FindObjectsOfType<RecordingShake>(false))
         shakes += s->gameObject()->isDestroyRequested() ? 0 : 1;
       EXPECT_EQ(shakes, 0);
     }
@@ -135,7 +135,7 @@ TEST_F(QuakeTest, ShakesLooseBodiesThenEndsWithItsSparkleAndShake) {
   const Vector3 v = body->velocity();
   EXPECT_GT(v.x, 1.0f);  // 10 per second squared along the diagonal
   EXPECT_NEAR(v.x, v.z, 1e-3f);
-  const auto shakes = FindObjectsOfType<ShakeStandIn>(false);
+  const auto shakes = FindObjectsOfType<RecordingShake>(false);
   ASSERT_EQ(shakes.size(), 1u);
   EXPECT_EQ(shakes[0]->category, 3);
   EXPECT_FLOAT_EQ(shakes[0]->minDuration, 2.0f + 1.33f);

@@ -4,6 +4,7 @@
 // the real one, and a defense registry: templates built here with short,
 // fixed tuning so that tests can count seconds.
 #include "../DisasterFixture.h"
+#include "../RecordingShake.h"
 #include "disasters/defenses/ObstacleManager.h"
 #include "disasters/kinds/DisperseElectricity.h"
 #include "disasters/kinds/Earthquake.h"
@@ -12,7 +13,6 @@
 #include "disasters/kinds/Flood.h"
 #include "disasters/kinds/Lightning.h"
 #include "disasters/kinds/Rain.h"
-#include "disasters/kinds/ShakeStandIn.h"
 #include "engine/physics/SphereCollider.h"
 #include "toolkit/effects/ParticleSystemManager.h"
 #include "water/hydrix/HydrixModifier.h"
@@ -60,7 +60,7 @@ class KindsTest : public DisasterTest {
     q->fluidSubsystem = part;
     GameObject& shake = Templates::CreateEmpty("TestShake");
     shake.SetActive(false);
-    shake.AddComponent<ShakeStandIn>();
+    shake.AddComponent<RecordingShake>();
     q->cameraShakeTemplate = &shake;
     q->effectManager = recorder->service;
     q->obstacleManager = obstacles;

@@ -8,7 +8,6 @@
 
 #include "MegastructureFixture.h"
 #include "disasters/defenses/ObstacleManager.h"
-#include "disasters/defenses/ObstacleStart.h"
 #include "disasters/megastructures/DamMegastructure.h"
 #include "disasters/megastructures/LaunchPadMegastructure.h"
 #include "disasters/megastructures/PlantMegastructure.h"
@@ -110,11 +109,13 @@ TEST_F(MegastructureData, TheRocketToySceneFollowsItsStagesWithItsCameras) {
 
 TEST_F(MegastructureData, TheCityRegistryPlacesEachMegastructureOnAGeneratedCity) {
   SceneManager::LoadScene("City");
-  Frames(32);
-  Run(0.2f);
   auto* registry = FindFirstObjectOfType<ObstacleManager>();
   ASSERT_NE(registry, nullptr);
-  ASSERT_TRUE(FindFirstObjectOfType<ObstacleStart>()->Finished());
+  bool finished = false;
+  registry->OnFinishedDistributingObstacles.Add([&finished] { finished = true; });
+  Frames(32);
+  Run(0.2f);
+  ASSERT_TRUE(finished);
   struct Case {
     MegastructureType type;
     std::function<bool(const GameObject&)> isKind;

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/PlatformSetup.h"
+#include "engine/platform/QualitySettings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraEffects.h"
 #include "engine/render/Material.h"
@@ -80,6 +81,40 @@ TEST_F(CameraEffectTest, EachEnabledEffectIsOnePassOfItsCamera) {
     }
     EXPECT_EQ(got, c.passes);
   }
+}
+
+// Below "Medium" the fog and the CRT's scan lines are left out; the fade
+// stays; an effect's own level holds over the game's; a pass that would
+// show nothing is not drawn at any level.
+TEST_F(CameraEffectTest, LowQualityLeavesOutTheCostlyPartsButKeepsTheFade) {
+  Camera* camera = MakeCamera();
+  auto* fog = camera->gameObject()->AddComponent<HeightFog>();
+  auto* crt = camera->gameObject()->AddComponent<CrtEffect>();
+  auto& backend = dynamic_cast<NullRenderBackend&>(RenderSystem::Of().backend());
+  struct Case {
+    int game, own;
+    float fade;
+    std::vector<std::string> passes;
+  };
+  for (const Case& c :
+       {Case{3, -1, 0.0f, {"Hidden/HeightFog", "Hidden/CRT"}}, Case{1, -1, 0.0f, {}}, Case{1, -1, 0.5f, {"Hidden/CRT"}},
+        Case{1, 2, 0.0f, {"Hidden/HeightFog", "Hidden/CRT"}}, Case{5, 0, 0.0f, {}}}) {
+    QualitySettings::SetQualityLevel(c.game);
+    fog->quality = crt->quality = c.own;
+    crt->fade = c.fade;
+    Frame();
+    std::vector<std::string> got;
+    for (const auto& p : backend.lastFrame().passes) got.push_back(p.shader);
+    EXPECT_EQ(got, c.passes) << "game " << c.game << ", own " << c.own << ", fade " << c.fade;
+  }
+  crt->quality = 0;
+  crt->fade = 0.0f;
+  EXPECT_EQ(crt->Darkness(0.0f, 0.0f, 0.0f), 0.0f) << "no scan lines, no corners";
+  crt->scanlines = 0.0f;
+  crt->quality = 5;
+  fog->density = 0.0f;
+  Frame();
+  EXPECT_TRUE(backend.lastFrame().passes.empty()) << "nothing to show";
 }
 
 class CameraEffectGlTest : public CameraEffectTest {

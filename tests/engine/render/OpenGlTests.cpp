@@ -16,6 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/Projector.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenCapture.h"
@@ -170,6 +171,65 @@ TEST_F(OpenGlTest, TerrainsBlendTheirLayers) {
   EXPECT_LT(left.g, 0.05f);
   EXPECT_GT(right.g, 0.3f);
   EXPECT_LT(right.r, 0.05f);
+}
+
+// A projector looks the same whether a lit program draws it with its
+// surface (the left quad: white by emission alone) or it draws a pass of
+// its own over a surface that cannot (the right quad, unlit white).
+TEST_F(OpenGlTest, AProjectorLooksTheSameDrawnWithTheSurfaceOrInItsOwnPass) {
+  MakeCamera(Color(0, 0, 1, 1));
+  auto lit = std::make_shared<Material>("Standard");
+  lit->SetColor(Color::black());
+  lit->SetColor("_EmissionColor", Color::white());
+  GameObject* left = Primitives::Create(PrimitiveType::Quad, "Left");
+  left->transform().SetPosition({-1.5f, 0, 0});
+  left->transform().SetLocalScale({2.5f, 2.5f, 1});
+  left->GetComponent<MeshRenderer>()->SetSharedMaterial(lit);
+  GameObject* right = Primitives::Create(PrimitiveType::Quad, "Right");
+  right->transform().SetPosition({1.5f, 0, 0});
+  right->transform().SetLocalScale({2.5f, 2.5f, 1});
+  right->GetComponent<MeshRenderer>()->SetSharedMaterial(Unlit(Color::white()));
+  auto picture = std::make_shared<Texture2D>(4, 4);
+  picture->SetPixels(std::vector<Color>(16, Color(1, 0, 0, 0.5f)));
+  picture->Apply();
+  GameObject* g = GameObject::Create("Projector");
+  g->transform().SetPosition({0, 0, -5});
+  auto* projector = g->AddComponent<Projector>();
+  projector->orthographic = true;
+  projector->orthographicSize = 4.0f;
+  struct Case {
+    const char* shader;
+    Color seen;
+  };
+  for (const Case& c :
+       {Case{"Projector/Light", Color(1, 0.5f, 0.5f, 1)}, Case{"Projector/Multiply", Color(0.5f, 0.5f, 0.5f, 1)}}) {
+    projector->material = std::make_shared<Material>(c.shader);
+    projector->material->SetTexture("_ShadowTex", picture);
+    projector->material->SetColor(Color::white());
+    Frame();
+    auto frame = ScreenCapture::CaptureScreenshotAsTexture();
+    ExpectColor(frame->GetPixel(30, 32), c.seen, c.shader);
+    ExpectColor(frame->GetPixel(66, 32), c.seen, c.shader);
+  }
+}
+
+// A point light lights each pixel by its own distance: a quad's middle,
+// near the light, is brighter than its corners, though the four corners
+// (its only vertices) are equally far.
+TEST_F(OpenGlTest, PointLightsLightEachPixel) {
+  MakeCamera(Color(0, 0, 0, 1));
+  GameObject* quad = Primitives::Create(PrimitiveType::Quad, "Wall");
+  quad->transform().SetLocalScale({6, 6, 1});
+  GameObject* bulb = GameObject::Create("Bulb");
+  bulb->transform().SetPosition({0, 0, -0.5f});
+  auto* light = bulb->AddComponent<Light>();
+  light->type = LightType::Point;
+  light->range = 4.0f;
+  Frame();
+  auto frame = ScreenCapture::CaptureScreenshotAsTexture();
+  const Color middle = frame->GetPixel(48, 32), aside = frame->GetPixel(48 + 14, 32 + 14);
+  EXPECT_GT(middle.r, 0.3f);
+  EXPECT_LT(aside.r, middle.r - 0.2f);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "engine/ui/EventData.h"
 #include "foundation/events/ApplicationEvents.h"
 #include "foundation/events/EventAggregator.h"
-#include "play/records/GameState.h"
+#include "play/records/GameStateRecord.h"
 #include "support/EngineFixture.h"
 #include "toolkit/behaviours/AudioBehaviours.h"
 #include "toolkit/behaviours/ChangeLayerOnDelay.h"
@@ -24,6 +24,12 @@
 #include "water/records/FluidContactHandler.h"
 
 namespace {
+
+// A game state as the toolkit sees one: its mode and its start's end.
+class BehaviourGameState : public Component, public GameStateRecord {
+ public:
+  static void DescribeType(Reflect::TypeBuilder<BehaviourGameState>& t) { t.Base<Component>(); }
+};
 
 class BehaviourTest : public EngineTest {
  protected:
@@ -218,7 +224,7 @@ TEST_F(BehaviourTest, GameOverReactionsFollowTheirMapAndGameModesHideOthers) {
   gameOver.Publish(GameEndType::WinComplete);
   EXPECT_EQ(runs, 1);
 
-  auto* state = GameObject::Create("Game State")->AddComponent<GameState>();
+  auto* state = GameObject::Create("Game State")->AddComponent<BehaviourGameState>();
   state->gameMode = GameMode::ArcadeMode;
   auto make = [&](GameMode mode) {
     auto* show = GameObject::Create("Badge")->AddComponent<ShowInGameMode>();

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "control/records/OrbitCamera.h"
+#include "control/records/OrbitCameraRecord.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -135,7 +135,7 @@ TEST_F(EffectDataTest, CameraEffectsMoveTheRigsCameraAndEnd) {
   GameObject* rig = GameObject::Create("Rig");
   GameObject* view = GameObject::CreateChild("View", *rig);
   auto* camera = view->AddComponent<Camera>();
-  rig->AddComponent<OrbitCamera>()->camera = camera;
+  rig->AddComponent<OrbitCameraRecord>()->camera = camera;
   for (EffectType type : {EffectType::CameraNod, EffectType::CameraShake}) {
     auto* tween = effects->RequestEffect<TweenTransform>(type);
     ASSERT_NE(tween, nullptr) << Reflect::EnumName(type);

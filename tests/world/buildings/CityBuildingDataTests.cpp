@@ -18,7 +18,6 @@
 #include "world/buildings/CustomBuildingBehaviour.h"
 #include "world/buildings/ExplosionManager.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
-#include "world/generation/CityStart.h"
 #include "world/terrain/WorldBehaviour.h"
 
 using CityBuildings = EngineTest;
@@ -26,7 +25,7 @@ using CityBuildings = EngineTest;
 TEST_F(CityBuildings, TheSceneServesBuildingsOfSixTypes) {
   SceneManager::LoadScene("City");
   // The buildings here are placed by hand: the scene's city stays unmade.
-  if (auto* start = FindFirstObjectOfType<City::CityStart>()) start->SetEnabled(false);
+  if (GameObject* level = GameObject::Find("Game State")) level->SetActive(false);
   Frames(2);
   auto* manager = FindFirstObjectOfType<City::BuildingManager>();
   ASSERT_NE(manager, nullptr);

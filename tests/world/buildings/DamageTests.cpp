@@ -8,6 +8,7 @@
 #include "engine/scene/SceneManager.h"
 #include "foundation/persistence/Counter.h"
 #include "foundation/rules/Constants.h"
+#include "toolkit/behaviours/ChangeLayerOnDelay.h"
 #include "world/buildings/DestroyedBuildingView.h"
 
 using City::SimpleBuildingBehaviour;
@@ -390,4 +391,32 @@ TEST_F(Damage, TheDebrisOfAnExplosionFallsSilently) {
   }
   EXPECT_GE(views, 2) << "the pieces";
   EXPECT_EQ(Count(EffectType::SmokePuff), 0u);
+}
+
+// The pieces of a shattered building lie on the Destroyed layer, then by
+// their delay, moving or not, go to DestroyedNoCollide, fall through the
+// ground and leave the world below it with their bodies, views and decals.
+TEST_F(Damage, SettledDebrisFallsThroughTheGroundAndLeavesTheWorld) {
+  SimpleBuildingBehaviour* b = BuildWith(Flags::Breakable, 1);
+  const float ground = world->GetWorldPositionAtSurface(b->transform().position()).y;
+  b->Destroy(b->transform().position() + Vector3(0.1f, 0.2f, 0));
+  Run(1.0f);
+  std::vector<Handle<GameObject>> pieces;
+  for (ChangeLayerOnDelay* c : FindObjectsOfType<ChangeLayerOnDelay>()) pieces.emplace_back(c->gameObject());
+  ASSERT_GE(pieces.size(), 4u);
+  pieces.front()->GetComponent<Rigidbody>()->Sleep();  // wedged: it never moves by itself
+  for (const Handle<GameObject>& p : pieces) {
+    EXPECT_EQ(p->layer(), static_cast<int>(Constants::Layers::Destroyed));
+    EXPECT_GT(p->transform().position().y, ground - 0.5f) << "fresh debris rests on the ground";
+  }
+  Run(6.6f);
+  for (const Handle<GameObject>& p : pieces) {
+    if (!p.IsAlive()) continue;
+    EXPECT_EQ(p->layer(), static_cast<int>(Constants::Layers::DestroyedNoCollide)) << "by 1.5 x 5 s";
+  }
+  Run(6.0f);
+  for (const Handle<GameObject>& p : pieces) EXPECT_FALSE(p.IsAlive()) << "below the world";
+  EXPECT_TRUE(FindObjectsOfType<Rigidbody>(true).empty());
+  EXPECT_TRUE(FindObjectsOfType<City::DestroyedBuildingView>(true).empty());
+  EXPECT_EQ(Count(EffectType::Decal), 0u);
 }

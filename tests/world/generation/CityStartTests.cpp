@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "../LevelStart.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/SceneManager.h"
+#include "foundation/rules/Constants.h"
 #include "support/EngineFixture.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/generation/CityGenerator.h"
@@ -12,8 +15,12 @@ using CityStartScene = EngineTest;
 
 TEST_F(CityStartScene, TheCitySceneGeneratesACityThatGrowsWithRoadsAndTrucks) {
   Random::InitState(21);
+  // Trucks drive past standing buildings (a rule of the game's collision
+  // table; set here so that this test does not depend on who loads it).
+  Physics::IgnoreLayerCollision(static_cast<int>(Constants::Layers::Vehicles),
+                                static_cast<int>(Constants::Layers::Building));
   SceneManager::LoadScene("City");
-  Frames(3);
+  ASSERT_TRUE(RunUntilLevelStarted(*engine));
   auto* generator = FindFirstObjectOfType<City::CityGenerator>();
   auto* roads = FindFirstObjectOfType<City::RoadManager>();
   auto* manager = FindFirstObjectOfType<City::BuildingManager>();
@@ -27,6 +34,7 @@ TEST_F(CityStartScene, TheCitySceneGeneratesACityThatGrowsWithRoadsAndTrucks) {
   EXPECT_GT(built, 0);
   EXPECT_GT(generator->ScheduledBuildingCount(), 0) << "the plots beyond the radius wait";
   const int scheduled = generator->ScheduledBuildingCount();
+
   bool sawTruck = false;
   for (int i = 0; i < 40 * 30; ++i) {
     Frame(1.0f / 30.0f);

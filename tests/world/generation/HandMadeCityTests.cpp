@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 #include "world/buildings/BuildingManager.h"
@@ -11,6 +12,8 @@
 #include "world/generation/CityGenerator.h"
 #include "world/generation/CityStart.h"
 #include "world/generation/HandMadeCity.h"
+#include "world/roads/RoadManager.h"
+#include "world/terrain/WorldBehaviour.h"
 
 using City::HandMadeCity;
 using HandMadeCities = EngineTest;
@@ -30,10 +33,18 @@ void Replace(std::string& s, const std::string& from, const std::string& to) {
   s.replace(at, from.size(), to);
 }
 
+// The City scene with its level start off and a city start, switched off,
+// over its services: the test applies the city itself.
 City::CityStart* LoadScene() {
   SceneManager::LoadScene("City");
-  auto* start = FindFirstObjectOfType<City::CityStart>();
-  if (start) start->SetEnabled(false);
+  if (GameObject* level = GameObject::Find("Game State")) level->SetActive(false);
+  auto* start = GameObject::Create("City Start")->AddComponent<City::CityStart>();
+  start->SetEnabled(false);
+  start->world = FindFirstObjectOfType<City::WorldBehaviour>();
+  start->buildingManager = FindFirstObjectOfType<City::BuildingManager>();
+  start->roadManager = FindFirstObjectOfType<City::RoadManager>();
+  start->cityGenerator = FindFirstObjectOfType<City::CityGenerator>();
+  start->landmarks = FindFirstObjectOfType<City::BuildingTemplateManager>();
   return start;
 }
 

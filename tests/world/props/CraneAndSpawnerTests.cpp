@@ -161,7 +161,7 @@ TEST_F(Spawners, ABoatSpawnerWithTheUpdateFlagKeepsItsStartSpawns) {
   for (const auto& c : s->spawnedItemColliders) {
     const Vector3 p = c.Get()->transform().position();
     EXPECT_LE(Helpers::BeelineDistance(p, Vector3(16, 0, 16)), 3.0f + 1e-3f);
-    EXPECT_NEAR(p.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(p.y, world->WaterLine(), 1e-4f) << "boats float";
   }
   EXPECT_THROW(s->SpawnedItemCount(), std::logic_error);
 }
@@ -169,7 +169,7 @@ TEST_F(Spawners, ABoatSpawnerWithTheUpdateFlagKeepsItsStartSpawns) {
 TEST_F(Spawners, SharksThatLeaveTheVolumeAreReplaced) {
   PropSpawner* s = Spawner(PropType::Shark, 2);
   s->gameObject()->SetActive(true);
-  Frame();
+  Frames(2);  // the spawner settles on the water first
   ASSERT_EQ(s->SpawnedItemCount(), 2);
   ASSERT_NE(s->GetComponent<SphereCollider>(), nullptr);
   EXPECT_TRUE(s->GetComponent<SphereCollider>()->isTrigger());

@@ -8,6 +8,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "foundation/rules/Helpers.h"
 #include "foundation/util/Helpers.h"
+#include "play/records/IGameState.h"
 #include "toolkit/tween/TransformTweens.h"
 #include "toolkit/tween/TweenCoordinator.h"
 #include "world/props/Billboard.h"
@@ -17,18 +18,28 @@
 #include "world/props/PropServices.h"
 #include "world/props/Shark.h"
 
-struct FakeGameState : Component, City::IGameState {
+struct FakeGameState : Component, IGameState {
   Int maxStrikes{3};
   Bool massPlant{false};
-  ObservableAvailableDisasters available{AvailableDisasters::Default};
+  ObservableAvailableDisasters available{::AvailableDisasters::Default};
   Int charge{0};
   int cost = 100;
   int strikes = 1;
   bool ended = false;
-  Int& MaxStrikeCount() override { return maxStrikes; }
-  Bool& MassPlantTrees() override { return massPlant; }
-  ObservableAvailableDisasters& AvailableDisasters() override { return available; }
-  Int& SetpieceDisasterCharge() override { return charge; }
+  FakeGameState() {
+    maxStrikes.OnValueChanged.Add([this](const int& v) { MaxStrikeCountChanged.Invoke(v); });
+    massPlant.OnValueChanged.Add([this](const bool& v) { MassPlantTreesChanged.Invoke(v); });
+    available.OnValueChanged.Add([this](const ::AvailableDisasters& v) { AvailableDisastersChanged.Invoke(v); });
+    charge.OnValueChanged.Add([this](const int& v) { SetpieceDisasterChargeChanged.Invoke(v); });
+  }
+  int MaxStrikeCount() const override { return maxStrikes.Value(); }
+  void SetMaxStrikeCount(int v) override { maxStrikes.SetValue(v); }
+  bool MassPlantTrees() const override { return massPlant.Value(); }
+  void SetMassPlantTrees(bool v) override { massPlant.SetValue(v); }
+  ::AvailableDisasters AvailableDisasters() const override { return available.Value(); }
+  void SetAvailableDisasters(::AvailableDisasters v) override { available.SetValue(v); }
+  int SetpieceDisasterCharge() const override { return charge.Value(); }
+  void SetSetpieceDisasterCharge(int v) override { charge.SetValue(v); }
   int SetpieceDisasterCost() const override { return cost; }
   int StrikeCount() const override { return strikes; }
   void AddStrike(int n) override { strikes += n; }

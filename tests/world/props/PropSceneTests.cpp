@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../LevelStart.h"
 #include "../terrain/WorldFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -103,7 +104,7 @@ TEST_F(PropScene, BadSpawnersAndTemplatesNameTheFileAndTheField) {
 TEST_F(PropScene, TheMaintenancePassRaisesACraneOverADamagedBuildingAndItFoldsAwayWhenRepaired) {
   Random::InitState(12345);
   SceneManager::LoadScene("City");
-  Frames(2);
+  ASSERT_TRUE(RunUntilLevelStarted(*engine));
   auto* manager = FindFirstObjectOfType<City::BuildingManager>();
   auto* props = FindFirstObjectOfType<City::PropManager>();
   ASSERT_TRUE(manager && props);
@@ -156,4 +157,36 @@ TEST_F(PropScene, DebrisFallingOutOfTheCityIsRemoved) {
   EXPECT_TRUE(other.IsAlive()) << "only debris is removed";
   Frames(90, 1.0f / 30.0f);
   EXPECT_FALSE(falling.IsAlive());
+}
+
+// Whatever map a seed makes, the sharks and boats of the City scene's
+// spawners float inside it on the water, with the ground below them.
+TEST_F(PropScene, SharksAndBoatsFloatOnTheWaterInsideTheMap) {
+  for (int seed : {1, 7, 11, 23}) {
+    Random::InitState(seed);
+    SceneManager::LoadScene("City");
+    Frames(900);
+    const auto* props = FindFirstObjectOfType<City::PropManager>();
+    const auto* w = FindFirstObjectOfType<City::WorldBehaviour>();
+    ASSERT_TRUE(props && w && props->instanceParent.Get());
+    const Vector3 origin = w->TerrainPosition();
+    const float side = static_cast<float>(w->tileMapSize() * w->worldData.tileWidth);
+    int sharks = 0, boats = 0;
+    const Transform& parent = props->instanceParent.Get()->transform();
+    for (int i = 0; i < parent.childCount(); ++i) {
+      const Transform* t = &parent.GetChild(i);
+      const std::string& name = t->gameObject()->name();
+      const bool shark = name == "Props/Shark", boat = name == "Props/Boat";
+      if (!shark && !boat) continue;
+      (shark ? sharks : boats)++;
+      const Vector3 p = t->position();
+      const std::string where = "seed " + std::to_string(seed) + ": " + name + " at " + std::to_string(p.x) + ", " +
+                                std::to_string(p.y) + ", " + std::to_string(p.z);
+      EXPECT_TRUE(p.x >= origin.x && p.x <= origin.x + side && p.z >= origin.z && p.z <= origin.z + side) << where;
+      EXPECT_NEAR(p.y, w->WaterLine(), 0.5f) << where;
+      EXPECT_LT(w->GetHeight(p), w->WaterLine()) << where << ": the ground lies under the water";
+    }
+    EXPECT_EQ(sharks, 2) << "seed " << seed;
+    EXPECT_EQ(boats, 2) << "seed " << seed;
+  }
 }

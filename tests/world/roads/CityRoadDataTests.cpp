@@ -14,7 +14,6 @@
 #include "support/EngineFixture.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
-#include "world/generation/CityStart.h"
 #include "world/props/PropManager.h"
 #include "world/roads/RoadManager.h"
 #include "world/roads/Truck.h"
@@ -25,7 +24,7 @@ using CityRoads = EngineTest;
 TEST_F(CityRoads, TheSceneBuildsRoadsAndSendsTrucks) {
   SceneManager::LoadScene("City");
   // The roads here are drawn by hand: the scene's city stays unmade.
-  if (auto* start = FindFirstObjectOfType<City::CityStart>()) start->SetEnabled(false);
+  if (GameObject* level = GameObject::Find("Game State")) level->SetActive(false);
   Frames(2);
   auto* roads = FindFirstObjectOfType<City::RoadManager>();
   ASSERT_NE(roads, nullptr);
@@ -89,7 +88,7 @@ TEST_F(CityRoads, RoadsAreSeenOnTheGroundWhereTheirGridLinesAre) {
   if (!Platform::Install(*engine, config, error)) GTEST_SKIP() << "No OpenGL context can be made here: " << error;
   SceneManager::LoadScene("City");
   // The roads here are drawn by hand: the scene's city stays unmade.
-  if (auto* start = FindFirstObjectOfType<City::CityStart>()) start->SetEnabled(false);
+  if (GameObject* level = GameObject::Find("Game State")) level->SetActive(false);
   Frames(2);
   auto* roads = FindFirstObjectOfType<City::RoadManager>();
   ASSERT_NE(roads, nullptr);

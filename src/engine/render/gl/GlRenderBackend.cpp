@@ -18,10 +18,12 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GlPrograms.h"
+#include "engine/render/gl/GlTimer.h"
 
 namespace {
 
 constexpr int kFloatsPerVertex = 22;
+constexpr GLenum kProjectorUnit = 15;  // the last unit OpenGL 3.3 promises a fragment program
 // Longer than any frame takes to draw; a driver that never signals cannot hang the game.
 constexpr GLuint64 kFrameWaitNanoseconds = 10'000'000'000;  // position 3, normal 3, tangent 4, colour 4, uv0 4, uv1 4
 
@@ -89,8 +91,7 @@ GLenum PixelFormat(int channels) {
 
 class GlRenderBackend : public RenderBackend, public TexelSource {
  public:
-  explicit GlRenderBackend(std::shared_ptr<Window> window) : window_(std::move(window)) {
-    window_->MakeCurrent();
+  explicit GlRenderBackend(std::shared_ptr<Window> window) : window_(std::move(window)), timer_(TimerClock(*window_)) {
     info_.name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     info_.vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
     info_.version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -103,6 +104,14 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+  }
+
+  static GlTimer::Clock TimerClock(Window& window) {
+    window.MakeCurrent();
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos
+               ? GlTimer::Clock::Finish
+               : GlTimer::Clock::Queries;
   }
 
   ~GlRenderBackend() override {
@@ -331,13 +340,45 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
 
   // ------------------------------------------------------------- programs
 
-  GlProgram* ProgramFor(const Shader& shader, const std::vector<std::string>& keywords, int pass, bool instanced) {
-    std::string key = shader.name() + "|" + std::to_string(pass) + (instanced ? "|i" : "|");
+  static std::string_view SourceOf(const Shader& shader) {
+    return shader.hasProgram() ? std::string_view(shader.program()) : GlPrograms::Builtin(shader.name());
+  }
+
+  // Whether the shader's program calls `function` of the prelude (by
+  // shader name, remembered): only programs that light their pixels by the
+  // point and spot lights get a second build for views with such lights,
+  // and only those that lay a projector over themselves take one in.
+  bool Calls(const Shader& shader, std::string_view function) {
+    std::string key = shader.name() + "|" + std::string(function);
+    auto it = calls_.find(key);
+    if (it == calls_.end())
+      it = calls_.emplace(std::move(key), SourceOf(shader).find(function) != std::string_view::npos).first;
+    return it->second;
+  }
+
+  enum class ProjectorOn { None, Light, Multiply };
+
+  // How a projector's pass blends, when it is one the lit programs can
+  // draw themselves.
+  static ProjectorOn ProjectorKind(const Material& m) {
+    if (m.shader()->hasProgram()) return ProjectorOn::None;
+    if (m.shader()->name() == "Projector/Light") return ProjectorOn::Light;
+    if (m.shader()->name() == "Projector/Multiply") return ProjectorOn::Multiply;
+    return ProjectorOn::None;
+  }
+
+  GlProgram* ProgramFor(const Shader& shader, const std::vector<std::string>& keywords, int pass, bool instanced,
+                        ProjectorOn projector = ProjectorOn::None) {
+    const bool local = localLights_ && Calls(shader, "LocalLighting(");
+    std::string key = shader.name() + "|" + std::to_string(pass) + (instanced ? "|i" : "|") + (local ? "|L" : "") +
+                      (projector == ProjectorOn::Light      ? "|PL"
+                       : projector == ProjectorOn::Multiply ? "|PM"
+                                                            : "");
     for (const auto& k : keywords) key += "|" + k;
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.failed ? nullptr : &it->second;
     GlProgram& p = programs_[key];
-    std::string source = shader.hasProgram() ? shader.program() : std::string(GlPrograms::Builtin(shader.name()));
+    std::string source(SourceOf(shader));
     if (source.empty()) {
       Log::Warning("Shader {0} has no OpenGL program; what uses it is not drawn", shader.name());
       p.failed = true;
@@ -347,6 +388,9 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     std::string defines = "#version 330 core\n";
     for (const auto& k : keywords) defines += "#define " + k + " 1\n";
     if (instanced) defines += "#define INSTANCING_ON 1\n";
+    if (local) defines += "#define LOCAL_LIGHTS 1\n";
+    if (projector != ProjectorOn::None) defines += "#define PROJECTOR_ON 1\n";
+    if (projector == ProjectorOn::Multiply) defines += "#define PROJECTOR_ON_MULTIPLY 1\n";
     defines += "#define PASS_INDEX " + std::to_string(pass) + "\n";
     GLuint vs =
         Compile(GL_VERTEX_SHADER, defines + "#define VERTEX 1\n" + GlPrograms::Prelude() + source, shader.name());
@@ -648,12 +692,54 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     glBindVertexArray(0);
   }
 
+  // The first projector over an opaque item, when the item's program can
+  // draw it itself: its index, else -1 (the projectors then draw their
+  // own passes over it, in their order).
+  int ProjectorDrawnWith(const DrawItem& item, const CameraRender& r, const std::vector<Frustum>& reaches) {
+    if (!item.material || (item.instances && !item.instances->empty())) return -1;
+    for (size_t k = 0; k < r.projectors.size(); ++k) {
+      const ProjectorData& pr = r.projectors[k];
+      if (pr.ignoreLayers.Contains(item.layer) || !reaches[k].Intersects(item.bounds)) continue;
+      if (ProjectorKind(*pr.material) == ProjectorOn::None || !Calls(*item.material->shader(), "ApplyProjector("))
+        return -1;
+      return static_cast<int>(k);
+    }
+    return -1;
+  }
+
+  // The projector's texture and colour for a program that draws it.
+  void SetProjectorUniforms(const GlProgram& p, const ProjectorData& pr) {
+    static const int shadowTex = Shader::PropertyToID("_ShadowTex");
+    static const int color = Shader::PropertyToID("_Color");
+    auto find = [&](int id) -> const ShaderValue* {
+      if (auto* v = pr.material->properties().Find(id)) return v;
+      return pr.material->shader()->FindDefault(id);
+    };
+    if (GLint l = p.Engine("u_Projector"); l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, pr.viewProjection.m);
+    Vector4 c;
+    if (const ShaderValue* v = find(color))
+      if (auto* x = std::get_if<Vector4>(v)) c = *x;
+    if (GLint l = p.Engine("u_ProjectorColor"); l >= 0) glUniform4f(l, c.x, c.y, c.z, c.w);
+    if (GLint l = p.Engine("u_ProjectorTex"); l >= 0) {
+      std::shared_ptr<Texture> held;
+      if (const ShaderValue* v = find(shadowTex))
+        if (auto* t = std::get_if<std::shared_ptr<Texture>>(v)) held = *t;
+      if (!held) held = Texture2D::whiteTexture();
+      glActiveTexture(GL_TEXTURE0 + kProjectorUnit);
+      std::shared_ptr<const Texture> owner = held;
+      TextureFor(*held, &owner);
+      glUniform1i(l, kProjectorUnit);
+      glActiveTexture(GL_TEXTURE0);
+    }
+  }
+
   void Draw(const DrawItem& item, const Frame& f, const Material* replacement = nullptr,
-            const Matrix4x4* projector = nullptr) {
+            const Matrix4x4* projector = nullptr, const ProjectorData* drawnWith = nullptr) {
     if (!item.mesh || !item.material) return;
     const Material& material = replacement ? *replacement : *item.material;
     const bool instanced = item.instances && !item.instances->empty();
-    GlProgram* p = ProgramFor(*material.shader(), material.shaderKeywords(), 0, instanced);
+    GlProgram* p = ProgramFor(*material.shader(), material.shaderKeywords(), 0, instanced,
+                              drawnWith ? ProjectorKind(*drawnWith->material) : ProjectorOn::None);
     if (!p) return;
     GlMesh& m = MeshFor(item.mesh);
     const ShaderPass* pass = material.shader()->pass(0);
@@ -669,6 +755,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       if (GLint l = p->Engine("u_Projector"); l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, projector->m);
     SetMaterialUniforms(*p, material, replacement ? nullptr : item.block, replacement ? nullptr : item.slotBlock,
                         nullptr);
+    if (drawnWith) SetProjectorUniforms(*p, *drawnWith);
     if (instanced) {
       BindInstances(m, *item.instances, item.instanceColors);
       DrawParts(m, item.subMesh, static_cast<GLsizei>(item.instances->size()));
@@ -694,19 +781,36 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       clear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
     if (clear) {
+      timer_.Mark(r.cameraName, "clear", "");
       glDepthMask(GL_TRUE);
       glClear(clear);
     }
     glDisable(GL_SCISSOR_TEST);
     fog_ = Vector3(r.fogStart, r.fogEnd, r.fog ? 1.0f : 0.0f);
+    // Only the first four lights reach the programs.
+    localLights_ = false;
+    for (size_t i = 0; i < r.lights.size() && i < 4; ++i)
+      localLights_ = localLights_ || r.lights[i].type != LightType::Directional;
     fogColor_ = r.fogColor;
     Frame f{r.view.view, r.view.projection, r.view.position, w, h, &r.lights, r.ambient, r.time};
-    for (const DrawItem& item : r.opaque) Draw(item, f);
-    for (const ProjectorData& pr : r.projectors) {
-      const Frustum reach = Frustum::FromMatrix(pr.viewProjection);
-      for (const DrawItem& item : r.opaque) {
+    std::vector<Frustum> reaches;
+    for (const ProjectorData& pr : r.projectors) reaches.push_back(Frustum::FromMatrix(pr.viewProjection));
+    std::vector<int> drawnWith(r.opaque.size(), -1);
+    for (size_t i = 0; i < r.opaque.size(); ++i) {
+      const DrawItem& item = r.opaque[i];
+      timer_.Mark(r.cameraName, "opaque", item.label);
+      drawnWith[i] = ProjectorDrawnWith(item, r, reaches);
+      Draw(item, f, nullptr, nullptr, drawnWith[i] >= 0 ? &r.projectors[static_cast<size_t>(drawnWith[i])] : nullptr);
+    }
+    for (size_t k = 0; k < r.projectors.size(); ++k) {
+      const ProjectorData& pr = r.projectors[k];
+      const Frustum& reach = reaches[k];
+      for (size_t i = 0; i < r.opaque.size(); ++i) {
+        const DrawItem& item = r.opaque[i];
+        if (drawnWith[i] == static_cast<int>(k)) continue;
         if (pr.ignoreLayers.Contains(item.layer) || (item.instances && !item.instances->empty())) continue;
         if (!reach.Intersects(item.bounds)) continue;
+        timer_.Mark(r.cameraName, "projector", pr.label + " on " + item.label);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -1.0f);
         Draw(item, f, pr.material.get(), &pr.viewProjection);
@@ -716,11 +820,19 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     // Fog lies on the opaque surfaces, under what is see-through in front of them.
     for (const ScreenEffectData& e : r.effects)
       if (e.overGeometry) DrawEffect(e, r, f);
-    for (const DrawItem& item : r.transparent) Draw(item, f);
+    for (const DrawItem& item : r.transparent) {
+      timer_.Mark(r.cameraName, "transparent", item.label);
+      Draw(item, f);
+    }
     for (const ScreenEffectData& e : r.effects)
       if (!e.overGeometry) DrawEffect(e, r, f);
     for (const WorldOverlay& o : r.overlays)
-      if (o.list) DrawList(*o.list, r.view.projection * r.view.view, o.localToWorld, true, w, h);
+      if (o.list) {
+        timer_.Mark(r.cameraName, "overlay", "world");
+        DrawList(*o.list, r.view.projection * r.view.view, o.localToWorld, true, w, h);
+      }
+    timer_.Stop();
+    localLights_ = false;
     glViewport(0, 0, w, h);
     if (!targets.empty()) Drawn(targets);
   }
@@ -729,6 +841,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
   // once more through the effect's shader (depth-equal, blended), or one
   // quad over the camera's view.
   void DrawEffect(const ScreenEffectData& e, const CameraRender& r, const Frame& f) {
+    timer_.Mark(r.cameraName, e.overGeometry ? "fog" : "effect", e.material->shader()->name());
     if (e.overGeometry) {
       for (const DrawItem& item : r.opaque) Draw(item, f, e.material.get());  // instanced trees too
       return;
@@ -757,6 +870,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
   void Clear(TargetList targets, bool depth, bool color, const Color& c, float depthValue) override {
     auto [w, h] = Bind(targets);
     glViewport(0, 0, w, h);
+    timer_.Mark("-", "clear", "");
     GLbitfield bits = 0;
     if (color) {
       glClearColor(c.r, c.g, c.b, c.a);
@@ -768,6 +882,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
     if (bits) glClear(bits);
+    timer_.Stop();
     glClearDepth(1.0);
     if (!targets.empty()) Drawn(targets);
   }
@@ -785,7 +900,9 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
     Frame f{d.view, d.projection, d.view.inverse().GetPosition(), w, h, nullptr, Color::black(), 0.0f};
     SetEngineUniforms(*p, f, d.model);
     SetMaterialUniforms(*p, *d.material, nullptr, nullptr, nullptr);
+    timer_.Mark("-", "immediate", d.label);
     DrawParts(m, d.subMesh, 0);
+    timer_.Stop();
     if (!targets.empty()) Drawn(targets);
   }
 
@@ -810,7 +927,9 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
             0.0f};
     SetEngineUniforms(*p, f, Matrix4x4::identity());
     SetMaterialUniforms(*p, material, nullptr, nullptr, source);
+    timer_.Mark("-", "full-screen", material.shader()->name());
     DrawParts(m, -1, 0);
+    timer_.Stop();
     if (!targets.empty()) Drawn(targets);
   }
 
@@ -890,7 +1009,9 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
                    bool depthTest) override {
     auto [w, h] = Bind(targets);
     glViewport(0, 0, w, h);
+    timer_.Mark("-", "overlay", "screen");
     DrawList(list, projection, model, depthTest, w, h);
+    timer_.Stop();
     if (!targets.empty()) Drawn(targets);
   }
 
@@ -911,6 +1032,13 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
       glReadBuffer(GL_COLOR_ATTACHMENT0);
     glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_FLOAT, out.data().data());
   }
+
+  bool SetProfiling(bool on) override {
+    timer_.SetOn(on);
+    return true;
+  }
+
+  std::vector<RenderTiming> TakeTimings() override { return timer_.Collect(); }
 
   void Present() override {
     window_->SwapBuffers();
@@ -964,6 +1092,7 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
 
  private:
   std::shared_ptr<Window> window_;
+  GlTimer timer_;
   GraphicsDeviceInfo info_;
   std::unordered_map<uint64_t, GlTexture> textures_;
   std::unordered_map<uint64_t, GlMesh> meshes_;
@@ -971,7 +1100,9 @@ class GlRenderBackend : public RenderBackend, public TexelSource {
   std::unordered_map<std::string, GlProgram> programs_;
   GLuint instanceBuffer_ = 0;
   GLuint emptyVao_ = 0;
-  GLsync inFlight_ = nullptr;  // the fence of the previous off-screen frame
+  GLsync inFlight_ = nullptr;                    // the fence of the previous off-screen frame
+  bool localLights_ = false;                     // the camera being drawn sees a point or spot light
+  std::unordered_map<std::string, bool> calls_;  // shader name and function: Calls
   Vector3 fog_;
   Color fogColor_;
 };

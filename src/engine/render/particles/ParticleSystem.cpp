@@ -40,6 +40,7 @@ void ParticleSystem::OnDisable() {
   emitting_ = false;
   stopActionArmed_ = false;
   particles_.clear();
+  ++particlesVersion_;
   collisions_.clear();
 }
 
@@ -81,7 +82,10 @@ void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior
   state_ = State::Stopped;
   emitting_ = false;
   time_ = 0.0f;
-  if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) particles_.clear();
+  if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) {
+    particles_.clear();
+    ++particlesVersion_;
+  }
   if (withChildren)
     for (ParticleSystem* c : Children()) c->Stop(false, behavior);
 }
@@ -94,6 +98,7 @@ void ParticleSystem::Pause(bool withChildren) {
 
 void ParticleSystem::Clear(bool withChildren) {
   particles_.clear();
+  ++particlesVersion_;
   collisions_.clear();
   if (withChildren)
     for (ParticleSystem* c : Children()) c->Clear(false);
@@ -136,6 +141,7 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 
 void ParticleSystem::SetParticles(std::vector<Particle> particles) {
   particles_ = std::move(particles);
+  ++particlesVersion_;
   if (static_cast<int>(particles_.size()) > main.maxParticles)
     particles_.resize(static_cast<size_t>(main.maxParticles));
 }
@@ -260,6 +266,7 @@ void ParticleSystem::EmitOne(const Vector3& originOffset) {
   p.startColor = main.startColor.Evaluate(systemT, r);
   if (p.startLifetime <= 0.0f) return;
   particles_.push_back(std::move(p));
+  ++particlesVersion_;
 }
 
 void ParticleSystem::Collide(Particle& p, const Vector3& fromSim) {
@@ -311,6 +318,7 @@ void ParticleSystem::Collide(Particle& p, const Vector3& fromSim) {
 
 void ParticleSystem::Advance(float dt) {
   if (dt <= 0.0f) return;
+  ++particlesVersion_;
   if (state_ == State::Playing && emitting_) {
     float emitDt = dt;
     if (delayLeft_ > 0.0f) {

@@ -204,6 +204,9 @@ class ParticleSystem : public Component {
   void SetTime(float t) { time_ = t; }
 
   const std::vector<Particle>& particles() const { return particles_; }
+  // Grows whenever the particles change (a step, an emission, a clear), so
+  // that what is derived from them can be kept until then.
+  uint64_t particlesVersion() const { return particlesVersion_; }
   void SetParticles(std::vector<Particle> particles);
   // Collisions with `other` during the last step; returns their number.
   int GetCollisionEvents(GameObject* other, std::vector<ParticleCollisionEvent>& events) const;
@@ -246,6 +249,7 @@ class ParticleSystem : public Component {
   std::optional<Vector3> lastPosition_;
   std::vector<int> burstCycles_;
   std::vector<Particle> particles_;
+  uint64_t particlesVersion_ = 0;
   std::vector<ParticleCollisionEvent> collisions_;
   Rng rng_;
   // Running triangle areas of the shape's mesh and the triangles' corners,

@@ -8,9 +8,30 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Ribbon.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/particles/ParticleSystem.h"
 
 namespace {
+
+// A white disc whose alpha falls off smoothly to its rim: puffs of smoke,
+// flames and glows all read as round soft blobs rather than squares.
+std::shared_ptr<Texture> ParticleSoftDisc() {
+  static const std::shared_ptr<Texture> disc = [] {
+    constexpr int kSize = 32;
+    auto t = std::make_shared<Texture2D>(kSize, kSize, TextureFormat::RGBA32);
+    t->SetName("Default-ParticleDisc");
+    t->wrapMode = TextureWrapMode::Clamp;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const float dx = (x + 0.5f) / kSize * 2.0f - 1.0f, dy = (y + 0.5f) / kSize * 2.0f - 1.0f;
+        const float falloff = Mathf::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
+        t->SetPixel(x, y, Color(1, 1, 1, falloff * falloff * (3.0f - 2.0f * falloff)));
+      }
+    t->Apply();
+    return t;
+  }();
+  return disc;
+}
 
 struct Drawn {
   Vector3 centre;  // world
@@ -41,10 +62,26 @@ Matrix4x4 SimulationToWorld(const ParticleSystem& s) {
 
 }  // namespace
 
+std::shared_ptr<Material> ParticleSystemRenderer::DrawMaterial() {
+  if (auto authored = sharedMaterial()) return authored;
+  if (!look_ || lookBlend_ != blendMode || lookTexture_ != texture.get()) {
+    look_ = std::make_shared<Material>(blendMode == ParticleSystemBlendMode::Additive ? "Particles/Additive"
+                                                                                      : "Particles/Standard Unlit");
+    look_->SetName(gameObject() ? gameObject()->name() + " particles" : "Particles");
+    look_->SetMainTexture(texture ? texture : ParticleSoftDisc());
+    lookBlend_ = blendMode;
+    lookTexture_ = texture.get();
+  }
+  return look_;
+}
+
 Bounds ParticleSystemRenderer::bounds() const {
   auto* system = GetComponent<ParticleSystem>();
   if (!system || system->particleCount() == 0) return Renderer::bounds();
   Matrix4x4 toWorld = SimulationToWorld(*system);
+  if (boundsSystem_ == system->GetInstanceID() && boundsVersion_ == system->particlesVersion() &&
+      boundsPlace_ == toWorld)
+    return boundsKept_;
   Bounds b(toWorld.MultiplyPoint3x4(system->particles()[0].position), Vector3::zero());
   float largest = 0.0f;
   for (const Particle& p : system->particles()) {
@@ -52,23 +89,30 @@ Bounds ParticleSystemRenderer::bounds() const {
     largest = std::max(largest, Size(*system, p));
   }
   b.Expand(largest);
+  boundsKept_ = b;
+  boundsVersion_ = system->particlesVersion();
+  boundsPlace_ = toWorld;
+  boundsSystem_ = system->GetInstanceID();
   return b;
 }
 
 void ParticleSystemRenderer::Collect(RenderCollector& c) {
   auto* system = GetComponent<ParticleSystem>();
   if (!system || system->particleCount() == 0 || renderMode == ParticleSystemRenderMode::None) return;
+  // Where nothing is drawn (headless) the renderer's own look has nothing
+  // to hand over: only authored materials are recorded, as they always were.
+  if (!c.needsGeometry() && !sharedMaterial()) return;
   const CameraView& view = c.view();
   const Matrix4x4 toWorld = SimulationToWorld(*system);
   const bool local = system->main.simulationSpace == ParticleSystemSimulationSpace::Local;
 
   const Bounds box = bounds();
-  auto material = sharedMaterial();
-  if (material) {
+  auto material = DrawMaterial();
+  {
     DrawItem item;
     item.material = material;
     item.layer = gameObject()->layer();
-    item.queue = material->renderQueue();
+    item.queue = material->renderQueue() + sortingOrder;
     item.label = gameObject()->name();
     item.object = gameObject();
     item.distance = (transform().position() - view.position).magnitude();
@@ -82,7 +126,8 @@ void ParticleSystemRenderer::Collect(RenderCollector& c) {
         drawn.push_back(
             {centre, v, Size(*system, p), p.rotation, Tint(*system, p), (centre - view.position).sqrMagnitude()});
       }
-      std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.distance > b.distance; });
+      if (sortMode == ParticleSystemSortMode::Distance)
+        std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.distance > b.distance; });
       if (renderMode == ParticleSystemRenderMode::Mesh && mesh) {
         auto& matrices = c.NewMatrices();
         auto& colors = c.NewColors();
@@ -131,11 +176,11 @@ void ParticleSystemRenderer::Collect(RenderCollector& c) {
     c.Add(std::move(item));
   }
 
-  if (system->trails.enabled && trailMaterial) {
+  if (system->trails.enabled) {
     DrawItem item;
-    item.material = trailMaterial;
+    item.material = trailMaterial ? trailMaterial : material;
     item.layer = gameObject()->layer();
-    item.queue = trailMaterial->renderQueue();
+    item.queue = item.material->renderQueue() + sortingOrder;
     item.label = gameObject()->name() + " trails";
     item.object = gameObject();
     item.bounds = box;

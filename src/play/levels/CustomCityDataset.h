@@ -1,0 +1,39 @@
+#pragma once
+// The hand-made cities of the story ("datasets/CustomCities.json"): for a
+// level and a city the folder of data/cities/ that holds its records.
+// Every look-up gives a private copy, so the start sequence may change what
+// it is given.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/reflect/AuthoredDictionary.h"
+#include "world/generation/SupplementaryData.h"
+#include "world/records/BuildingInstance.h"
+#include "world/records/CityGenerationData.h"
+#include "world/records/WorldData.h"
+
+namespace HYDRIX {
+class HydrixSnapshotData;
+}
+
+struct CustomCityDefinition {
+  City::WorldData worldData;
+  std::shared_ptr<const HYDRIX::HydrixSnapshotData> hydrixSnapshot;  // may be absent
+  std::vector<City::BuildingInstance> buildingInstances;
+  CityGenerationData cityGenerationData;
+  City::SupplementaryData supplementaryData;
+  std::string folder;  // where it was read from, for messages
+};
+
+struct CustomCityDataset {
+  AuthoredDictionary<int, AuthoredDictionary<int, std::string>> customCities;
+
+  // False when the level or the city has none, or when its folder cannot
+  // be read (logged with the file).
+  bool TryGet(int level, int city, CustomCityDefinition& definition) const;
+
+  static CustomCityDataset Load(const std::string& file);
+
+  static void DescribeType(Reflect::TypeBuilder<CustomCityDataset>& t);
+};

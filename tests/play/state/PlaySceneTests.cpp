@@ -1,0 +1,115 @@
+// The City scene started through its level hub, and the game started on a
+// chosen level and city.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "../../world/LevelStart.h"
+#include "../PlayFixture.h"
+#include "disasters/wind/WindState.h"
+#include "engine/scene/SceneManager.h"
+#include "play/objectives/GrowthObjectiveManager.h"
+#include "play/state/GameState.h"
+#include "water/hydrix/HydrixSimulation.h"
+#include "world/buildings/BuildingManager.h"
+#include "world/generation/HandMadeCity.h"
+
+namespace {
+
+using PlayScene = PlayTest;
+
+GameState* StartCity(Engine& engine, int level, int city) {
+  SaveState::SetLevel(level);
+  SaveState::SetCity(city);
+  SceneManager::LoadScene("City");
+  return RunUntilLevelStarted(engine) ? FindFirstObjectOfType<GameState>() : nullptr;
+}
+
+// The game's output for a headless run of `frames` frames with `args`.
+std::string RunGame(const std::string& args, int frames) {
+  const std::string command = std::string(GAME_EXECUTABLE) + " --scene City --headless --frames " +
+                              std::to_string(frames) + " " + args + " 2>&1";
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(PlayScene, TheCitySceneStartsTheTemporaryCityWithFiftyBuildingsUnsaved) {
+  SceneManager::LoadScene("City");
+  auto* sim = FindFirstObjectOfType<HYDRIX::HydrixSimulation>();
+  ASSERT_NE(sim, nullptr);
+  EXPECT_FALSE(sim->simulating) << "still until the city stands";
+  ASSERT_TRUE(RunUntilLevelStarted(*engine));
+  auto* state = FindFirstObjectOfType<GameState>();
+  ASSERT_NE(state, nullptr);
+  auto* buildings = FindFirstObjectOfType<City::BuildingManager>();
+  EXPECT_GE(buildings->BuildingCount(), 50);
+  EXPECT_TRUE(state->endConditionsSet.Value());
+  EXPECT_TRUE(state->cityGenerationComplete);
+  EXPECT_TRUE(FindFirstObjectOfType<WindState>()->initialized.Value()) << "bound to the end conditions";
+  auto* growth = dynamic_cast<GrowthObjectiveManager*>(state->objectiveManager.Get());
+  ASSERT_NE(growth, nullptr);
+  EXPECT_TRUE(growth->endConditionsCalculated);
+  EXPECT_GT(state->tileStatistics.Value().landTiles, 0);
+  EXPECT_GT(state->tileStatistics.Value().buildingCompletedTiles, 0);
+  EXPECT_TRUE(sim->simulating) << "the water moves once the city stands";
+  EXPECT_FALSE(City::BuildingManager::HasSaveData(0, 0)) << "the temporary city is never saved";
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "Failed to load city 0 details"));
+  EXPECT_TRUE(state->CityName().empty());
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(PlayScene, ALevelWithoutItsObjectivesManagerPlaysOn) {
+  GameState* state = StartCity(*engine, -1, 0);  // arcade: the scene has no arcade objective yet
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->gameMode, GameMode::ArcadeMode);
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "no objective manager serves the objective Arcade"));
+  EXPECT_TRUE(state->endConditionsSet.Value());
+  EXPECT_EQ(state->StrikeMode(), StrikeMode::Automatic);
+  const int energy = state->strikeEnergy.Value();
+  Frames(60 * 3);
+  EXPECT_GT(state->strikeEnergy.Value(), energy) << "the automatic recharge runs";
+}
+
+TEST_F(PlayScene, TheStoryHarbourIsHandMadeAndKeepsItsLevelsDefenseLevel) {
+  const std::optional<City::HandMadeCity> harbour = City::HandMadeCity::Load("Harbour");
+  ASSERT_TRUE(harbour.has_value());
+  ASSERT_NE(harbour->supplementary.defenseLevel, 0);
+  GameState* state = StartCity(*engine, 1, 1);
+  ASSERT_NE(state, nullptr);
+  auto* buildings = FindFirstObjectOfType<City::BuildingManager>();
+  EXPECT_EQ(buildings->BuildingCount(), static_cast<int>(harbour->buildings.size()));
+  EXPECT_EQ(buildings->defenseLevel.Value(), 0) << "level 1's, not the hand-made city's";
+  EXPECT_EQ(state->CityName(), "Cedar\u00a0Falls");
+  EXPECT_FALSE(City::BuildingManager::HasSaveData(1, 1)) << "a hand-made city is not saved";
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(PlayScene, AChosenStoryCityIsGeneratedSavedReloadedOnceAndLoadedLater) {
+  const std::filesystem::path data = SaveDir() / "game";
+  const std::string args = "--level 1 --city 3 --data-dir " + data.string();
+  const std::string first = RunGame(args, 120);
+  EXPECT_TRUE(std::filesystem::exists(data / "data")) << first;
+  EXPECT_EQ(Occurrences(first, "City 1-3 loaded from save data"), 1) << "after the one reload\n" << first;
+  EXPECT_EQ(Occurrences(first, "Started scene City"), 1) << first;
+  const std::string second = RunGame(args, 120);
+  EXPECT_EQ(Occurrences(second, "City 1-3 loaded from save data"), 1) << second;
+  EXPECT_LT(Occurrences(second, "City generated with"), Occurrences(first, "City generated with"))
+      << "loaded, not generated\n"
+      << second;
+  EXPECT_EQ(Occurrences(second, "[error]"), 0) << second;
+}
