@@ -64,3 +64,4 @@ void GameTimer::DescribeType(Reflect::TypeBuilder<GameTimer>& t) {
   t.Field("duration", &GameTimer::duration);
   t.Field("elapsedTime", &GameTimer::elapsedTime);
 }
+REGISTER_TYPE(GameTimer)
