@@ -99,6 +99,7 @@ class GameState : public Component,
 
   // --- Level state ---
   bool IsGameEnded() const override { return gameEnd != GameEndType::None; }
+  bool IsCityReady() const override { return cityGenerationComplete; }
   bool IsGameWon() const { return gameEnd > GameEndType::LoseComplete; }
   bool IsGameEndComplete() const override {
     return gameEnd == GameEndType::LoseComplete || gameEnd == GameEndType::WinComplete;
