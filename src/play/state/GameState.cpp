@@ -4,6 +4,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 #include "control/records/StrikeRules.h"
 #include "disasters/defenses/ObstacleManager.h"
