@@ -46,7 +46,8 @@ TEST_F(GameTimerTest, WaitsOutItsDelayThenCountsDownAndStops) {
 }
 
 TEST_F(GameTimerTest, TheEndOfTheGameStopsItAndAPauseHoldsIt) {
-  timer->StartTimer(30, false);
+  timer->StartTimer(30, true);
+  Seconds(4.1f);  // the start delay
   Seconds(5.0f);
   Time::SetTimeScale(0.0f);
   Seconds(5.0f);
@@ -56,12 +57,13 @@ TEST_F(GameTimerTest, TheEndOfTheGameStopsItAndAPauseHoldsIt) {
   EXPECT_EQ(timer->State(), ILevelTimer::Disabled);
   Seconds(1.0f);
   EXPECT_NEAR(timer->RemainingTime(), 25.0f, 0.11f);
-  // A second start goes on from the time already counted.
+  // A second start keeps the spent delay and goes on from the time counted.
   timer->StartTimer(30, true);
-  Seconds(1.0f);
+  Frame(0.1f);
   EXPECT_EQ(timer->State(), 2);
-  EXPECT_LT(timer->RemainingTime(), 25.0f);
-  EXPECT_GT(timer->RemainingTime(), 24.0f);
+  Seconds(1.0f);
+  EXPECT_LT(timer->RemainingTime(), 24.2f);
+  EXPECT_GT(timer->RemainingTime(), 23.7f);
 }
 
 }  // namespace
