@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "../world/LevelStart.h"
 #include "ControlFixture.h"
 #include "control/camera/OrbitCamera.h"
 #include "control/camera/ShakeManager.h"
@@ -23,7 +24,7 @@ class ControlCityScene : public ControlTest {
     ControlTest::SetUp();
     Random::InitState(49);
     SceneManager::LoadScene("City");
-    Frames(2);
+    ASSERT_TRUE(RunUntilLevelStarted(*engine)) << "the City's level never started";
     rig = FindFirstObjectOfType<OrbitCamera>();
     shake = FindFirstObjectOfType<ShakeManager>();
     ASSERT_NE(rig, nullptr);

@@ -8,9 +8,11 @@
 #include "engine/core/Time.h"
 #include "engine/io/Log.h"
 #include "foundation/events/ApplicationEvents.h"
+#include "foundation/events/DependencyLocator.h"
 #include "foundation/events/EventAggregator.h"
 #include "foundation/persistence/SaveState.h"
 #include "foundation/util/Helpers.h"
+#include "play/records/IGameState.h"
 #include "toolkit/tween/SceneTweens.h"
 #include "world/generation/CityGenerator.h"
 #include "world/terrain/WorldBehaviour.h"
@@ -68,9 +70,16 @@ void OrbitCamera::Start() {
   FaceCore();
   if (City::CityGenerator* generator = cityGenerator.Get(); generator && !generator->initialized()) {
     awaitedCity_ = generator;
+    // A level's start may make its city more than once (until the city meets
+    // the level's minimum); the rig faces each core until the city stands.
     cityToken_ = generator->OnCityGenerated.Add([this] {
       if (!awaitedCity_.IsAssigned()) return;
-      awaitedCity_ = nullptr;
+      const IGameState* level = DependencyLocator::Locate<IGameState>().Get();
+      if (level && level->IsCityReady()) {
+        StopWaitingForCity();
+        return;
+      }
+      if (!level) awaitedCity_ = nullptr;
       FaceCore();
     });
   }
