@@ -100,6 +100,7 @@ class TexelBuffer {
   // Texel index i of an axis of n: repeated, or clamped to the edge.
   static int WrapIndex(int i, int n, TextureWrapMode wrap) {
     if (wrap == TextureWrapMode::Repeat) {
+      if (static_cast<unsigned>(i) < static_cast<unsigned>(n)) return i;  // inside: no division
       i %= n;
       return i < 0 ? i + n : i;
     }
