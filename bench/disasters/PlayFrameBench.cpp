@@ -29,6 +29,7 @@
 #include "engine/core/Random.h"
 #include "engine/io/Log.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "world/terrain/WorldBehaviour.h"
@@ -39,6 +40,13 @@ using PlayClock = std::chrono::steady_clock;
 constexpr float kPlayFrame = 1.0f / 60.0f;
 constexpr int kGrowFrames = 60 * 20;      // the city grows for 20 s first
 constexpr int kMeasuredFrames = 60 * 40;  // then 40 s of play are timed
+
+// The renderer of the headless game: it draws nothing and reads no camera
+// lists; water kernels run on one thread.
+void UseHeadlessRenderer(Engine& engine) {
+  engine.AddSystem<RenderSystem>(std::make_unique<NullRenderBackend>(0, 0, false));
+  RenderSystem::Of().kernelSchedule().threads = 1;
+}
 
 struct FrameTimes {
   double median = 0.0, p90 = 0.0;  // milliseconds
@@ -57,7 +65,7 @@ FrameTimes PlayCity(bool disasters) {
   LogCapture quiet;
   Engine engine;
   Random::InitState(13);
-  RenderSystem::Of().kernelSchedule().threads = 1;
+  UseHeadlessRenderer(engine);
   SceneManager::LoadScene("City");
   engine.StepFrames(kGrowFrames, kPlayFrame);
   auto* manager = FindFirstObjectOfType<DisasterManager>();
@@ -144,7 +152,7 @@ std::vector<PlayMinute> PlayContinuous(int minutes) {
   LogCapture quiet;
   Engine engine;
   Random::InitState(13);
-  RenderSystem::Of().kernelSchedule().threads = 1;
+  UseHeadlessRenderer(engine);
   SceneManager::LoadScene("City");
   AddContinuousSpawners();
   constexpr int kMinuteFrames = 60 * 60;

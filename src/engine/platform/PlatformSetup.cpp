@@ -8,6 +8,7 @@
 #include "engine/input/WindowInputSource.h"
 #include "engine/io/Log.h"
 #include "engine/platform/PlatformSystem.h"
+#include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/UiSystem.h"
@@ -27,7 +28,10 @@ bool Install(Engine& engine, const PlatformConfig& config, std::string& error) {
 
   std::shared_ptr<Window> window;
   std::unique_ptr<RenderBackend> backend;
-  if (config.mode != PlatformMode::Headless) {
+  if (config.mode == PlatformMode::Headless) {
+    // Nothing is drawn and nobody reads the cameras' lists.
+    backend = std::make_unique<NullRenderBackend>(0, 0, false);
+  } else {
     WindowConfig wc = config.window;
     wc.offscreen = config.mode == PlatformMode::Offscreen;
     std::string why;

@@ -1,7 +1,8 @@
 #pragma once
 // Puts the platform, input, rendering and audio systems into an engine, for
 // one of three ways of running:
-//   Headless   no window, the recording renderer, no sound (tests, --headless)
+//   Headless   no window, the recording renderer without the cameras' draw
+//              lists, no sound (tests, --headless)
 //   Offscreen  a hidden OpenGL context on Mesa without a display, no sound
 //              (headless runs that need real pixels, e.g. --screenshot)
 //   Window     a window with OpenGL and sound (play); without an audio device

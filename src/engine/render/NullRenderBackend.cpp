@@ -19,7 +19,8 @@ int RenderRecord::CountDraws(std::string_view object) const {
   return n;
 }
 
-NullRenderBackend::NullRenderBackend(int screenWidth, int screenHeight) : width_(screenWidth), height_(screenHeight) {}
+NullRenderBackend::NullRenderBackend(int screenWidth, int screenHeight, bool cameraLists)
+    : width_(screenWidth), height_(screenHeight), cameraLists_(cameraLists) {}
 
 void NullRenderBackend::BeginFrame() { current_ = RenderRecord{}; }
 

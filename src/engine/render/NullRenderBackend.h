@@ -1,6 +1,7 @@
 #pragma once
 // A backend that draws nothing and records what would have been drawn, one
-// record per frame. Clears do reach render textures (and the remembered
+// record per frame (the headless game asks it to skip the cameras' draw
+// lists, which nobody reads there). Clears do reach render textures (and the remembered
 // screen colour), so captures of a headless frame show the cameras'
 // background colours.
 #include <memory>
@@ -61,10 +62,11 @@ struct RenderRecord {
 
 class NullRenderBackend : public RenderBackend {
  public:
-  explicit NullRenderBackend(int screenWidth = 0, int screenHeight = 0);
+  explicit NullRenderBackend(int screenWidth = 0, int screenHeight = 0, bool cameraLists = true);
 
   std::string name() const override { return "Null"; }
   bool needsGeometry() const override { return false; }
+  bool readsCameraLists() const override { return cameraLists_; }
   GraphicsDeviceInfo deviceInfo() const override { return {}; }
   int screenWidth() const override { return width_; }
   int screenHeight() const override { return height_; }
@@ -94,4 +96,5 @@ class NullRenderBackend : public RenderBackend {
   RenderRecord last_;
   Color screen_ = Color::black();
   int presented_ = 0;
+  bool cameraLists_ = true;
 };

@@ -49,6 +49,11 @@ class RenderBackend {
   virtual std::string name() const = 0;
   // Whether renderers should build meshes for particles, lines and terrain.
   virtual bool needsGeometry() const = 0;
+  // Whether a camera's draw lists (renderers, terrains, lights, projectors,
+  // effects) are looked at. A headless run draws nothing and keeps no record,
+  // so collecting them would be work for nobody; the camera's clear still
+  // reaches its target.
+  virtual bool readsCameraLists() const { return true; }
   virtual GraphicsDeviceInfo deviceInfo() const = 0;
   // Pixel size of the screen backbuffer (0 when there is none).
   virtual int screenWidth() const { return 0; }

@@ -308,6 +308,7 @@ void RenderSystem::Collect(Camera& camera, CameraRender& render) {
   render.fogStart = settings_.fogStartDistance;
   render.fogEnd = settings_.fogEndDistance;
   render.time = Time::time();
+  if (!backend_->readsCameraLists()) return;
 
   RenderCollector collector(render, backend_->needsGeometry());
   const int64_t frame = Time::frameCount();

@@ -75,12 +75,6 @@ float TexelBuffer::FromHalfBits(uint16_t h) {
   return out;
 }
 
-float TexelBuffer::QuantizeUNorm8(float v) {
-  if (!(v > 0.0f)) return 0.0f;  // NaN and negatives
-  if (v >= 1.0f) return 1.0f;
-  return std::nearbyint(v * 255.0f) / 255.0f;
-}
-
 namespace {
 // One row's worth of texels converted with the layout fixed at compile time.
 template <int Channels>
@@ -244,15 +238,41 @@ struct Taps {
   float weight;
 };
 
+// std::floor without the library call where the float has a fraction (its
+// magnitude below 2^23); larger ones are whole already or go to std::floor.
+// Never called with -0 (a texel centre) or NaN.
+[[gnu::always_inline]] inline float TexelFloor(float f) {
+  if (!(f < 8388608.0f && f > -8388608.0f)) return std::floor(f);
+  const float whole = static_cast<float>(static_cast<int>(f));  // toward zero
+  return whole > f ? whole - 1.0f : whole;
+}
+
 [[gnu::always_inline]] inline Taps AxisTaps(float f, int n, TextureWrapMode wrap) {
   int w;
   if (TexelBuffer::CentreTexel(f, n, wrap, w)) return {w, w, 0.0f};
   // A NaN coordinate has no texel (converting it is undefined) and its
   // weight keeps the sample NaN.
   if (std::isnan(f)) return {0, 0, f};
-  const float f0 = std::floor(f);
+  const float f0 = TexelFloor(f);
   const int i0 = static_cast<int>(f0);
   return {WrapIndex(i0, n, wrap), WrapIndex(i0 + 1, n, wrap), f - f0};
+}
+
+// The four taps read straight from the rows (the taps are inside the buffer
+// already), the layout fixed at compile time.
+template <int Channels>
+Vector4 BilinearTaps(const TexelBuffer& t, const Taps& x, const Taps& y) {
+  const size_t first = static_cast<size_t>(x.first) * Channels, second = static_cast<size_t>(x.second) * Channels;
+  auto lerpX = [&](int row) {
+    const float* p = t.Row(row);
+    const Vector4 a = TexelAt<Channels>(p + first);
+    if (x.weight == 0.0f) return a;
+    return a + (TexelAt<Channels>(p + second) - a) * x.weight;
+  };
+  const Vector4 bottom = lerpX(y.first);
+  if (y.weight == 0.0f) return bottom;
+  const Vector4 top = lerpX(y.second);
+  return bottom + (top - bottom) * y.weight;
 }
 }  // namespace
 
@@ -263,15 +283,12 @@ Vector4 TexelBuffer::Sample(float u, float v, TextureWrapMode wrap) const {
     v = Wrap(v, wrap);
   }
   const Taps x = AxisTaps(u * width_ - 0.5f, width_, wrap), y = AxisTaps(v * height_ - 0.5f, height_, wrap);
-  auto lerpX = [&](int row) {
-    const Vector4 a = Load(x.first, row);
-    if (x.weight == 0.0f) return a;
-    return a + (Load(x.second, row) - a) * x.weight;
-  };
-  const Vector4 bottom = lerpX(y.first);
-  if (y.weight == 0.0f) return bottom;
-  const Vector4 top = lerpX(y.second);
-  return bottom + (top - bottom) * y.weight;
+  switch (channels_) {
+    case 1: return BilinearTaps<1>(*this, x, y);
+    case 2: return BilinearTaps<2>(*this, x, y);
+    case 3: return BilinearTaps<3>(*this, x, y);
+    default: return BilinearTaps<4>(*this, x, y);
+  }
 }
 
 void TexelBuffer::Fill(const Vector4& v) {

@@ -100,6 +100,7 @@ class TexelBuffer {
   // Texel index i of an axis of n: repeated, or clamped to the edge.
   static int WrapIndex(int i, int n, TextureWrapMode wrap) {
     if (wrap == TextureWrapMode::Repeat) {
+      if (static_cast<unsigned>(i) < static_cast<unsigned>(n)) return i;  // inside: no division
       i %= n;
       return i < 0 ? i + n : i;
     }
@@ -126,7 +127,17 @@ class TexelBuffer {
     if (type == TexelType::Float) return v;
     return type == TexelType::UNorm8 ? QuantizeUNorm8(v) : RoundToHalf(v);
   }
-  static float QuantizeUNorm8(float v);
+  // Whole 1/255 steps, halves to even (as std::nearbyint rounds), without
+  // the library call: adding 2^23 leaves no fraction bits, so the sum rounds
+  // to a whole number in the current (nearest-even) mode, and taking 2^23
+  // off again is exact. Values outside [0, 1] and NaN are clamped.
+  static float QuantizeUNorm8(float v) {
+    if (!(v > 0.0f)) return 0.0f;  // NaN and negatives
+    if (v >= 1.0f) return 1.0f;
+    constexpr float kWhole = 8388608.0f;  // 2^23
+    const float scaled = v * 255.0f;
+    return ((scaled + kWhole) - kWhole) / 255.0f;
+  }
   static float RoundToHalf(float v);
   // IEEE half-float bits of a value (rounded to even) and back.
   static uint16_t ToHalfBits(float v);

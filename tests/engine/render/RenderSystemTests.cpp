@@ -201,6 +201,43 @@ TEST_F(RenderSystemTest, CamerasClearTheirTargetTextures) {
   EXPECT_NEAR(texel.y, 0.4f, 1.0f / 255.0f);
 }
 
+// The headless game's backend: nothing is drawn, so the cameras collect no
+// lists, yet their clears and a capture of the screen still come out.
+class UnlistedRenderSystemTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    backend = new NullRenderBackend(320, 200, false);
+    engine->AddSystem<RenderSystem>(std::unique_ptr<RenderBackend>(backend));
+  }
+  NullRenderBackend* backend = nullptr;
+};
+
+TEST_F(UnlistedRenderSystemTest, CamerasCollectNothingButStillClear) {
+  GameObject* g = GameObject::Create("ToTexture");
+  g->transform().SetPosition({0, 0, -10});
+  auto* cam = g->AddComponent<Camera>();
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = Color(0.2f, 0.4f, 0.6f, 1.0f);
+  cam->targetTexture = std::make_shared<RenderTexture>(8, 8, 16);
+  GameObject* screen = GameObject::Create("ToScreen");
+  screen->transform().SetPosition({0, 0, -10});
+  auto* onScreen = screen->AddComponent<Camera>();
+  onScreen->clearFlags = CameraClearFlags::SolidColor;
+  onScreen->backgroundColor = Color(1.0f, 0.0f, 0.0f, 1.0f);
+  onScreen->depth = 1.0f;
+  Primitives::Create(PrimitiveType::Cube, "Seen");
+  GameObject::Create("Sun")->AddComponent<Light>();
+  Frame();
+  EXPECT_TRUE(backend->lastFrame().draws.empty());
+  ASSERT_EQ(backend->lastFrame().cameras.size(), 2u);
+  EXPECT_EQ(backend->lastFrame().cameras[0].lights, 0);
+  EXPECT_FALSE(GameObject::Find("Seen")->GetComponent<MeshRenderer>()->isVisible());
+  EXPECT_NEAR(cam->targetTexture->texels().Load(3, 3).y, 0.4f, 1.0f / 255.0f);
+  auto picture = ScreenCapture::CaptureScreenshotAsTexture(1);
+  EXPECT_EQ(picture->GetPixel(5, 5), Color(1, 0, 0, 1));
+}
+
 TEST_F(RenderSystemTest, ProjectorsAndLightsReachTheCamera) {
   MakeCamera("Cam");
   GameObject* p = GameObject::Create("Decal");

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 #include "engine/render/AsyncGPUReadback.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ImageCodec.h"
@@ -39,6 +44,95 @@ TEST(TexelBufferTest, MissingChannelsReadAsShadersSeeThem) {
   EXPECT_FLOAT_EQ(grid.Sample(0.25f, 0.5f).x, 0.0f);  // texel centres are exact
   EXPECT_FLOAT_EQ(grid.Sample(0.5f, 0.5f).x, 0.5f);
   EXPECT_FLOAT_EQ(grid.Sample(0.5f, 0.5f, TextureWrapMode::Repeat).x, 0.5f);
+}
+
+// Same bits, or both NaN.
+bool TexelTestSame(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(TexelBufferTest, EightBitStepsRoundAsTheLibraryDoes) {
+  auto plain = [](float v) {
+    if (!(v > 0.0f)) return 0.0f;
+    if (v >= 1.0f) return 1.0f;
+    return std::nearbyint(v * 255.0f) / 255.0f;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               1.0f,
+                               std::nextafter(1.0f, 0.0f),
+                               -1.0f,
+                               2.0f,
+                               1e30f,
+                               inf,
+                               -inf,
+                               std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::denorm_min(),
+                               1e-40f,
+                               0.5f,
+                               1.0f / 255.0f};
+  // Every half step, its neighbours, and the floats whose product is the half itself.
+  for (int k = 0; k < 255; ++k) {
+    const float half = (static_cast<float>(k) + 0.5f) / 255.0f;
+    values.insert(values.end(), {std::nextafter(half, 0.0f), half, std::nextafter(half, 1.0f)});
+    for (float v = std::nextafter(half, 0.0f) - 4e-7f; v < half + 4e-7f; v = std::nextafter(v, 1.0f))
+      if (v * 255.0f == static_cast<float>(k) + 0.5f) values.push_back(v);
+  }
+  for (int i = 0; i <= 100000; ++i) values.push_back(static_cast<float>(i) / 100000.0f * 1.02f - 0.01f);
+  for (float v : values) EXPECT_TRUE(TexelTestSame(TexelBuffer::QuantizeUNorm8(v), plain(v))) << v;
+}
+
+TEST(TexelBufferTest, BilinearSamplesMatchThePlainForm) {
+  // Clamps each coordinate into the buffer, floors with the library, reads
+  // four texels and blends: what Sample must return bit for bit.
+  auto plain = [](const TexelBuffer& t, float u, float v, TextureWrapMode wrap) {
+    auto wrapped = [&](float c) {
+      if (wrap == TextureWrapMode::Repeat) return c;
+      if (wrap == TextureWrapMode::Mirror) {
+        float m = c - 2.0f * std::floor(c * 0.5f);
+        return m > 1.0f ? 2.0f - m : m;
+      }
+      return TexelBuffer::ClampUnit(c);
+    };
+    struct Axis {
+      int a, b;
+      float w;
+    };
+    auto axis = [&](float f, int n) {
+      int centre;
+      if (TexelBuffer::CentreTexel(f, n, wrap, centre)) return Axis{centre, centre, 0.0f};
+      if (std::isnan(f)) return Axis{0, 0, f};
+      const float f0 = std::floor(f);
+      const int i = static_cast<int>(f0);
+      return Axis{TexelBuffer::WrapIndex(i, n, wrap), TexelBuffer::WrapIndex(i + 1, n, wrap), f - f0};
+    };
+    const Axis x = axis(wrapped(u) * t.width() - 0.5f, t.width()), y = axis(wrapped(v) * t.height() - 0.5f, t.height());
+    auto row = [&](int r) {
+      const Vector4 a = t.Load(x.a, r);
+      return x.w == 0.0f ? a : a + (t.Load(x.b, r) - a) * x.w;
+    };
+    const Vector4 bottom = row(y.a);
+    return y.w == 0.0f ? bottom : bottom + (row(y.b) - bottom) * y.w;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> coordinates = {0.0f,  -0.0f, 1.0f,  0.5f,  0.125f, 0.1875f, 0.3f,  0.999f, -0.25f,
+                                          -1.3f, 1.7f,  2.25f, 1e-7f, 1e6f,   -1e6f,   1e12f, nan};
+  for (int channels = 1; channels <= 4; ++channels) {
+    TexelBuffer t(5, 3, channels, TexelType::Float);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) t.Store(x, y, Vector4(x * 0.37f + y, y * 1.1f - x, 0.25f * x * y, 0.9f - 0.1f * x));
+    for (TextureWrapMode wrap : {TextureWrapMode::Clamp, TextureWrapMode::Repeat, TextureWrapMode::Mirror})
+      for (float u : coordinates)
+        for (float v : coordinates) {
+          if (wrap == TextureWrapMode::Repeat && (std::fabs(u) > 1e7f || std::fabs(v) > 1e7f)) continue;
+          const Vector4 got = t.Sample(u, v, wrap), want = plain(t, u, v, wrap);
+          for (int c = 0; c < 4; ++c)
+            EXPECT_TRUE(TexelTestSame(got[c], want[c]))
+                << channels << " channels, wrap " << static_cast<int>(wrap) << " at " << u << ", " << v;
+        }
+  }
 }
 
 TEST(TextureFormatTest, RenderTextureFormatsHaveTheirChannels) {
