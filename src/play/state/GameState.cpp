@@ -302,6 +302,12 @@ void GameState::AddStrikeEnergy(int energy) {
   strikeEnergy.SetValue(std::clamp(strikeEnergy.Value() + energy, 0, maxStrikeCount.Value() * 100));
 }
 
+// Without an objective the level plays as the general one.
+::ObjectiveType GameState::ActiveObjectiveType() const {
+  const ObjectiveManager* manager = objectiveManager.Get();
+  return manager ? manager->ObjectiveType() : ::ObjectiveType::General;
+}
+
 int GameState::GetPowerupOpportunityCount(UpgradeType type) const {
   constexpr int kMaxStrikeSlots = 5;
   switch (type) {

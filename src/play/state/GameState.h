@@ -101,7 +101,8 @@ class GameState : public Component,
   bool IsGameEndComplete() const override {
     return gameEnd == GameEndType::LoseComplete || gameEnd == GameEndType::WinComplete;
   }
-  GameEndType GameEndState() const { return gameEnd; }
+  GameEndType GameEndState() const override { return gameEnd; }
+  ::ObjectiveType ActiveObjectiveType() const override;
   GameMode Mode() const override { return gameMode; }
   int StrikeCount() const override { return strikeEnergy.Value() / 100; }
   ::StrikeMode StrikeMode() const { return levelConfiguration.strikeMode; }
@@ -113,7 +114,7 @@ class GameState : public Component,
 
   // --- Strikes and the end (the working forms the strike economy builds on) ---
   void ConsumeStrikes(int value) override;
-  void AddStrikeEnergy(int energy);
+  void AddStrikeEnergy(int energy) override;
   void AddStrike(int count) override { AddStrikeEnergy(count * 100); }
   // How many more of the power-up the player could still take this level.
   int GetPowerupOpportunityCount(UpgradeType type) const override;
