@@ -153,7 +153,10 @@ void PlayerController::TryPlantTree(int strikeEnergy, bool byHand) {
   if (!w) return;
   const Vector3 at = transform().position();
   const City::MapTile tile = w->GetTileFromWorldPosition(at);
-  const bool dry = w->IsTileAboveWaterLine(tile.x, tile.y);
+  const int size = w->tileMapSize();
+  // Off the map counts as wet: nothing grows there.
+  const bool onMap = tile.x >= 0 && tile.y >= 0 && tile.x < size && tile.y < size;
+  const bool dry = onMap && w->IsTileAboveWaterLine(tile.x, tile.y);
   const City::BuildingManager* buildings = buildingManager.Get();
   const bool built = buildings && buildings->DoesTileHaveBuilding(tile);
   if (dry && !built) {
