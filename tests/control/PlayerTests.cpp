@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "PlayerFixture.h"
+#include "control/input/DirectionIndicator.h"
 #include "disasters/kinds/Lightning.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Projector.h"
@@ -377,4 +378,21 @@ TEST_F(PlayerTest, TheCursorAndItsDriverNameEachMissingReference) {
   player->Validate();
   touch->Validate();
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(PlayerTest, TheLandingArrowTurnsAboutItsProjectionByTheFacing) {
+  GameObject* g = GameObject::Create("Arrow");
+  g->transform().SetRotation(Quaternion::Euler(90, 0, 0));
+  auto* projector = g->AddComponent<Projector>();
+  projector->SetEnabled(false);
+  auto* arrow = g->AddComponent<DirectionIndicator>();
+  const Vector3 down = g->transform().forward();
+  for (const auto& [facing, angle] : {std::pair{Direction::North, 0.0f}, std::pair{Direction::West, 270.0f}}) {
+    arrow->Show(facing);
+    EXPECT_TRUE(projector->enabled());
+    ExpectNear(g->transform().forward(), down, 1e-4f, "about its own axis");
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::Euler(90, 0, 0), g->transform().rotation()), angle == 0 ? 0 : 90, 1e-2f);
+  }
+  arrow->Hide();
+  EXPECT_FALSE(projector->enabled());
 }
