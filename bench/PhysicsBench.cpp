@@ -1,5 +1,5 @@
-// Physics: a pile of bodies settling, and ray casts onto a terrain-sized
-// height field.
+// Physics: a pile of bodies settling, and ray and sphere casts onto a
+// terrain-sized height field.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -8,11 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "Compare.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/HeightFieldCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace {
@@ -126,11 +128,8 @@ void BM_ThousandBodiesSettle(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandBodiesSettle)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// 10,000 rays onto a 257 x 257 height field: straight down (as the water's
-// ground cast does) and slanted (as camera picking does).
-void BM_TenThousandRaysOnHeightField(benchmark::State& state) {
-  const bool slanted = state.range(0) != 0;
-  Engine engine;
+// A 257 x 257 height field over 512 x 100 x 512, rolling hills.
+HeightFieldCollider* RollingTerrain() {
   GameObject* g = GameObject::Create("Terrain");
   auto* hf = g->AddComponent<HeightFieldCollider>();
   const int n = 257;
@@ -140,13 +139,28 @@ void BM_TenThousandRaysOnHeightField(benchmark::State& state) {
     for (int x = 0; x < n; ++x)
       heights[static_cast<size_t>(z * n + x)] = 0.5f + 0.25f * std::sin(0.05f * x) * std::cos(0.07f * z);
   hf->SetHeights(n, n, heights);
+  return hf;
+}
+
+// Origins spread over the field at a height, from a fixed sequence.
+std::vector<Vector3> SpreadOrigins(int count, float height) {
   std::vector<Vector3> origins;
   uint32_t seed = 12345;
   auto next = [&] {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<float>(seed >> 8) / 16777216.0f;
   };
-  for (int i = 0; i < 10000; ++i) origins.push_back({next() * 512, 150, next() * 512});
+  for (int i = 0; i < count; ++i) origins.push_back({next() * 512, height, next() * 512});
+  return origins;
+}
+
+// 10,000 rays onto the field: straight down (as the water's ground cast
+// does) and slanted (as camera picking does).
+void BM_TenThousandRaysOnHeightField(benchmark::State& state) {
+  const bool slanted = state.range(0) != 0;
+  Engine engine;
+  RollingTerrain();
+  const std::vector<Vector3> origins = SpreadOrigins(10000, 150);
   const Vector3 dir = slanted ? Vector3(0.5f, -1.0f, 0.3f).normalized() : Vector3::down();
   RaycastHit hit;
   for (auto _ : state) {
@@ -157,5 +171,30 @@ void BM_TenThousandRaysOnHeightField(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_TenThousandRaysOnHeightField)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 100 slanted sphere casts (radius 1, a pick's) onto the field, as the
+// engine casts them against Bullet's own sweep of each whole cast.
+void BM_SphereCastsOnHeightFieldAgainstBullet(benchmark::State& state) {
+  Engine engine;
+  HeightFieldCollider* hf = RollingTerrain();
+  Physics::SyncTransforms();
+  ColliderState& terrain = *hf->physicsState();
+  const std::vector<Vector3> origins = SpreadOrigins(100, 150);
+  const Vector3 dir = Vector3(0.5f, -1.0f, 0.3f).normalized();
+  RaycastHit hit;
+  float sink = 0.0f;
+  CompareWithPlain(
+      state,
+      [&] {
+        for (const Vector3& o : origins)
+          if (Physics::SphereCast(o, 1.0f, dir, hit, 400.0f)) sink += hit.distance;
+      },
+      [&] {
+        for (const Vector3& o : origins)
+          if (terrain.world->SweepSphere(terrain, Ray(o, dir), 1.0f, 400.0f, hit, true)) sink += hit.distance;
+      });
+  benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_SphereCastsOnHeightFieldAgainstBullet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

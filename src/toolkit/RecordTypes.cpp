@@ -2,11 +2,9 @@
 // (registered by the lowest library that reads them, as the foundation
 // does for its own).
 #include "play/records/ObstacleIntroduction.h"
-#include "play/records/TargetProgressTracker.h"
 #include "water/records/FluidContactHandler.h"
 #include "world/records/WaitForActivationQueue.h"
 
 REGISTER_TYPE(WaitForActivationQueue)
 REGISTER_TYPE(ObstacleIntroduction)
-REGISTER_TYPE(TargetProgressTracker)
 REGISTER_TYPE(FluidContactHandler)

@@ -9,8 +9,11 @@
 #include "control/camera/OrbitCameraSettingHelper.h"
 #include "control/camera/ShakeEffect.h"
 #include "control/camera/ShakeManager.h"
+#include "engine/data/Json.h"
+#include "engine/data/SceneFile.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
 #include "foundation/events/ApplicationEvents.h"
 #include "foundation/events/EventAggregator.h"
 #include "foundation/persistence/SaveState.h"
@@ -178,4 +181,36 @@ TEST_F(ShakeTest, AnEffectShakesByItsCategoryThenEnds) {
   Run(1.0f);
   EXPECT_FALSE(host->activeSelf());
   EXPECT_TRUE(manager->shakeEvents.empty());
+}
+
+// Authored rig, shake and picking settings that cannot work: each is named
+// by its file, its object and its field when the scene loads.
+TEST_F(ControlTest, BadCameraDataNamesTheFileAndTheField) {
+  static const char* const kFaulty = R"({"objects": [
+    {"name": "Rig", "components": [{"type": "OrbitCamera", "fields": {"holdRotationWaitTime": -1}}]},
+    {"name": "Shake", "components": [{"type": "ShakeManager", "fields": {"maxMagnitude": -2}}]},
+    {"name": "Quake Shake", "components": [{"type": "ShakeEffect", "fields": {
+      "shakeEvent": {"ticks": 0, "delay": -1}, "maxIntensityRange": [-1, 2], "durationRange": [-2, 6]}}]},
+    {"name": "Nod", "components": [{"type": "Shaker", "fields": {"ticks": 0}}]},
+    {"name": "Picking", "components": [{"type": "RaycastManager", "fields": {
+      "maxCastCount": 0, "castRadius": -1, "maxPickingDistance": 0, "edgeOffset": -3}}]}]})";
+  SceneManager::RegisterScene("Faulty",
+                              [](Scene& s) { SceneFile::BuildScene(Json::parse(kFaulty), s, "scenes/Faulty.json"); });
+  SceneManager::LoadScene("Faulty");
+  for (const char* message : {
+           "scenes/Faulty.json: Rig: OrbitCamera.positionOffset is not set",
+           "scenes/Faulty.json: Rig: OrbitCamera.camera is not set",
+           "scenes/Faulty.json: Rig: OrbitCamera.holdRotationWaitTime must not be negative (-1)",
+           "scenes/Faulty.json: Shake: ShakeManager.maxMagnitude must not be negative (-2)",
+           "scenes/Faulty.json: Quake Shake: ShakeEffect.shakeEvent.ticks must be at least 1 (0)",
+           "scenes/Faulty.json: Quake Shake: ShakeEffect.shakeEvent.delay must not be negative (-1)",
+           "scenes/Faulty.json: Quake Shake: ShakeEffect.maxIntensityRange must not be negative",
+           "scenes/Faulty.json: Quake Shake: ShakeEffect.durationRange must not be negative",
+           "scenes/Faulty.json: Nod: Shaker.ticks must be at least 1 (0)",
+           "scenes/Faulty.json: Picking: RaycastManager.maxCastCount must be at least 1 (0)",
+           "scenes/Faulty.json: Picking: RaycastManager.castRadius must be a finite number above 0 (-1)",
+           "scenes/Faulty.json: Picking: RaycastManager.maxPickingDistance must be a finite number above 0 (0)",
+           "scenes/Faulty.json: Picking: RaycastManager.edgeOffset must be a finite number above 0 (-3)",
+       })
+    EXPECT_TRUE(log->Contains(LogLevel::Error, message)) << message;
 }

@@ -14,6 +14,7 @@
 #include "disasters/kinds/Disaster.h"
 #include "disasters/kinds/DisasterManager.h"
 #include "disasters/kinds/Fire.h"
+#include "disasters/records/IObstacle.h"
 #include "disasters/wind/WindState.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -103,6 +104,24 @@ struct TestKind : Disaster {
   }
   void Update() override { ++frames; }
   void FixedUpdate() override { ++steps; }
+};
+
+// A defense that records the disasters handed to it.
+struct FakeDefense : Component, IObstacle {
+  ::DisasterType type = ::DisasterType::Meteor;
+  float radius = 5.0f;
+  float integrity = 1.0f;
+  bool disabled = false;
+  std::vector<Disaster*> responded;
+
+  Vector3 Position() const override { return transform().position(); }
+  ::DisasterType DisasterType() const override { return type; }
+  float InfluenceRadius() const override { return radius; }
+  float Integrity() const override { return integrity; }
+  bool Disabled() const override { return disabled; }
+  void RespondToDisaster(Disaster& d) override { responded.push_back(&d); }
+  void TakeDamage(float, DamageType) override {}
+  void Destroy(const Vector3&) override {}
 };
 
 struct FakeStrikes : Component, IStrikeSpender {

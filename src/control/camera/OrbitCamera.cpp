@@ -66,7 +66,20 @@ void OrbitCamera::Start() {
   if (const Camera* c = camera.Get()) defaultFieldOfView = c->fieldOfView;
   if (TweenOrbitSpeed* tween = tweenOrbit.Get(); tween && !tween->target.IsAssigned()) tween->target = this;
   FaceCore();
+  if (City::CityGenerator* generator = cityGenerator.Get(); generator && !generator->initialized()) {
+    awaitedCity_ = generator;
+    cityToken_ = generator->OnCityGenerated.Add([this] {
+      if (!awaitedCity_.IsAssigned()) return;
+      awaitedCity_ = nullptr;
+      FaceCore();
+    });
+  }
   AdjustFieldOfView();
+}
+
+void OrbitCamera::StopWaitingForCity() {
+  if (City::CityGenerator* generator = awaitedCity_.Get()) generator->OnCityGenerated.Remove(cityToken_);
+  awaitedCity_ = nullptr;
 }
 
 void OrbitCamera::FaceCore() {
@@ -89,6 +102,7 @@ void OrbitCamera::OnEnable() {
 
 void OrbitCamera::OnDisable() {
   GlobalEventAggregator::GetEvent<SafeAreaEvent>().Unsubscribe({this, &OrbitCamera::AdjustFieldOfView});
+  StopWaitingForCity();
 }
 
 void OrbitCamera::Update() {

@@ -84,6 +84,12 @@ class OrbitCamera : public OrbitCameraRecord {
  private:
   void Turn(float angle, bool unzoom);
   void FaceCore();
+  void StopWaitingForCity();
+
+  // A level whose city is made after the rig starts (the next frame, from
+  // the city's start) faces its core once that city exists.
+  Handle<City::CityGenerator> awaitedCity_;
+  EventToken cityToken_ = 0;
   Transform* CameraTransform() const;
   Transform* OffsetTransform() const;
   Vector3 SurfaceUnder(const Vector3& p) const;

@@ -168,8 +168,10 @@ void ShakeEffect::OnValidate() {
   CheckShakeTicks(*this, "ShakeEffect.shakeEvent.ticks", shakeEvent.ticks);
   if (maxIntensityRange.min < 0.0f || maxIntensityRange.max < 0.0f)
     Log::Error("{0}: ShakeEffect.maxIntensityRange must not be negative", DataPlace(*this));
-  if (durationRange.min < 0.0f || durationRange.max < 0.0f || shakeEvent.delay < 0.0f)
-    Log::Error("{0}: ShakeEffect.durationRange and shakeEvent.delay must not be negative", DataPlace(*this));
+  if (durationRange.min < 0.0f || durationRange.max < 0.0f)
+    Log::Error("{0}: ShakeEffect.durationRange must not be negative", DataPlace(*this));
+  if (shakeEvent.delay < 0.0f)
+    Log::Error("{0}: ShakeEffect.shakeEvent.delay must not be negative ({1})", DataPlace(*this), shakeEvent.delay);
 }
 
 void ShakeEffect::DescribeType(Reflect::TypeBuilder<ShakeEffect>& t) {

@@ -84,7 +84,7 @@ void DisasterManager::OnDisable() {
 void DisasterManager::Update() {
   FireQueueStep();
   if (environmentalRain && !HasActive(DisasterType::Rain) && TemplateFor(DisasterType::Rain, false))
-    SpawnDisaster(DisasterType::Rain, 1, Vector3::zero(), Vector3::up(), false);
+    environmentalRainInstance_ = SpawnDisaster(DisasterType::Rain, 1, Vector3::zero(), Vector3::up(), false);
 }
 
 void DisasterManager::OnValidate() {
@@ -254,10 +254,17 @@ bool DisasterManager::HasActiveSetpiece() const {
   return false;
 }
 
-bool DisasterManager::HasAnyActive() const {
+bool DisasterManager::HasAnyActive(bool includeEnvironmentalRain) const {
   for (DisasterType t : {DisasterType::Tornado, DisasterType::Earthquake, DisasterType::Meteor, DisasterType::Lightning,
-                         DisasterType::Rain, DisasterType::Flood})
+                         DisasterType::Flood})
     if (HasActive(t)) return true;
+  if (includeEnvironmentalRain) {
+    if (HasActive(DisasterType::Rain)) return true;
+  } else {
+    const Disaster* environmental = environmentalRainInstance_.Get();
+    for (const Handle<Disaster>& rain : activeDisasters_[static_cast<size_t>(DisasterType::Rain)])
+      if (rain.Get() && rain.Get() != environmental) return true;
+  }
   return HasActiveSetpiece();
 }
 

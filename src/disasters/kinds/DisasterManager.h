@@ -123,7 +123,9 @@ class DisasterManager : public Component, public IFireService, public City::IDis
   // The closest live tornado, as the props see one.
   City::ITornado* GetClosestTornado(const Vector3& position) const override;
   bool HasActiveSetpiece() const;
-  bool HasAnyActive() const;
+  // Any disaster but a tile fire running; the level's own environmental
+  // rain counts only when asked.
+  bool HasAnyActive(bool includeEnvironmentalRain = true) const;
   bool HasSpawnedSetpiece() const;
   Disaster* GetClosest(DisasterType type, const Vector3& position, Vector3& closestDirection,
                        const Disaster* reference = nullptr) const;
@@ -187,6 +189,8 @@ class DisasterManager : public Component, public IFireService, public City::IDis
   void HandleBuildingRemoved(City::SimpleBuildingBehaviour* building);
 
   std::vector<std::vector<Handle<Disaster>>> activeDisasters_;
+  // The rain this manager keeps falling for the level's conditions.
+  Handle<Disaster> environmentalRainInstance_;
   std::vector<DisasterType> spawnedDisasters_;
   std::deque<FireRequest> fireQueue_;
   std::unordered_set<City::MapTile> fireSourceTiles_;

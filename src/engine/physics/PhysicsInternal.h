@@ -223,6 +223,13 @@ struct PhysicsWorld::Impl {
                           std::vector<Candidate>& out);
   void OverlapBoxQuery(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation, int32_t mask,
                        QueryTriggerInteraction triggers, std::vector<Candidate>& out);
+  // The earliest touch of a sphere moved along the ray from its origin to
+  // `length` with one collider's shape. A height field is swept in short
+  // pieces, nearest first, each against only the triangles near it; `whole`
+  // sweeps it in one go as Bullet's own query does (every triangle inside
+  // the whole sweep's box: milliseconds over a large terrain), which the
+  // pieces agree with.
+  bool SweepSphere(ColliderState& s, const Ray& ray, float radius, float length, RaycastHit& hit, bool whole = false);
   bool Accepts(const ColliderState& s, int32_t mask, QueryTriggerInteraction triggers) const;
   // Bullet world transform of the collider's shape.
   btTransform ShapeTransform(const ColliderState& s) const;

@@ -2,6 +2,7 @@
 // broadphase finds the colliders near a query; each collider then answers
 // with its own exact geometry (rays, closest points) or, for sweeps and box
 // overlaps, through Bullet's narrow phase.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "engine/io/Log.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/HeightFieldCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
@@ -44,26 +46,33 @@ struct Gather : btBroadphaseRayCallback {
   }
 };
 
+// Narrows [t0, t1] of the cast to where it is inside the box; false when
+// it never enters it.
+bool ClipCastToBox(const Vector3& lo, const Vector3& hi, const Vector3& origin, const Vector3& dir, float& t0,
+                   float& t1) {
+  for (int a = 0; a < 3; ++a) {
+    if (std::fabs(dir[a]) < 1e-12f) {
+      if (origin[a] < lo[a] || origin[a] > hi[a]) return false;
+      continue;
+    }
+    float ta = (lo[a] - origin[a]) / dir[a], tb = (hi[a] - origin[a]) / dir[a];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
 // Length of the cast inside the box of everything in the world (padded);
 // negative when it never enters it. Keeps endless rays finite for Bullet.
 float ClipToWorld(const btBroadphaseInterface& broadphase, const Vector3& origin, const Vector3& dir, float maxDistance,
                   float pad) {
   btVector3 mn, mx;
   broadphase.getBroadphaseAabb(mn, mx);
+  const Vector3 padding = Vector3::one() * pad;
   float t0 = 0.0f, t1 = maxDistance;
-  for (int a = 0; a < 3; ++a) {
-    float lo = static_cast<float>(mn[a]) - pad, hi = static_cast<float>(mx[a]) + pad;
-    if (std::fabs(dir[a]) < 1e-12f) {
-      if (origin[a] < lo || origin[a] > hi) return -1.0f;
-      continue;
-    }
-    float ta = (lo - origin[a]) / dir[a], tb = (hi - origin[a]) / dir[a];
-    if (ta > tb) std::swap(ta, tb);
-    t0 = std::max(t0, ta);
-    t1 = std::min(t1, tb);
-    if (t0 > t1) return -1.0f;
-  }
-  return t1;
+  return ClipCastToBox(ToVector3(mn) - padding, ToVector3(mx) + padding, origin, dir, t0, t1) ? t1 : -1.0f;
 }
 
 void RayCandidates(btBroadphaseInterface& broadphase, const Vector3& origin, const Vector3& dir, float length,
@@ -139,6 +148,66 @@ btCollisionObject* ObjectOf(ColliderState& s) {
   return s.placement == ColliderPlacement::Child ? s.body->body.get() : s.object.get();
 }
 
+// Bullet's sweep of a sphere against the triangles of a concave shape,
+// triangle by triangle as its own query does it, but skipping at once the
+// triangles the sphere cannot reach (the shape hands over whole grid cells
+// around the sweep's box): those whose box misses the sweep's, and those
+// whose plane the sphere stays in front of by more than its radius all the
+// way (a distance to a plane changes linearly along the sweep).
+struct SweepTriangles : btTriangleConvexcastCallback {
+  btVector3 lo, hi;      // the sweep's box in the shape's space
+  btVector3 start, end;  // the sphere's centre in the shape's space
+  btScalar radius;
+  btVector3 point, normal;
+  bool hit = false;
+  SweepTriangles(const btConvexShape& cast, btScalar castRadius, const btTransform& from, const btTransform& to,
+                 const btTransform& shapeToWorld, btScalar margin)
+      : btTriangleConvexcastCallback(&cast, from, to, shapeToWorld, margin), radius(castRadius) {
+    m_allowedPenetration = 0.0f;
+    const btTransform toShape = shapeToWorld.inverse();
+    start = toShape * from.getOrigin();
+    end = toShape * to.getOrigin();
+    const btVector3 reach(radius, radius, radius);
+    lo = start;
+    lo.setMin(end);
+    lo -= reach;
+    hi = start;
+    hi.setMax(end);
+    hi += reach;
+  }
+  void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+    for (int a = 0; a < 3; ++a) {
+      const btScalar t0 = triangle[0][a], t1 = triangle[1][a], t2 = triangle[2][a];
+      if (std::max({t0, t1, t2}) < lo[a] || std::min({t0, t1, t2}) > hi[a]) return;
+    }
+    btVector3 n = (triangle[1] - triangle[0]).cross(triangle[2] - triangle[0]);
+    const btScalar length = n.length();
+    if (length > 0.0f) {
+      n /= length;
+      const btScalar a = n.dot(start - triangle[0]), b = n.dot(end - triangle[0]);
+      // Either side: a sphere wholly behind the plane is as far from it.
+      if ((a > radius && b > radius) || (a < -radius && b < -radius)) return;
+    }
+    btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+  }
+  btScalar reportHit(const btVector3& hitNormal, const btVector3& hitPoint, btScalar fraction, int, int) override {
+    // Only nearer touches are reported; point and normal are in the world.
+    m_hitFraction = fraction;
+    point = hitPoint;
+    normal = hitNormal;
+    hit = true;
+    return fraction;
+  }
+};
+
+// Length of a sweep piece over a height field: a box around a short piece
+// holds few cells, and the pieces are tried nearest first, so a cast stops
+// soon after the ray reaches the ground instead of testing every triangle
+// under the whole cast.
+float SweepPieceLength(const HeightFieldCollider& hf, float radius) {
+  return std::max({2.0f * radius, hf.cellSizeX(), hf.cellSizeZ()});
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ the world side
@@ -187,27 +256,71 @@ void PhysicsWorld::Impl::SphereCastQuery(const Ray& ray, float radius, float max
   float length = ClipToWorld(*broadphase, ray.origin, ray.direction, maxDistance, radius + 0.01f);
   if (length < 0.0f) return;
   RayCandidates(*broadphase, ray.origin, ray.direction, length, radius, candidates);
-  btSphereShape sphere(radius);
-  const btTransform from = ToBullet(ray.origin, Quaternion::identity());
-  const btTransform to = ToBullet(ray.origin + ray.direction * length, Quaternion::identity());
   for (ColliderState* s : candidates) {
     if (!s->shape || !Accepts(*s, mask, triggers)) continue;
     const Collider& c = *s->collider;
-    // What the sphere starts in is not hit (an overlap query finds it).
-    if ((c.ComputeClosestPoint(c.frame(), ray.origin) - ray.origin).sqrMagnitude() <= radius * radius) continue;
-    SweepResult r;
-    r.shapeTransform = ShapeTransform(*s);
-    btCollisionWorld::objectQuerySingle(&sphere, from, to, ObjectOf(*s), s->shape.get(), r.shapeTransform, r, 0.0f);
-    if (!r.hit) continue;
+    // What the sphere starts in is not hit (an overlap query finds it). The
+    // box rules out most at once: the nearest point on a terrain far below
+    // is a search over every cell within reach.
+    const Collider::Frame frame = c.frame();
+    const float reach = radius * radius;
+    if ((c.ComputeBounds(frame).ClosestPoint(ray.origin) - ray.origin).sqrMagnitude() <= reach &&
+        (c.ComputeClosestPoint(frame, ray.origin) - ray.origin).sqrMagnitude() <= reach)
+      continue;
     RaycastHit hit;
-    hit.distance = static_cast<float>(r.m_closestHitFraction) * length;
-    hit.point = ToVector3(r.point);
-    hit.normal = ToVector3(r.normal).normalized();
-    if (Vector3::Dot(hit.normal, ray.direction) > 0.0f) hit.normal = -hit.normal;
+    if (!SweepSphere(*s, ray, radius, length, hit)) continue;
     FillObjects(hit, *s);
     out.push_back({s, hit.distance, hit});
   }
   SortByDistance(out);
+}
+
+bool PhysicsWorld::Impl::SweepSphere(ColliderState& s, const Ray& ray, float radius, float length, RaycastHit& hit,
+                                     bool whole) {
+  btSphereShape sphere(radius);
+  const btTransform shapeTransform = ShapeTransform(s);
+  float start = 0.0f, reported = length;
+  btVector3 point, normal;
+  bool found = false;
+  if (s.collider->shape() == ColliderShape::HeightField && !whole && s.concave) {
+    // Only where the sphere can reach the surface's box, piece by piece.
+    const Collider& c = *s.collider;
+    const Bounds box = c.ComputeBounds(c.frame());
+    const Vector3 reach = Vector3::one() * radius;
+    float t0 = 0.0f, t1 = length;
+    if (!ClipCastToBox(box.min() - reach, box.max() + reach, ray.origin, ray.direction, t0, t1)) return false;
+    const float piece = SweepPieceLength(static_cast<const HeightFieldCollider&>(c), radius);
+    const auto& concave = static_cast<const btConcaveShape&>(*s.shape);
+    for (float a = t0; a < t1 && !found; a += piece) {
+      const float b = std::min(t1, a + piece);
+      const btTransform from = ToBullet(ray.GetPoint(a), Quaternion::identity());
+      const btTransform to = ToBullet(ray.GetPoint(b), Quaternion::identity());
+      SweepTriangles sweep(sphere, radius, from, to, shapeTransform, concave.getMargin());
+      concave.processAllTriangles(&sweep, sweep.lo, sweep.hi);
+      if (!sweep.hit) continue;
+      found = true;
+      start = a;
+      reported = static_cast<float>(sweep.m_hitFraction) * (b - a);
+      point = sweep.point;
+      normal = sweep.normal;
+    }
+  } else {
+    SweepResult r;
+    r.shapeTransform = shapeTransform;
+    const btTransform from = ToBullet(ray.origin, Quaternion::identity());
+    const btTransform to = ToBullet(ray.GetPoint(length), Quaternion::identity());
+    btCollisionWorld::objectQuerySingle(&sphere, from, to, ObjectOf(s), s.shape.get(), shapeTransform, r, 0.0f);
+    found = r.hit;
+    reported = static_cast<float>(r.m_closestHitFraction) * length;
+    point = r.point;
+    normal = r.normal;
+  }
+  if (!found) return false;
+  hit.distance = start + reported;
+  hit.point = ToVector3(point);
+  hit.normal = ToVector3(normal).normalized();
+  if (Vector3::Dot(hit.normal, ray.direction) > 0.0f) hit.normal = -hit.normal;
+  return true;
 }
 
 void PhysicsWorld::Impl::OverlapSphereQuery(const Vector3& center, float radius, int32_t mask,

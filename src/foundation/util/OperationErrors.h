@@ -32,3 +32,14 @@ class FormatError : public std::invalid_argument {
  public:
   explicit FormatError(const std::string& message) : std::invalid_argument(message) {}
 };
+
+// An argument outside the values a call accepts; names the argument.
+class ArgumentOutOfRangeError : public std::out_of_range {
+ public:
+  ArgumentOutOfRangeError(std::string argument, const std::string& message)
+      : std::out_of_range(message), argument_(std::move(argument)) {}
+  const std::string& argument() const { return argument_; }
+
+ private:
+  std::string argument_;
+};

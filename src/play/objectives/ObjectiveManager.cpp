@@ -2,7 +2,6 @@
 
 #include "engine/reflect/TypeBuilder.h"
 #include "foundation/events/DependencyLocator.h"
-#include "play/objectives/GrowthObjectiveManager.h"
 #include "play/state/GameState.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
@@ -25,5 +24,3 @@ void ObjectiveManager::DescribeType(Reflect::TypeBuilder<ObjectiveManager>& t) {
   t.Field("gameState", &ObjectiveManager::gameState);
   t.Field("buildingManager", &ObjectiveManager::buildingManager);
 }
-
-REGISTER_TYPE(GrowthObjectiveManager)

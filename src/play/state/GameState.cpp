@@ -4,9 +4,11 @@
 #include <numeric>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 #include "control/records/StrikeRules.h"
 #include "disasters/defenses/ObstacleManager.h"
+#include "disasters/kinds/DataPlace.h"
 #include "disasters/kinds/DisasterManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -24,6 +26,7 @@
 #include "foundation/rules/GameExtensions.h"
 #include "foundation/rules/Helpers.h"
 #include "play/objectives/ObjectiveManager.h"
+#include "play/setpieces/SetpieceSequence.h"
 #include "water/glue/FluidManager.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
@@ -116,17 +119,36 @@ void GameState::ApplySupplementaryData() {
 
 void GameState::SetUpStrikes() {
   switch (levelConfiguration.strikeMode) {
-    case ::StrikeMode::Automatic: StartRoutine(RechargeStrikes()); break;
+    case ::StrikeMode::Automatic: StartRoutine(RechargeStrikeTimerSequence()); break;
     case ::StrikeMode::Locked:
     case ::StrikeMode::Unlimited: AddStrikeEnergy(maxStrikeCount.Value() * 100); break;
     default: break;
   }
 }
 
-Routine GameState::RechargeStrikes() {
-  while (true) {
+// Started before the objective manager is chosen: its first wait is the
+// plain one. A tutorial's recharge stands still while a disaster runs.
+Routine GameState::RechargeStrikeTimerSequence() {
+  const auto scripted = [this] {
+    const ObjectiveManager* m = objectiveManager.Get();
+    return m && m->ObjectiveType() == ObjectiveType::Scripted;
+  };
+  while (levelConfiguration.strikeMode == ::StrikeMode::Automatic && !IsGameEnded()) {
+    if (scripted()) co_await WaitWhile([this] { return AnyDisasterActive(); });
     co_await WaitForSeconds(rechargeStrikeTimer);
-    if (!IsGameEnded() && StrikeCount() < maxStrikeCount.Value()) AddStrike(1);
+    if (!scripted() || !AnyDisasterActive()) AddStrikeEnergy(100);
+  }
+}
+
+// A locked supply that has run out loses the level a third of the end time
+// after the last disaster, unless a strike came back or the game ended.
+Routine GameState::PostStrikeSequence() {
+  co_await WaitWhile([this] { return AnyDisasterActive(); });
+  co_await WaitForSeconds(defaultEndTime * Constants::OneOverThree);
+  if (!IsGameEnded() && StrikeMode() == ::StrikeMode::Locked && StrikeCount() <= 0 && !AnyDisasterActive()) {
+    EndGame(GameEndType::Lose);
+  } else {
+    postStrikeSequenceHandle = {};
   }
 }
 
@@ -225,12 +247,7 @@ void GameState::ClearCurrentConfiguration() { SaveState::SetRandomStateSnapshot(
 // --- Each frame ---
 
 void GameState::Update() {
-  if (IsGameEnded() && !IsGameEndComplete()) {
-    DisasterManager* d = Disasters();
-    const bool holding = d && d->HasAnyActive() && levelConfiguration.city.objective != ObjectiveType::Challenge;
-    if (endTimer > 0.0f && !holding) endTimer -= Time::deltaTime();
-    if (endTimer <= 0.0f || Time::time() - gameEndTime >= maxEndTime) CompleteGameEnd();
-  }
+  CountEndTimer();
   if (recalculateTileStatistics != TileStatistics::Type::None) {
     const TileStatistics::Type kinds = recalculateTileStatistics;
     recalculateTileStatistics = TileStatistics::Type::None;
@@ -294,50 +311,127 @@ bool GameState::IsDisasterAvailable(DisasterType type) const {
 }
 
 void GameState::ConsumeStrikes(int value) {
-  strikeEnergy.SetValue(std::max(strikeEnergy.Value() - value * 100, 0));
+  AddStrikeEnergy(-100 * value);
   OnStrikesUsed.Invoke(value);
+  if (!IsGameEnded() && StrikeMode() == ::StrikeMode::Locked && StrikeCount() <= 0 &&
+      !postStrikeSequenceHandle.IsRunning())
+    postStrikeSequenceHandle = StartRoutine(PostStrikeSequence());
 }
 
-void GameState::AddStrikeEnergy(int energy) {
-  strikeEnergy.SetValue(std::clamp(strikeEnergy.Value() + energy, 0, maxStrikeCount.Value() * 100));
-}
-
-// Without an objective the level plays as the general one.
-::ObjectiveType GameState::ActiveObjectiveType() const {
-  const ObjectiveManager* manager = objectiveManager.Get();
-  return manager ? manager->ObjectiveType() : ::ObjectiveType::General;
+void GameState::AddStrikeEnergy(int value) {
+  int sum = strikeEnergy.Value() + value;
+  const int remainder = sum % 100;  // takes the sign of the sum
+  if (remainder < value)
+    sum -= remainder;  // passing a whole strike stops at it
+  else if (100 - remainder < value)
+    sum += 100 - remainder;  // more than the gap completes the strike
+  strikeEnergy.SetValue(std::clamp(sum, 0, std::max(maxStrikeCount.Value(), 0) * 100));
 }
 
 int GameState::GetPowerupOpportunityCount(UpgradeType type) const {
   constexpr int kMaxStrikeSlots = 5;
   switch (type) {
-    case UpgradeType::None: return StrikeCount() < maxStrikeCount.Value() ? 1 : 0;
+    // Never below 0: a level with more slots still has none to offer.
     case UpgradeType::Strike: return std::max(kMaxStrikeSlots - maxStrikeCount.Value(), 0);
     case UpgradeType::MassPlantTrees: return massPlantTrees.Value() ? 0 : 1;
     case UpgradeType::ControlWind: return IsDisasterAvailable(DisasterType::Wind) ? 0 : 1;
-    default:
-      return Helpers::IsSetpiece(setpieceDisaster.Value()) && setpieceDisasterCharge.Value() < SetpieceDisasterCost()
-                 ? 1
-                 : 0;
+    default: return Helpers::IsSetpiece(type) && setpieceDisasterCharge.Value() < SetpieceDisasterCost() ? 1 : 0;
   }
+}
+
+::ObjectiveType GameState::Objective() const {
+  if (const ObjectiveManager* m = objectiveManager.Get()) return m->ObjectiveType();
+  return levelConfiguration.city.objective;
+}
+
+// The level's own environmental rain is weather, not a disaster that holds
+// the end or a locked supply's loss.
+bool GameState::AnyDisasterActive() const {
+  const DisasterManager* d = Disasters();
+  return d && d->HasAnyActive(false);
 }
 
 void GameState::EndGame(GameEndType type) {
-  const bool completing = type == GameEndType::LoseComplete || type == GameEndType::WinComplete;
-  if (type == GameEndType::None || IsGameEndComplete() || (IsGameEnded() && !completing)) return;
-  gameEnd = type;
-  if (!completing) {
-    gameEndTime = Time::time();
-    endTimer = type == GameEndType::Win ? defaultEndTime : defaultEndTime / 2.0f;
+  if (type == GameEndType::None) return;
+  if (announcingEnd_) {
+    deferredEnds_.emplace_back([this, type] { EndGame(type); });
+    return;
   }
-  GlobalEventAggregator::GetEvent<GameOverEvent>().Publish(type);
+  if (IsGameEnded()) {
+    const ::ObjectiveType objective = Objective();
+    const bool winOverLoss = (objective == ObjectiveType::Specific || objective == ObjectiveType::Custom) &&
+                             type == GameEndType::Win && gameEnd == GameEndType::Lose;
+    if (!winOverLoss) return;
+  }
+  AcceptEnd(type);
+  PublishGameEnd();
+}
+
+void GameState::AcceptEnd(GameEndType type) {
+  gameEnd = type;
+  gameEndTime = Time::time();
+  if (City::CityGenerator* g = Generator()) g->growCity.SetValue(g->growCity.Value() && type < GameEndType::Win);
+  endTimer = EndTimerFor(type);
+}
+
+float GameState::EndTimerFor(GameEndType type) const {
+  if (Objective() == ObjectiveType::Challenge) {
+    // The megastructure activates its closing sequence before it ends the
+    // game, so the end waits for that sequence to play out.
+    if (const SetpieceSequence* sequence = FindFirstObjectOfType<SetpieceSequence>()) return sequence->Duration();
+    return defaultEndTime;
+  }
+  const bool win = type == GameEndType::Win || type == GameEndType::WinComplete;
+  return defaultEndTime * (win ? 1.0f : 0.5f);
+}
+
+// Every listener hears this end before any end asked for meanwhile.
+void GameState::PublishGameEnd() {
+  Log::Info("Game over: {0}", Reflect::EnumName(gameEnd));
+  {
+    struct Announcing {
+      bool& flag;
+      explicit Announcing(bool& f) : flag(f) { flag = true; }
+      ~Announcing() { flag = false; }
+    } announcing(announcingEnd_);
+    GlobalEventAggregator::GetEvent<GameOverEvent>().Publish(gameEnd);
+  }
+  std::vector<std::function<void()>> deferred;
+  deferred.swap(deferredEnds_);
+  for (auto& end : deferred) end();
+}
+
+// The end completes once its timer has run out, which a disaster holds
+// (but for the challenge's closing sequence) for at most maxEndTime.
+void GameState::CountEndTimer() {
+  if (!IsGameEnded() || IsGameEndComplete()) return;
+  const bool holding = Objective() != ObjectiveType::Challenge && AnyDisasterActive();
+  if (endTimer > 0.0f && !holding) endTimer -= Time::deltaTime();
+  const bool capped = gameEndTime > 0.0f && Time::time() > gameEndTime + maxEndTime;
+  if (endTimer <= 0.0f || capped) CompleteGameEnd();
 }
 
 void GameState::SkipToGameOver() {
-  if (IsGameEnded() && !IsGameEndComplete()) CompleteGameEnd();
+  if (announcingEnd_) {
+    deferredEnds_.emplace_back([this] { SkipToGameOver(); });
+    return;
+  }
+  if (!IsGameEndComplete()) CompleteGameEnd();
 }
 
-void GameState::CompleteGameEnd() { EndGame(IsGameWon() ? GameEndType::WinComplete : GameEndType::LoseComplete); }
+void GameState::CompleteGameEnd() {
+  endTimer = 0.0f;
+  gameEnd = static_cast<GameEndType>(static_cast<int>(gameEnd) + 1);
+  PublishGameEnd();
+}
+
+void GameState::OnValidate() {
+  const std::string where = DataPlace(*this);
+  const std::pair<const char*, float> times[] = {
+      {"defaultEndTime", defaultEndTime}, {"maxEndTime", maxEndTime}, {"rechargeStrikeTimer", rechargeStrikeTimer}};
+  for (const auto& [field, value] : times)
+    if (!(value >= 0.0f)) Log::Error("{0}: GameState.{1} must not be negative", where, field);
+}
 
 // --- Saving ---
 

@@ -9,6 +9,7 @@
 // level's conditions, counts the tiles, lets the objective compute its end
 // conditions, starts the water and raises OnInitialized. While the level
 // runs it keeps the tile statistics current, at most one recount a frame.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,16 +94,18 @@ class GameState : public Component,
   TileStatistics tempStatistics;
   float gameEndTime = 0.0f;
   TileStatistics::Type recalculateTileStatistics = TileStatistics::Type::None;
+  RoutineHandle postStrikeSequenceHandle;
   std::string cityName;
 
   // --- Level state ---
   bool IsGameEnded() const override { return gameEnd != GameEndType::None; }
+  bool IsCityReady() const override { return cityGenerationComplete; }
   bool IsGameWon() const { return gameEnd > GameEndType::LoseComplete; }
   bool IsGameEndComplete() const override {
     return gameEnd == GameEndType::LoseComplete || gameEnd == GameEndType::WinComplete;
   }
   GameEndType GameEndState() const override { return gameEnd; }
-  ::ObjectiveType ActiveObjectiveType() const override;
+  ::ObjectiveType ActiveObjectiveType() const override { return Objective(); }
   GameMode Mode() const override { return gameMode; }
   int StrikeCount() const override { return strikeEnergy.Value() / 100; }
   ::StrikeMode StrikeMode() const { return levelConfiguration.strikeMode; }
@@ -112,15 +115,22 @@ class GameState : public Component,
   void SetCityName(std::string name) { cityName = std::move(name); }
   bool IsDisasterAvailable(DisasterType type) const;
 
-  // --- Strikes and the end (the working forms the strike economy builds on) ---
+  // --- Strikes and the end ---
+  // Spends whole strikes; a locked supply that runs out starts the check
+  // that loses the level once the last disaster is over.
   void ConsumeStrikes(int value) override;
-  void AddStrikeEnergy(int energy) override;
+  // Adds energy, stopping at (or completing) the next whole strike, kept
+  // within 0 .. maxStrikeCount x 100.
+  void AddStrikeEnergy(int value) override;
   void AddStrike(int count) override { AddStrikeEnergy(count * 100); }
   // How many more of the power-up the player could still take this level.
   int GetPowerupOpportunityCount(UpgradeType type) const override;
-  // Ignored once ended, except a completing end after a first one.
+  // Ends the game (Lose or Win, or a complete type at once). Ignored once
+  // ended, except a Win over a Lose under the Specific and Custom
+  // objectives. Called while the end is being announced, it waits until
+  // every listener has heard that announcement.
   void EndGame(GameEndType type) override;
-  // Completes an ended game at once.
+  // Completes the end at once (before the end, None becomes Lose).
   void SkipToGameOver();
 
   // --- Operations ---
@@ -172,6 +182,7 @@ class GameState : public Component,
   void OnDisable() override;
   void OnDestroy() override;
   void Update() override;
+  void OnValidate() override;
 
   // Seams of the save batch: one part's save, and the disk write.
   virtual void SaveCityPart(SaveFlags part, int city, int level);
@@ -187,11 +198,18 @@ class GameState : public Component,
   void ChooseObjectiveManager();
   void SetUpStrikes();
   void CompleteGameEnd();
+  void AcceptEnd(GameEndType type);
+  void PublishGameEnd();
+  void CountEndTimer();
+  float EndTimerFor(GameEndType type) const;
+  bool AnyDisasterActive() const;
+  ::ObjectiveType Objective() const;
   void MarkStale(TileStatistics::Type kinds) { recalculateTileStatistics = recalculateTileStatistics | kinds; }
   void NameCity(int level, int city);
   Routine StartSequence();
   Routine LoadCity(int level, int city, bool& ended);
-  Routine RechargeStrikes();
+  Routine RechargeStrikeTimerSequence();
+  Routine PostStrikeSequence();
   void ApplyEnvironmentalConditions();
 
  public:
@@ -202,6 +220,9 @@ class GameState : public Component,
  private:
   Event<> tileStatisticsChanged_;
   mutable int setpieceDisasterCost_ = 0;
+  // Ends asked for while an end is being announced, applied after it.
+  bool announcingEnd_ = false;
+  std::vector<std::function<void()>> deferredEnds_;
   bool keepConfiguration_ = false;
   struct Subscriptions {
     Handle<City::WorldBehaviour> world;

@@ -8,7 +8,7 @@
 #include "foundation/events/DependencyLocator.h"
 #include "foundation/events/EventAggregator.h"
 #include "play/records/ObstacleIntroduction.h"
-#include "play/records/TargetProgressTracker.h"
+#include "play/records/TargetProgressTrackerRecord.h"
 #include "toolkit/activable/BindableTween.h"
 #include "toolkit/effects/EffectManager.h"
 #include "toolkit/effects/HighlightManager.h"
@@ -141,13 +141,13 @@ void WorldspaceArrow::OnEnable() {
   if (TweenRectTransformSize* t = graphicTween.Get())
     finished_.Subscribe(t, t->OnFinished, [this] { OnTweenFinished(); });
   tracker_ = targetProgressTracker;
-  if (TargetProgressTracker* tracker = tracker_.Get())
+  if (TargetProgressTrackerRecord* tracker = tracker_.Get())
     trackerToken_ = tracker->OnTargetDestroyed.Add(this, &WorldspaceArrow::OnTargetDestroyed);
 }
 
 void WorldspaceArrow::OnDisable() {
   finished_.Unsubscribe();
-  if (TargetProgressTracker* tracker = tracker_.Get()) tracker->OnTargetDestroyed.Remove(trackerToken_);
+  if (TargetProgressTrackerRecord* tracker = tracker_.Get()) tracker->OnTargetDestroyed.Remove(trackerToken_);
   tracker_ = nullptr;
   trackerToken_ = 0;
 }

@@ -25,7 +25,7 @@ class HighlightManager;
 class Image;
 class ObstacleIntroduction;
 class ParticleSystemManager;
-class TargetProgressTracker;
+class TargetProgressTrackerRecord;
 class TweenProjector;
 class TweenRectTransformSize;
 namespace City {
@@ -83,7 +83,7 @@ class SpawnPin : public Component {
 
 class WorldspaceArrow : public Component {
  public:
-  Handle<TargetProgressTracker> targetProgressTracker;
+  Handle<TargetProgressTrackerRecord> targetProgressTracker;
   Handle<EffectManager> effectManager;
   Handle<TweenRectTransformSize> graphicTween;
   Handle<Image> image;
@@ -116,7 +116,7 @@ class WorldspaceArrow : public Component {
   Routine WaitForResult();
   void LeaveBadge();
   FinishSubscription finished_;
-  Handle<TargetProgressTracker> tracker_;
+  Handle<TargetProgressTrackerRecord> tracker_;
   EventToken trackerToken_ = 0;
   std::optional<Vector2> authoredSize_;  // the size tween's end at the first Play
 };

@@ -119,8 +119,12 @@ int PropSpawner::SpawnedItemCount() {
 }
 
 Routine PropSpawner::SpawnSequence() {
-  // The water is known once the world has its ground.
-  if (SpawnerOnWater(propType)) co_await WaitUntil([this] { return SettleOnWater(); });
+  // The water is known once the level's city stands on the world's ground.
+  if (SpawnerOnWater(propType))
+    co_await WaitUntil([this] {
+      const IGameState* g = State();
+      return (!g || g->IsCityReady()) && SettleOnWater();
+    });
   if (Has(spawnType, SpawnType::Start) && count > 0)
     for (int i = 0; i < count; ++i) Spawn();
   if (!Has(spawnType, SpawnType::Update)) co_return;

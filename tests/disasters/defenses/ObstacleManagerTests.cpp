@@ -11,24 +11,6 @@
 
 namespace {
 
-// A defense that records the disasters handed to it.
-struct FakeDefense : Component, IObstacle {
-  ::DisasterType type = ::DisasterType::Meteor;
-  float radius = 5.0f;
-  float integrity = 1.0f;
-  bool disabled = false;
-  std::vector<Disaster*> responded;
-
-  Vector3 Position() const override { return transform().position(); }
-  ::DisasterType DisasterType() const override { return type; }
-  float InfluenceRadius() const override { return radius; }
-  float Integrity() const override { return integrity; }
-  bool Disabled() const override { return disabled; }
-  void RespondToDisaster(Disaster& d) override { responded.push_back(&d); }
-  void TakeDamage(float, DamageType) override {}
-  void Destroy(const Vector3&) override {}
-};
-
 class ObstacleManagerTest : public DisasterTest {
  protected:
   void SetUp() override {

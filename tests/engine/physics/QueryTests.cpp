@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "engine/core/Random.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace {
@@ -37,6 +39,69 @@ TEST_F(QueryTest, RaysThroughGridVerticesAndEdgesHitTheHeightField) {
       EXPECT_NEAR(hit.point.y, expected, 1e-3f) << x << ", " << z;
     }
   EXPECT_EQ(missed, 0);
+}
+
+// The sphere cast over a height field goes piece by piece along the cast;
+// over a seeded rough terrain (turned a little, off the origin) it must
+// find what one sweep of the whole cast finds, for steep, grazing, level
+// and vertical casts, casts through vertices and along cell edges, casts
+// that come in from beside the grid and ones that miss.
+TEST_F(QueryTest, ASphereCastOverAHeightFieldMatchesOneSweepOfTheWholeCast) {
+  Random::InitState(7);
+  std::vector<float> rough(65 * 65);
+  for (size_t i = 0; i < rough.size(); ++i) {
+    const float x = static_cast<float>(i % 65), z = static_cast<float>(i / 65);
+    rough[i] = 0.5f + 0.3f * std::sin(0.21f * x) * std::cos(0.17f * z) + Random::Range(-0.08f, 0.08f);
+  }
+  HeightFieldCollider* hf =
+      Terrain(65, {128, 20, 128}, [&](int x, int z) { return rough[z * 65 + x]; }, {-64, -3, -64});
+  hf->transform().SetRotation(Quaternion::Euler(0, 10, 0));
+  Physics::SyncTransforms();
+  ColliderState& state = *hf->physicsState();
+  struct Cast {
+    Vector3 origin, direction;
+  };
+  std::vector<Cast> casts = {
+      {{0, 40, 0}, Vector3::down()},               // vertical
+      {{-64, 40, -64}, Vector3::down()},           // onto the corner vertex
+      {{2, 40, 0}, Vector3(1, -1, 0)},             // steep, along a grid line
+      {{-90, 8, -20}, Vector3(1, -0.02f, 0.1f)},   // grazing, from beside the grid
+      {{-90, 9, 5}, Vector3(1, 0, 0.3f)},          // level, through the hills
+      {{-90, 40, 5}, Vector3(1, 0, 0)},            // level, over everything: a miss
+      {{0, 20, 0}, Vector3(0.3f, 1, 0)},           // up and away: a miss
+      {{-70, 30, -70}, Vector3(-1, -1, -1)},       // away from the grid: a miss
+      {{-30, 60, -100}, Vector3(0.2f, -0.7f, 1)},  // a camera's pick
+  };
+  for (int i = 0; i < 40; ++i)
+    casts.push_back({{Random::Range(-80.0f, 80.0f), Random::Range(5.0f, 60.0f), Random::Range(-80.0f, 80.0f)},
+                     Vector3(Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 0.05f), Random::Range(-1.0f, 1.0f))});
+  PhysicsWorld::Impl& world = *state.world;
+  int hits = 0;
+  for (float radius : {0.3f, 1.0f, 2.5f})
+    for (size_t i = 0; i < casts.size(); ++i) {
+      const Ray ray(casts[i].origin, casts[i].direction);
+      // Casts that start touching the ground are the overlap query's.
+      if ((hf->ClosestPoint(ray.origin) - ray.origin).magnitude() <= radius) continue;
+      RaycastHit pieces, whole;
+      const bool found = world.SweepSphere(state, ray, radius, 300.0f, pieces);
+      ASSERT_EQ(found, world.SweepSphere(state, ray, radius, 300.0f, whole, true))
+          << "cast " << i << ", radius " << radius;
+      if (!found) continue;
+      ++hits;
+      // Bullet stops a sweep within a thousandth of the surface, so the two
+      // may stop apart by that much across the surface (more along a
+      // grazing cast), and the touch on a ridge or a peak then turns a little.
+      const Vector3 centre = ray.GetPoint(pieces.distance);
+      EXPECT_NEAR((hf->ClosestPoint(centre) - centre).magnitude(), radius, 1.5e-3f)
+          << "cast " << i << ", radius " << radius;
+      EXPECT_LT(std::fabs((pieces.distance - whole.distance) * Vector3::Dot(ray.direction, whole.normal)), 2e-3f)
+          << "cast " << i << ", radius " << radius;
+      EXPECT_GT(Vector3::Dot(pieces.normal, whole.normal), 0.999f) << "cast " << i << ", radius " << radius;
+      EXPECT_LT((pieces.point - whole.point).magnitude(), 0.02f * radius + std::fabs(pieces.distance - whole.distance))
+          << "cast " << i << ", radius " << radius;
+      EXPECT_LT((hf->ClosestPoint(pieces.point) - pieces.point).magnitude(), 1e-3f);
+    }
+  EXPECT_GT(hits, 60) << "most casts reach the ground";
 }
 
 TEST_F(QueryTest, RayFindsTheHeightFieldAtItsHeight) {

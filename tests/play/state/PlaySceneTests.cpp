@@ -8,10 +8,15 @@
 
 #include "../../world/LevelStart.h"
 #include "../PlayFixture.h"
+#include "disasters/kinds/DisasterManager.h"
 #include "disasters/wind/WindState.h"
+#include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "play/objectives/GrowthObjectiveManager.h"
+#include "play/objectives/GrowthProgressTracker.h"
+#include "play/records/LevelTimer.h"
 #include "play/state/GameState.h"
+#include "play/state/GameTimer.h"
 #include "water/hydrix/HydrixSimulation.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/generation/HandMadeCity.h"
@@ -63,7 +68,8 @@ TEST_F(PlayScene, TheCitySceneStartsTheTemporaryCityWithFiftyBuildingsUnsaved) {
   EXPECT_TRUE(FindFirstObjectOfType<WindState>()->initialized.Value()) << "bound to the end conditions";
   auto* growth = dynamic_cast<GrowthObjectiveManager*>(state->objectiveManager.Get());
   ASSERT_NE(growth, nullptr);
-  EXPECT_TRUE(growth->endConditionsCalculated);
+  ASSERT_NE(growth->growthProgressTracker.Get(), nullptr);
+  EXPECT_TRUE(growth->growthProgressTracker->Initialized()) << "its end conditions set from the city's coverage";
   EXPECT_GT(state->tileStatistics.Value().landTiles, 0);
   EXPECT_GT(state->tileStatistics.Value().buildingCompletedTiles, 0);
   EXPECT_TRUE(sim->simulating) << "the water moves once the city stands";
@@ -112,4 +118,26 @@ TEST_F(PlayScene, AChosenStoryCityIsGeneratedSavedReloadedOnceAndLoadedLater) {
       << "loaded, not generated\n"
       << second;
   EXPECT_EQ(Occurrences(second, "[error]"), 0) << second;
+}
+
+TEST_F(PlayScene, ALockedLevelIsLostAThirdOfTheEndTimeAfterItsLastStrike) {
+  GameState* state = StartCity(*engine, 0, 1);  // the dataset's locked level of 3 strikes
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->StrikeMode(), StrikeMode::Locked);
+  EXPECT_EQ(state->strikeEnergy.Value(), 300);
+  EXPECT_FLOAT_EQ(state->maxEndTime, 30.0f);
+  auto* timer = DependencyLocator::Locate<ILevelTimer>().Get();
+  ASSERT_NE(dynamic_cast<GameTimer*>(timer), nullptr);
+  EXPECT_FLOAT_EQ(timer->StartDelay(), 4.0f);
+  auto* disasters = FindFirstObjectOfType<DisasterManager>();
+  ASSERT_NE(disasters->SpawnDisaster(DisasterType::Earthquake, 3, Vector3::zero(), Vector3::up(), true), nullptr);
+  EXPECT_EQ(state->strikeEnergy.Value(), 0);
+  int frames = 0;
+  for (; disasters->HasAnyActive(false) && frames < 60 * 60; ++frames) Frame();
+  ASSERT_FALSE(disasters->HasAnyActive(false));
+  const float calm = Time::time();
+  while (!state->IsGameEnded() && Time::time() < calm + 5.0f) Frame();
+  EXPECT_EQ(state->gameEnd, GameEndType::Lose);
+  EXPECT_NEAR(Time::time() - calm, 10.0f / 3.0f, 0.05f);
+  EXPECT_TRUE(log->Contains(LogLevel::Info, "Game over: Lose"));
 }

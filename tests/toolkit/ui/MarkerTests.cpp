@@ -16,7 +16,7 @@
 #include "foundation/events/ApplicationEvents.h"
 #include "foundation/events/EventAggregator.h"
 #include "play/records/ObstacleIntroduction.h"
-#include "play/records/TargetProgressTracker.h"
+#include "play/records/TargetProgressTrackerRecord.h"
 #include "support/EngineFixture.h"
 #include "toolkit/activable/ActivableAnimation.h"
 #include "toolkit/effects/EffectManager.h"
@@ -33,6 +33,9 @@
 namespace {
 
 using TweenDirection = TweenBase::Direction;
+
+// The targets' tracker as the arrows hear it.
+struct MarkerTargetTracker : Component, TargetProgressTrackerRecord {};
 
 class MarkerTest : public EngineTest {
  protected:
@@ -169,7 +172,7 @@ class ArrowTest : public MarkerTest {
   void SetUp() override {
     MarkerTest::SetUp();
     PopupTemplate(EffectType::PopupImage, "Badge");
-    tracker = GameObject::Create("Targets")->AddComponent<TargetProgressTracker>();
+    tracker = GameObject::Create("Targets")->AddComponent<MarkerTargetTracker>();
     building = GameObject::Create("Tower")->AddComponent<City::BuildingFootprint>();
     GameObject* g = GameObject::Create("Arrow");
     g->SetActive(false);
@@ -186,7 +189,7 @@ class ArrowTest : public MarkerTest {
     arrow->passSprite = pass;
     arrow->failSprite = std::make_shared<Sprite>();
   }
-  TargetProgressTracker* tracker = nullptr;
+  MarkerTargetTracker* tracker = nullptr;
   City::BuildingFootprint* building = nullptr;
   WorldspaceArrow* arrow = nullptr;
   std::shared_ptr<Sprite> pass;
@@ -303,7 +306,7 @@ TEST_F(MarkerTest, TheAuthoredPopupAndMarkerTemplatesCarryTheirParts) {
 TEST_F(MarkerTest, AnAuthoredArrowGrowsWaitsAndLeavesItsBadge) {
   PopupTemplate(EffectType::PopupImage, "Badge");
   Template(EffectType::OneOffSoundEffect, "Sound").AddComponent<OneOffSoundEffect>();
-  auto* tracker = GameObject::Create("Targets")->AddComponent<TargetProgressTracker>();
+  auto* tracker = GameObject::Create("Targets")->AddComponent<MarkerTargetTracker>();
   auto* building = GameObject::Create("Tower")->AddComponent<City::BuildingFootprint>();
   GameObject* g = Instantiate(Templates::Require("Markers/PopupArrow"), {5.0f, 40.0f, 5.0f}, Quaternion::identity());
   auto* arrow = g->GetComponent<WorldspaceArrow>();

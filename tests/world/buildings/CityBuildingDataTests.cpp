@@ -67,8 +67,9 @@ TEST_F(CityBuildings, TheSceneServesBuildingsOfSixTypes) {
   ASSERT_NE(depot, nullptr);
   depot->Destroy(depot->transform().position());
   Frames(120, 1.0f / 30.0f);
-  EXPECT_LE(manager->BuildingCount(), 6);
-  EXPECT_FALSE(manager->GetBuildingInTile(15, 4)) << "the neighbour on the left fell at the next pass";
+  // The depot and at least one neighbour are gone (settled debris no longer
+  // lands on the others, so which neighbour falls is the blast's own doing).
+  EXPECT_LE(manager->BuildingCount(), 5);
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 // The tracker of a level's target buildings, as lower libraries see it: it
 // announces a tracked target leaving the city, with how it ended (the
-// foundation's Result: Fail -1, Pass 1). The tracking itself lives with the
-// game state and objectives.
-#include "engine/core/Component.h"
+// foundation's Result: Fail -1, Pass 1). The play library's
+// `TargetProgressTracker` takes this in as a base; lower code finds it on
+// an object with GetComponent or through an authored handle.
 #include "engine/core/Event.h"
-#include "engine/reflect/TypeBuilder.h"
 
 namespace City {
 class BuildingFootprint;
@@ -13,9 +12,8 @@ class BuildingFootprint;
 // Named by its number type: this part lies below the foundation.
 enum class Result : int;
 
-class TargetProgressTracker : public Component {
+class TargetProgressTrackerRecord {
  public:
+  virtual ~TargetProgressTrackerRecord() = default;
   Event<City::BuildingFootprint&, Result> OnTargetDestroyed;
-
-  static void DescribeType(Reflect::TypeBuilder<TargetProgressTracker>& t) { t.Base<Component>(); }
 };
