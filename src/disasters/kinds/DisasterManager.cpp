@@ -135,6 +135,11 @@ GameObject* DisasterManager::TemplateFor(DisasterType type, bool isFire) const {
   return g;
 }
 
+const Disaster* DisasterManager::TemplateDisaster(DisasterType type) const {
+  const GameObject* g = TemplateFor(type, false);
+  return g ? g->GetComponent<Disaster>() : nullptr;
+}
+
 GameObject* DisasterManager::CopyTemplate(const GameObject& source, const Vector3& at,
                                           const Quaternion& rotation) const {
   // The copy must not wake before it is configured: copy the template

@@ -111,6 +111,9 @@ class DisasterManager : public Component, public IFireService, public City::IDis
   // Every type spawned in this level, in the order of its first spawn.
   const std::vector<DisasterType>& SpawnedDisasterTypes() const { return spawnedDisasters_; }
   bool HasSpawned(DisasterType type) const;
+  // The disaster on a type's template (its radius by category), or null
+  // when the type has no template holding one of its kind.
+  const Disaster* TemplateDisaster(DisasterType type) const;
   // The scene's game state; null when there is none.
   GameStateRecord* gameState() const;
 

@@ -104,7 +104,8 @@ class GameState : public Component,
   bool IsGameEndComplete() const override {
     return gameEnd == GameEndType::LoseComplete || gameEnd == GameEndType::WinComplete;
   }
-  GameEndType GameEndState() const { return gameEnd; }
+  GameEndType GameEndState() const override { return gameEnd; }
+  ::ObjectiveType ActiveObjectiveType() const override { return Objective(); }
   GameMode Mode() const override { return gameMode; }
   int StrikeCount() const override { return strikeEnergy.Value() / 100; }
   ::StrikeMode StrikeMode() const { return levelConfiguration.strikeMode; }
@@ -120,7 +121,7 @@ class GameState : public Component,
   void ConsumeStrikes(int value) override;
   // Adds energy, stopping at (or completing) the next whole strike, kept
   // within 0 .. maxStrikeCount x 100.
-  void AddStrikeEnergy(int value);
+  void AddStrikeEnergy(int value) override;
   void AddStrike(int count) override { AddStrikeEnergy(count * 100); }
   // How many more of the power-up the player could still take this level.
   int GetPowerupOpportunityCount(UpgradeType type) const override;

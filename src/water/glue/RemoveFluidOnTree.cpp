@@ -4,10 +4,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Templates.h"
+#include "foundation/events/DependencyLocator.h"
 #include "world/terrain/WorldBehaviour.h"
 
+void RemoveFluidOnTree::Start() {
+  if (playerController) return;
+  playerController = DependencyLocator::Locate<TreePlanting>().Get();
+  if (isActiveAndEnabled()) OnEnable();
+}
+
 void RemoveFluidOnTree::OnEnable() {
-  if (playerController) {
+  if (playerController && !listening_) {
     playerController->OnTreePlanted.Add(this, &RemoveFluidOnTree::OnTreePlanted);
     listening_ = playerController;
   }

@@ -16,7 +16,8 @@ class RemoveFluidOnTree : public Component {
  public:
   Handle<GameObject> removeFluidTemplate;
   Handle<City::WorldBehaviour> world;
-  // The player controller, through its tree-planting base.
+  // The player controller, through its tree-planting base; set in code,
+  // else the scene's, found once the scene has started.
   TreePlanting* playerController = nullptr;
 
   void OnTreePlanted(City::MapTile tile);
@@ -24,6 +25,7 @@ class RemoveFluidOnTree : public Component {
   static void DescribeType(Reflect::TypeBuilder<RemoveFluidOnTree>& t);
 
  protected:
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -43,6 +43,7 @@ struct FakeGameState : Component, IGameState {
   int SetpieceDisasterCost() const override { return cost; }
   int StrikeCount() const override { return strikes; }
   void AddStrike(int n) override { strikes += n; }
+  void AddStrikeEnergy(int energy) override { strikes += energy / 100; }
   int GetPowerupOpportunityCount(UpgradeType type) const override {
     switch (type) {
       case UpgradeType::Strike: return 5 - maxStrikes.Value();
@@ -53,6 +54,8 @@ struct FakeGameState : Component, IGameState {
     }
   }
   bool IsGameEnded() const override { return ended; }
+  GameEndType GameEndState() const override { return ended ? GameEndType::Lose : GameEndType::None; }
+  ObjectiveType ActiveObjectiveType() const override { return ObjectiveType::General; }
 };
 
 struct FakeScore : Component, City::IGameScore {
