@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "../../tests/control/PlayRig.h"
 #include "../Compare.h"
 #include "../disasters/BenchWorld.h"
 #include "control/camera/OrbitCamera.h"
@@ -36,20 +37,10 @@ struct PickingCity {
     Random::InitState(49);
     City::WorldBehaviour* world = DisasterBench::MakeWorld(129, 0.3f, false);
     buildings = DisasterBench::GrowCity(world)->BuildingCount();
-    GameObject* rigObject = GameObject::Create("Rig");
-    rigObject->transform().SetPosition(world->Center());
-    GameObject* offset = GameObject::CreateChild("Offset", *rigObject);
-    offset->transform().SetLocalPosition(Vector3(0, 60, -70));
-    offset->transform().SetLocalRotation(Quaternion::Euler(45, 0, 0));
-    auto* cam = GameObject::CreateChild("Camera", *offset)->AddComponent<Camera>();
-    rig = rigObject->AddComponent<OrbitCamera>();
-    rig->positionOffset = offset;
-    rig->camera = cam;
-    rig->autoRotate = rig->isAutoRotating = false;
-    picking = GameObject::Create("Picking")->AddComponent<RaycastManager>();
-    picking->world = world;
-    picking->orbitCamera = rig;
-    picking->mask = (1 << 8) | (1 << 10) | (1 << 21);
+    const PlayRig r = MakePlayRig(*world, (1 << 8) | (1 << 10) | (1 << 21));
+    rig = r.rig, picking = r.picking;
+    r.offset->transform().SetLocalPosition(Vector3(0, 60, -70));
+    r.offset->transform().SetLocalRotation(Quaternion::Euler(45, 0, 0));
     engine->StepFrames(2, 1.0f / 60.0f);
   }
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlFixture.h"
+#include "PlayRig.h"
 #include "control/camera/OrbitCamera.h"
 #include "control/camera/RaycastManager.h"
 #include "disasters/kinds/Disaster.h"
@@ -28,20 +29,10 @@ class PickingTest : public ControlTest {
     world = g.world;
     world->worldData.heightMapSize = 33;
     FlattenSceneWorld(*world, 2);
-    GameObject* rigObject = GameObject::Create("Rig");
-    rigObject->transform().SetPosition(world->Center());
-    GameObject* offset = GameObject::CreateChild("Offset", *rigObject);
-    offset->transform().SetLocalPosition(Vector3(0, 100, 0));
-    offset->transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
-    cam = GameObject::CreateChild("Camera", *offset)->AddComponent<Camera>();
-    rig = rigObject->AddComponent<OrbitCamera>();
-    rig->positionOffset = offset;
-    rig->camera = cam;
-    rig->autoRotate = rig->isAutoRotating = false;
-    picking = GameObject::Create("Picking")->AddComponent<RaycastManager>();
-    picking->world = world;
-    picking->orbitCamera = rig;
-    picking->mask = (1 << 8) | (1 << 10);
+    const PlayRig r = MakePlayRig(*world, (1 << 8) | (1 << 10));
+    rig = r.rig, cam = r.camera, picking = r.picking;
+    r.offset->transform().SetLocalPosition(Vector3(0, 100, 0));
+    r.offset->transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
     picking->maxPickingDistance = 500.0f;
     Frames(2);
   }

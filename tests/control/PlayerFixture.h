@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../disasters/DisasterFixture.h"
+#include "PlayRig.h"
 #include "control/camera/OrbitCamera.h"
 #include "control/camera/RaycastManager.h"
 #include "control/input/InputHandler.h"
@@ -114,21 +115,11 @@ class PlayerTest : public DisasterTest {
     level = services()->AddComponent<HandSetLevel>();
     level->spender = strikes;
 
-    GameObject* rigObject = GameObject::Create("Rig");
-    rigObject->transform().SetPosition(world->Center());
-    GameObject* offset = GameObject::CreateChild("Offset", *rigObject);
-    cam = GameObject::CreateChild("Camera", *offset)->AddComponent<Camera>();
+    const PlayRig r = MakePlayRig(*world, (1 << 8) | (1 << 10));
+    rig = r.rig, cam = r.camera, picking = r.picking;
     // Forty up and forty back, looking down at the centre.
     cam->transform().SetPositionAndRotation(world->Center() + Vector3(0, 40, -40),
                                             Quaternion::LookRotation(Vector3(0, -1, 1)));
-    rig = rigObject->AddComponent<OrbitCamera>();
-    rig->positionOffset = offset;
-    rig->camera = cam;
-    rig->autoRotate = rig->isAutoRotating = false;
-    picking = GameObject::Create("Picking")->AddComponent<RaycastManager>();
-    picking->world = world;
-    picking->orbitCamera = rig;
-    picking->mask = (1 << 8) | (1 << 10);
     picking->maxPickingDistance = 500.0f;
 
     GameObject* cursor = GameObject::Create("Cursor");

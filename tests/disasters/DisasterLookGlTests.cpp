@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -133,47 +134,41 @@ class DisasterLook : public DisasterTest {
     return d;
   }
 
+  struct Shown {
+    DisasterType type;
+    float seconds;  // until its look has built up
+  };
+  // Each kind released in turn at category 3 over the empty view, seen in
+  // its own bounds, then removed.
+  void ExpectEachSeen(std::initializer_list<Shown> kinds) {
+    const auto empty = Capture();
+    for (const Shown& kind : kinds) {
+      Disaster* d = Release(kind.type, 3, kind.seconds);
+      ASSERT_NE(d, nullptr) << Reflect::EnumName(kind.type);
+      ExpectSeen(*d->gameObject(), *empty, Reflect::EnumName(kind.type).c_str());
+      Object::DestroyImmediate(d->gameObject());
+      Frame();
+    }
+  }
+
   Vector3 centre;
   Camera* camera = nullptr;
 };
 
 TEST_F(DisasterLook, EveryCoreDisasterShowsWhereItIs) {
-  const auto empty = Capture();
-  const struct {
-    DisasterType type;
-    float seconds;  // until its look has built up
-  } kinds[] = {{DisasterType::Tornado, 3.0f},
-               {DisasterType::Meteor, 3.0f},
-               {DisasterType::Earthquake, 1.0f},
-               {DisasterType::Lightning, 1.0f},
-               {DisasterType::Rain, 1.0f}};
-  for (const auto& kind : kinds) {
-    Disaster* d = Release(kind.type, 3, kind.seconds);
-    ASSERT_NE(d, nullptr) << Reflect::EnumName(kind.type);
-    ExpectSeen(*d->gameObject(), *empty, Reflect::EnumName(kind.type).c_str());
-    Object::DestroyImmediate(d->gameObject());
-    Frame();
-  }
+  ExpectEachSeen({{DisasterType::Tornado, 3.0f},
+                  {DisasterType::Meteor, 3.0f},
+                  {DisasterType::Earthquake, 1.0f},
+                  {DisasterType::Lightning, 1.0f},
+                  {DisasterType::Rain, 1.0f}});
 }
 
 TEST_F(DisasterLook, EverySetpieceShowsWhereItIs) {
-  const auto empty = Capture();
-
-  const struct {
-    DisasterType type;
-    float seconds;
-  } kinds[] = {{DisasterType::Volcano, 1.5f},
-               {DisasterType::Bomb, 0.3f},
-               {DisasterType::Hurricane, 2.0f},
-               {DisasterType::Skybeam, 2.5f},
-               {DisasterType::Kaiju, 4.0f}};
-  for (const auto& kind : kinds) {
-    Disaster* d = Release(kind.type, 3, kind.seconds);
-    ASSERT_NE(d, nullptr) << Reflect::EnumName(kind.type);
-    ExpectSeen(*d->gameObject(), *empty, Reflect::EnumName(kind.type).c_str());
-    Object::DestroyImmediate(d->gameObject());
-    Frame();
-  }
+  ExpectEachSeen({{DisasterType::Volcano, 1.5f},
+                  {DisasterType::Bomb, 0.3f},
+                  {DisasterType::Hurricane, 2.0f},
+                  {DisasterType::Skybeam, 2.5f},
+                  {DisasterType::Kaiju, 4.0f}});
 }
 
 TEST_F(DisasterLook, ABurningTileShowsFlames) {
