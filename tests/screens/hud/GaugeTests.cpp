@@ -88,6 +88,14 @@ TEST_F(Countdown, BeepsEveryTenSecondsThenEverySecondOfTheFinalCountdown) {
   EXPECT_EQ(countdownPlays, 1) << "the countdown animation starts at 10 only";
 }
 
+TEST_F(Countdown, TheFirstShowingOfAMultipleOfTheIntervalBeeps) {
+  Show(120.5f);
+  EXPECT_EQ(label->text, "02:00");
+  EXPECT_EQ(view->beeps, std::vector<int>{120});
+  Show(119.5f);
+  EXPECT_EQ(view->beeps, std::vector<int>{120});
+}
+
 TEST_F(Countdown, AnIntervalOfZeroBeepsOnlyInTheFinalCountdown) {
   view->alertInterval = 0;
   view->lastTime = 31;
