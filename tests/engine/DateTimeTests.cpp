@@ -129,3 +129,11 @@ TEST(DateTime, ParsingTakesOnlyTheRoundTripForm) {
   EXPECT_EQ(t.Ticks() % DateTime::TicksPerSecond, 5'000'000);
   EXPECT_EQ(t.Kind(), DateTimeKind::Unspecified);
 }
+
+TEST(DateTime, TheShortTimeIsTheClockOfTheTimeItself) {
+  InTimeZone zone(kCentralEurope);
+  EXPECT_EQ(DateTime(2024, 5, 1, 9, 5, 59).ToShortTimeString(), "09:05");
+  EXPECT_EQ(DateTime(2024, 5, 1, 23, 59, 0, DateTimeKind::Utc).ToShortTimeString(), "23:59");
+  // Midnight UTC in summer is two in the morning in Central Europe.
+  EXPECT_EQ(DateTime(2024, 7, 1, 0, 0, 0, DateTimeKind::Utc).ToLocalTime().ToShortTimeString(), "02:00");
+}

@@ -78,3 +78,9 @@ TEST_F(QuitTest, AFailingListenerIsLoggedAndTheRunStillEnds) {
   EXPECT_EQ(log->entries().size(), 1u);  // not raised again
   EXPECT_THROW(Application::quitting(), std::logic_error);
 }
+
+TEST_F(QuitTest, TheGameIsPlayingWhileItsEngineRuns) {
+  EXPECT_TRUE(Application::isPlaying());
+  engine.reset();
+  EXPECT_FALSE(Application::isPlaying());
+}

@@ -51,6 +51,23 @@ TEST_F(TweenTest, ReverseRunsFromTheEndValueAndBackFromTheMiddleWithoutAJump) {
   EXPECT_EQ(t->finished, 2);
 }
 
+TEST_F(TweenTest, ResettingShowsTheBeginningOfTheLastDirectionWithoutPlaying) {
+  ProbeTween* t = MakeTween();
+  t->Play();
+  Frames(30);
+  t->ResetToBeginning();
+  EXPECT_EQ(t->value, 0.0f);
+  t->Play(true, TweenDirection::Reverse);
+  Frames(30);
+  t->SetEnabled(false);
+  t->ResetToBeginning();
+  EXPECT_EQ(t->value, 10.0f);
+  EXPECT_EQ(t->state, TweenBase::State::Disabled);
+  Frames(5);
+  EXPECT_EQ(t->value, 10.0f);
+  EXPECT_EQ(t->finished, 0);
+}
+
 TEST_F(TweenTest, ADelayShowsTheStartValueAndMovesOnTheFrameItEnds) {
   ProbeTween* t = MakeTween();
   t->delay = 2.0f;

@@ -45,6 +45,8 @@ std::filesystem::path Application::dataPath() { return DataPathStorage(); }
 void Application::SetDataPath(const std::filesystem::path& path) { DataPathStorage() = path; }
 std::filesystem::path Application::persistentDataPath() { return Files::PersistentDataPath(); }
 
+bool Application::isPlaying() { return Engine::Current() != nullptr; }
+
 void Application::Quit() {
   if (Engine* e = Engine::Current()) e->RequestQuit();
 }

@@ -18,6 +18,9 @@ class Application {
   static bool isDebugBuild();
   static bool isMobilePlatform() { return false; }
   static bool isEditor() { return false; }
+  // Whether the game runs: an engine is current. Views that only make sense
+  // in play (not while data is checked or built offline) ask this.
+  static bool isPlaying();
   // Where the authored data of the game lives ("data/" of the source tree
   // unless set by --assets or GAME_DATA_DIR).
   static std::filesystem::path dataPath();

@@ -133,6 +133,12 @@ DateTime DateTime::ToUniversalTime() const {
   return DateTime(utc, DateTimeKind::Utc);
 }
 
+std::string DateTime::ToShortTimeString() const {
+  char buf[8];
+  int n = std::snprintf(buf, sizeof buf, "%02d:%02d", Hour(), Minute());
+  return std::string(buf, static_cast<size_t>(n));
+}
+
 std::string DateTime::ToString() const {
   int y, mo, d;
   CivilFromDays(ticks_ / TicksPerDay, y, mo, d);

@@ -46,6 +46,9 @@ class DateTime {
   DateTime ToUniversalTime() const;
 
   std::string ToString() const;
+  // The short time of day a clock shows, in 24-hour form ("09:05"); the
+  // time's own fields, so a local time shows the local clock.
+  std::string ToShortTimeString() const;
   static bool TryParse(std::string_view text, DateTime& out);
 
   // Like the clock itself, equality and order look at the ticks only.

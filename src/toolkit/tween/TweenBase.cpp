@@ -56,6 +56,11 @@ void TweenBase::Play(float startFrom, Direction direction) {
   Play(false, direction);
 }
 
+void TweenBase::ResetToBeginning() {
+  factor = amountPerDelta < 0.0f ? 1.0f : 0.0f;
+  Sample(factor);
+}
+
 void TweenBase::Start() {
   if (state == State::Waiting) Play(true, Direction::Forward);
 }

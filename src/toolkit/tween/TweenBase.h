@@ -46,6 +46,9 @@ class TweenBase : public Component {
   void Play(bool resetToBeginning = true, Direction direction = Direction::Forward);
   // Continues from `startFrom` (clamped to 0..1) without sampling first.
   void Play(float startFrom, Direction direction = Direction::Forward);
+  // Back to the beginning of the last direction played, shown there, without
+  // playing.
+  void ResetToBeginning();
   static Direction Invert(Direction direction) { return static_cast<Direction>(-static_cast<int>(direction)); }
   float Elapsed() const { return factor; }
 

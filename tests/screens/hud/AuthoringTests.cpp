@@ -1,0 +1,74 @@
+// Each authored mistake of the HUD names the data file, the component and
+// its field.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "../HudFixture.h"
+#include "engine/scene/Templates.h"
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+#include "screens/hud/DisasterToggleGroup.h"
+#include "screens/hud/DisasterToggleValue.h"
+#include "screens/hud/SimpleStrikeViewModel.h"
+#include "screens/hud/StrikeViewModel.h"
+#include "screens/hud/TimerView.h"
+#include "toolkit/tween/UiTweens.h"
+
+TEST_F(HudTest, AuthoredMistakesNameTheFileAndTheField) {
+  GameObject& bare = Templates::CreateEmpty("HudAuthoring/BarePip");
+  bare.AddComponent<RectTransform>();
+  struct Case {
+    const char* name;
+    const char* field;
+    std::function<void(GameObject&)> make;
+  };
+  const Case cases[] = {
+      {"toolbar without group", "DisasterToggleGroup.toggleGroup",
+       [](GameObject& g) { g.AddComponent<DisasterToggleGroup>(); }},
+      {"toggle value without toggle", "DisasterToggleValue.toggle",
+       [](GameObject& g) { g.AddComponent<DisasterToggleValue>(); }},
+      {"meter without template", "StrikeViewModel.strikeTemplate",
+       [](GameObject& g) { g.AddComponent<StrikeViewModel>()->layoutGroup = g.AddComponent<HorizontalLayoutGroup>(); }},
+      {"meter without layout group", "StrikeViewModel.layoutGroup",
+       [](GameObject& g) { g.AddComponent<StrikeViewModel>(); }},
+      {"plain meter whose template has no pip view", "SimpleStrikeViewModel.strikeTemplate",
+       [&bare](GameObject& g) {
+         auto* meter = g.AddComponent<SimpleStrikeViewModel>();
+         meter->strikeTemplate = &bare;
+         meter->layoutGroup = g.AddComponent<HorizontalLayoutGroup>();
+       }},
+      {"plain meter without layout group", "SimpleStrikeViewModel.layoutGroup",
+       [](GameObject& g) { g.AddComponent<SimpleStrikeViewModel>(); }},
+      {"pip without image", "StrikeView.image", [](GameObject& g) { g.AddComponent<StrikeView>(); }},
+      {"timer without countdown", "TimerView.gameTimer",
+       [](GameObject& g) { g.AddComponent<TimerView>()->label = g.AddComponent<Text>(); }},
+      {"timer without label", "TimerView.label", [](GameObject& g) { g.AddComponent<TimerView>(); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "HudAuthoring/Case" + std::to_string(++n);
+    GameObject& t = Templates::CreateEmpty(name);
+    t.AddComponent<RectTransform>();
+    c.make(t);
+    log->Clear();
+    for (const auto& component : t.components()) component->Validate();
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "templates/" + name + ".json"));
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, c.field));
+  }
+  // A well made toolbar toggle says nothing, and finds its toggle.
+  GameObject& good = Templates::CreateEmpty("HudAuthoring/Good");
+  good.AddComponent<RectTransform>();
+  auto* toggle = good.AddComponent<Toggle>();
+  auto* value = good.AddComponent<DisasterToggleValue>();
+  log->Clear();
+  value->Validate();
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+  EXPECT_EQ(value->toggle.Get(), toggle);
+}

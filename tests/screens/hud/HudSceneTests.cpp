@@ -1,0 +1,105 @@
+// The City scene's HUD played from an input script, as a headless run with
+// --script plays it: a click on the toolbar chooses the tornado, the mouse
+// aims and lets it go; the meters and the label follow.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "../../world/LevelStart.h"
+#include "../HudFixture.h"
+#include "control/input/PlayerController.h"
+#include "disasters/kinds/DisasterManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/platform/PlatformSetup.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Text.h"
+#include "screens/hud/DisasterToggleGroup.h"
+#include "screens/hud/DisasterToggleValue.h"
+#include "screens/hud/SelectedDisasterLabelView.h"
+#include "screens/hud/StrikeViewModel.h"
+
+namespace {
+
+class HudScene : public HudTest {
+ protected:
+  void SetUp() override {
+    HudTest::SetUp();
+    SaveState::SetLevel(0);
+    SaveState::SetCity(0);
+    std::string error;
+    ASSERT_TRUE(Platform::Install(*engine, PlatformConfig{}, error)) << error;
+  }
+  // Plays the script's lines, their frames counted from now.
+  void Play(const std::string& lines) {
+    const std::filesystem::path file = SaveDir() / "input.txt";
+    std::filesystem::create_directories(SaveDir());
+    std::ofstream(file) << lines;
+    engine->GetSystem<InputSystem>()->AddSource(ScriptedInput::Load(file));
+  }
+  static std::string At(int64_t frame, const std::string& command) {
+    return "f" + std::to_string(frame) + " " + command + "\n";
+  }
+  // The middle of a HUD element in script pixels (from the bottom left).
+  static std::string Middle(const Component& element) {
+    Vector2 screen;
+    EXPECT_TRUE(RectTransformUtility::WorldToScreenPoint(element.transform().position(), element.gameObject(), screen));
+    return std::to_string(static_cast<int>(screen.x)) + " " + std::to_string(static_cast<int>(screen.y));
+  }
+};
+
+}  // namespace
+
+TEST_F(HudScene, AClickOnTheToolbarChoosesTheTornadoAndTheMouseReleasesIt) {
+  SceneManager::LoadScene("City");
+  ASSERT_TRUE(RunUntilLevelStarted(*engine));
+  auto* player = FindFirstObjectOfType<PlayerController>();
+  auto* disasters = FindFirstObjectOfType<DisasterManager>();
+  auto* toolbar = FindFirstObjectOfType<DisasterToggleGroup>();
+  auto* meter = FindFirstObjectOfType<StrikeViewModel>();
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(disasters, nullptr);
+  ASSERT_NE(toolbar, nullptr);
+  ASSERT_NE(meter, nullptr);
+  DisasterToggleValue* tornado = toolbar->managedToggles[0].Get();
+  ASSERT_EQ(tornado->disasterType, DisasterType::Tornado);
+  ASSERT_TRUE(tornado->Enabled());
+  // Below a whole strike the core disasters refuse input; a strike gained
+  // frees them.
+  auto* level = FindFirstObjectOfType<GameState>();
+  ASSERT_NE(level, nullptr);
+  ASSERT_LT(level->strikeEnergy.Value(), 100);
+  EXPECT_FALSE(tornado->Interactable());
+  EXPECT_TRUE(toolbar->managedToggles[5]->Interactable()) << "planting trees needs no strike";
+  level->AddStrikeEnergy(100);
+  ASSERT_TRUE(tornado->Interactable());
+  EXPECT_EQ(static_cast<int>(meter->strikeViews.size()), meter->maxStrikes);
+  EXPECT_GT(meter->maxStrikes, 0);
+
+  const int64_t now = Time::frameCount();
+  Play(At(now + 5, "mouse click 0 " + Middle(*tornado)) + At(now + 15, "mouse down 0 640 360") +
+       At(now + 20, "mouse move 700 360") + At(now + 25, "mouse up 0 700 360"));
+  Frames(10);
+  EXPECT_EQ(player->disasterType.Value(), DisasterType::Tornado);
+  EXPECT_TRUE(tornado->IsOn());
+  EXPECT_EQ(meter->disaster.Value(), DisasterType::Tornado);
+  EXPECT_EQ(player->category.Value(), meter->category.Value() + 1) << "the pips' index is the category less one";
+  auto* label = FindFirstObjectOfType<SelectedDisasterLabelView>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->label->text, "Tornado");
+  Frames(20);
+  EXPECT_TRUE(disasters->HasSpawned(DisasterType::Tornado));
+
+  // A kind without a toggle, chosen by the developer keys: nothing lit, and
+  // the cursor keeps it.
+  player->disasterType.SetValue(DisasterType::Volcano);
+  Frames(2);
+  EXPECT_FALSE(tornado->IsOn());
+  EXPECT_EQ(player->disasterType.Value(), DisasterType::Volcano);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
