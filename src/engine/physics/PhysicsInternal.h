@@ -31,6 +31,7 @@ class btTriangleIndexVertexArray;
 class btTypedConstraint;
 struct btJointFeedback;
 struct btOverlapFilterCallback;
+class btOverlappingPairCache;
 
 class Collider;
 class Joint;
@@ -239,6 +240,8 @@ struct PhysicsWorld::Impl {
   // -------------------------------------------------------------- Bullet
   std::unique_ptr<btDefaultCollisionConfiguration> configuration;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
+  // Declared before the broadphase that uses it, so that it goes after it.
+  std::unique_ptr<btOverlappingPairCache> pairCache;
   std::unique_ptr<btBroadphaseInterface> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -374,6 +377,10 @@ template <class T>
 void EraseValue(std::vector<T*>& v, T* value) {
   std::erase(v, value);
 }
+
+// Bullet's hashed pair cache that also knows each proxy's pairs, so that
+// taking an object out of the world visits only its own pairs.
+std::unique_ptr<btOverlappingPairCache> MakeProxyPairCache();
 
 // Friction and bounciness of two surfaces together.
 float CombineMaterial(float a, float b, PhysicMaterialCombine ca, PhysicMaterialCombine cb);

@@ -224,7 +224,8 @@ PhysicsWorld::Impl::Impl() {
   }
   configuration = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
-  broadphase = std::make_unique<btDbvtBroadphase>();
+  pairCache = MakeProxyPairCache();
+  broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world =
       std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
