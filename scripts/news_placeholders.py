@@ -24,6 +24,9 @@ POSES = {
     "RightArmDown": (30, 0, 0.1),
 }
 SUIT, SKIN = (0.18, 0.22, 0.35), (0.93, 0.78, 0.64)
+# The figure stands on a card of the studio wall's colour (the studio draws
+# it opaque).
+WALL = (0.32, 0.38, 0.58)
 
 # The screens' picture per day: sky and ground colours of a small landscape.
 DAYS = {1: ((0.45, 0.65, 0.9), (0.3, 0.6, 0.3)), 2: ((0.95, 0.7, 0.4), (0.8, 0.65, 0.4)),
@@ -72,9 +75,9 @@ def figure(pose):
             ex, ey = side * (0.12 + 0.45 * math.sin(a)), -0.35 + 0.45 * math.cos(a)
             arms = max(arms, segment(u, v, side * 0.12, -0.35, ex, ey, 0.06))
         suit = max(body, legs, arms)
-        alpha = max(head, suit)
         c = SKIN if head > suit else SUIT
-        return (c[0], c[1], c[2], alpha)
+        a = max(head, suit)
+        return tuple(c[i] * a + WALL[i] * (1 - a) for i in range(3)) + (1.0,)
 
     return colour
 
