@@ -60,6 +60,9 @@ Activable* NewsStudioManager::ActivableFor(StudioActivableType type) const {
 }
 
 void NewsStudioManager::Start() {
+  // A studio opened with no run in hand (straight from the command line)
+  // plays the first day.
+  if (SaveState::Level() == 0) SaveState::SetLevel(1);
   level = SaveState::Level();
   SaveState::SetCity(1);
   if (!dataset.HasContent(level)) {
