@@ -18,7 +18,7 @@ std::string UsageText() {
   return "Usage: game [options]\n"
          "  --headless          run without a window or sound\n"
          "  --frames N          stop after N frames\n"
-         "  --scene NAME        start in scene NAME (default: Test)\n"
+         "  --scene NAME        start in scene NAME (default: Title)\n"
          "  --seed N            seed the random generator with N\n"
          "  --level N           play level N (1..5 story, -1 arcade, -2 sandbox, -3 daily)\n"
          "  --city N            play city N of the level (1..12 story, 0 temporary, -2 sandbox)\n"

@@ -10,7 +10,7 @@ struct Options {
   bool help = false;
   std::string dataDir;    // persistent data (saves)
   std::string assetsDir;  // authored data
-  std::string scene = "Test";
+  std::string scene = "Title";
   std::optional<int64_t> frames;
   std::optional<int32_t> seed;
   // The run's level and city (as the front end sets them before a play

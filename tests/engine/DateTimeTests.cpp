@@ -61,6 +61,24 @@ TEST(DateTime, CalendarFieldsAndDates) {
   EXPECT_EQ((DateTime(2024, 1, 1).Ticks() - DateTime(2023, 1, 1).Ticks()) / DateTime::TicksPerDay, 365);
 }
 
+TEST(DateTime, DayOfYearAndTheShortEnglishForms) {
+  struct Case {
+    DateTime date;
+    int dayOfYear;
+    const char *date_, *time;
+  };
+  for (const Case& c : {Case{DateTime(2024, 3, 1, 16, 5, 0), 61, "3/1/2024", "4:05 PM"},
+                        Case{DateTime(2023, 12, 31, 0, 30, 0), 365, "12/31/2023", "12:30 AM"},
+                        Case{DateTime(2024, 12, 31, 12, 0, 0), 366, "12/31/2024", "12:00 PM"},
+                        Case{DateTime(2024, 1, 1, 9, 59, 0), 1, "1/1/2024", "9:59 AM"}}) {
+    EXPECT_EQ(c.date.DayOfYear(), c.dayOfYear) << c.date.ToString();
+    EXPECT_EQ(c.date.ToShortDateString(), c.date_);
+    EXPECT_EQ(c.date.ToShortTimeString(), c.time);
+  }
+  InTimeZone zone(kCentralEurope);
+  EXPECT_EQ(DateTime(2024, 3, 1, 23, 30, 0, DateTimeKind::Utc).ToShortDateString(), "3/2/2024") << "shown local";
+}
+
 TEST(DateTime, TheTextReadsBackAsTheSameTimeOfTheSameKind) {
   InTimeZone zone(kCentralEurope);
   const DateTime times[] = {DateTime(),
@@ -130,10 +148,11 @@ TEST(DateTime, ParsingTakesOnlyTheRoundTripForm) {
   EXPECT_EQ(t.Kind(), DateTimeKind::Unspecified);
 }
 
-TEST(DateTime, TheShortTimeIsTheClockOfTheTimeItself) {
+TEST(DateTime, TheShortTimeIsTheLocalClock) {
   InTimeZone zone(kCentralEurope);
-  EXPECT_EQ(DateTime(2024, 5, 1, 9, 5, 59).ToShortTimeString(), "09:05");
-  EXPECT_EQ(DateTime(2024, 5, 1, 23, 59, 0, DateTimeKind::Utc).ToShortTimeString(), "23:59");
-  // Midnight UTC in summer is two in the morning in Central Europe.
-  EXPECT_EQ(DateTime(2024, 7, 1, 0, 0, 0, DateTimeKind::Utc).ToLocalTime().ToShortTimeString(), "02:00");
+  EXPECT_EQ(DateTime(2024, 5, 1, 9, 5, 59).ToShortTimeString(), "9:05 AM");
+  // Midnight UTC in summer is two in the morning in Central Europe, shown so
+  // whether or not the time was made local first.
+  EXPECT_EQ(DateTime(2024, 7, 1, 0, 0, 0, DateTimeKind::Utc).ToShortTimeString(), "2:00 AM");
+  EXPECT_EQ(DateTime(2024, 7, 1, 0, 0, 0, DateTimeKind::Utc).ToLocalTime().ToShortTimeString(), "2:00 AM");
 }

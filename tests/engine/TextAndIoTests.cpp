@@ -16,6 +16,19 @@
 #include "engine/text/Format.h"
 #include "engine/threading/ThreadPool.h"
 
+TEST(Format, TheTryFormReportsWhatTheThrowingFormRefuses) {
+  std::string out = "kept", error;
+  EXPECT_TRUE(TryFormatText("{0} of {1}", {FormatArg(2), FormatArg("3")}, out, error));
+  EXPECT_EQ(out, "2 of 3");
+  for (const char* bad : {"{", "}", "{1}", "{x}"}) {
+    out = "kept";
+    error.clear();
+    EXPECT_FALSE(TryFormatText(bad, {FormatArg(1)}, out, error)) << bad;
+    EXPECT_EQ(out, "kept");
+    EXPECT_FALSE(error.empty());
+  }
+}
+
 TEST(Format, NumberedPlaceholdersAndNumericFormats) {
   struct Case {
     std::string expected, actual;

@@ -113,6 +113,24 @@ int DateTime::Day() const {
   return d;
 }
 
+int DateTime::DayOfYear() const {
+  const int64_t days = ticks_ / TicksPerDay;
+  return static_cast<int>(days - DaysFromCivil(Year(), 1, 1)) + 1;
+}
+
+std::string DateTime::ToShortDateString() const {
+  const DateTime local = kind_ == DateTimeKind::Utc ? ToLocalTime() : *this;
+  return std::to_string(local.Month()) + "/" + std::to_string(local.Day()) + "/" + std::to_string(local.Year());
+}
+
+std::string DateTime::ToShortTimeString() const {
+  const DateTime local = kind_ == DateTimeKind::Utc ? ToLocalTime() : *this;
+  const int hour = local.Hour() % 12 == 0 ? 12 : local.Hour() % 12;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d:%02d %s", hour, local.Minute(), local.Hour() < 12 ? "AM" : "PM");
+  return buf;
+}
+
 DateTime DateTime::AddTicks(int64_t ticks) const {
   if ((ticks > 0 && ticks > MaxTicks - ticks_) || (ticks < 0 && ticks < -ticks_))
     throw std::out_of_range("DateTime result out of range");
@@ -131,12 +149,6 @@ DateTime DateTime::ToUniversalTime() const {
   int64_t utc = ticks_ - OffsetAtLocal(ticks_) * TicksPerSecond;
   if (!InRange(utc)) utc = utc < 0 ? 0 : MaxTicks;
   return DateTime(utc, DateTimeKind::Utc);
-}
-
-std::string DateTime::ToShortTimeString() const {
-  char buf[8];
-  int n = std::snprintf(buf, sizeof buf, "%02d:%02d", Hour(), Minute());
-  return std::string(buf, static_cast<size_t>(n));
 }
 
 std::string DateTime::ToString() const {

@@ -38,6 +38,8 @@ class DateTime {
   int Hour() const { return static_cast<int>(ticks_ / (3600 * TicksPerSecond) % 24); }
   int Minute() const { return static_cast<int>(ticks_ / (60 * TicksPerSecond) % 60); }
   int Second() const { return static_cast<int>(ticks_ / TicksPerSecond % 60); }
+  // 1 for the first of January, up to 366.
+  int DayOfYear() const;
 
   // Throw std::out_of_range when the result leaves years 1 to 9999.
   DateTime AddTicks(int64_t ticks) const;
@@ -46,8 +48,10 @@ class DateTime {
   DateTime ToUniversalTime() const;
 
   std::string ToString() const;
-  // The short time of day a clock shows, in 24-hour form ("09:05"); the
-  // time's own fields, so a local time shows the local clock.
+  // The game's texts are English, so the short forms are the English ones
+  // ("3/1/2024", "4:05 PM"), of the local time (a UTC time is turned to
+  // local first; an unspecified one is taken as local).
+  std::string ToShortDateString() const;
   std::string ToShortTimeString() const;
   static bool TryParse(std::string_view text, DateTime& out);
 

@@ -67,6 +67,9 @@ void RegisterBuiltins() {
   overView.zTest = CompareFunction::Always;
   overView.cull = CullMode::Off;
   ShaderLibrary::Register(Define("Hidden/CRT", 3000, overView, {{"_Fade", 0.0f}, {"_Scanlines", 0.25f}}));
+  RenderState tintView = overView;
+  tintView.blend = BlendMode::Multiply;
+  ShaderLibrary::Register(Define("Hidden/ColorSwitch", 3000, tintView, {{"_Color", kWhite}}));
 
   ShaderDefinition blit;
   blit.name = "Hidden/BlitCopy";

@@ -81,5 +81,25 @@ void CrtEffect::DescribeType(Reflect::TypeBuilder<CrtEffect>& t) {
   t.Field("scanlines", &CrtEffect::scanlines);
 }
 
+Color ColorSwitching::Tint() const {
+  if (preset < 0 || preset >= static_cast<int>(presets.size())) return Color::white();
+  return presets[static_cast<size_t>(preset)];
+}
+
+ScreenEffectData ColorSwitching::Effect() const {
+  const Color tint = Tint();
+  if (tint == Color::white()) return {};
+  const std::shared_ptr<Material>& m = OwnMaterial("Hidden/ColorSwitch");
+  m->SetColor("_Color", tint);
+  return {m, false};
+}
+
+void ColorSwitching::DescribeType(Reflect::TypeBuilder<ColorSwitching>& t) {
+  t.Base<CameraEffect>();
+  t.Field("presets", &ColorSwitching::presets);
+  t.Field("preset", &ColorSwitching::preset);
+}
+
 REGISTER_TYPE(HeightFog)
 REGISTER_TYPE(CrtEffect)
+REGISTER_TYPE(ColorSwitching)

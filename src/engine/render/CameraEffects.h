@@ -11,7 +11,9 @@
 // look for speed: the fog, which draws every opaque surface once more, and
 // the CRT's scan lines and corners (its fade to black stays: the game's
 // transitions need it). A pass that would show nothing is not drawn.
+// ColorSwitching tints the whole picture by one of its authored presets.
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
@@ -79,4 +81,18 @@ class CrtEffect final : public CameraEffect {
 
   ScreenEffectData Effect() const override;
   static void DescribeType(Reflect::TypeBuilder<CrtEffect>& t);
+};
+
+// Multiplies the picture by the colour of preset number `preset` of
+// `presets`; a preset outside the list, or white, draws nothing.
+class ColorSwitching final : public CameraEffect {
+ public:
+  std::vector<Color> presets;
+  int preset = 0;
+
+  // The tint in force, white when none.
+  Color Tint() const;
+
+  ScreenEffectData Effect() const override;
+  static void DescribeType(Reflect::TypeBuilder<ColorSwitching>& t);
 };

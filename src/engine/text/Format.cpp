@@ -275,3 +275,13 @@ std::string FormatText(std::string_view format, const std::vector<FormatArg>& ar
   }
   return out;
 }
+
+bool TryFormatText(std::string_view format, const std::vector<FormatArg>& args, std::string& out, std::string& error) {
+  try {
+    out = FormatText(format, args);
+    return true;
+  } catch (const std::invalid_argument& e) {
+    error = e.what();
+    return false;
+  }
+}

@@ -53,6 +53,10 @@ std::string Format(std::string_view format, A&&... args) {
   return FormatText(format, std::vector<FormatArg>{FormatArg(std::forward<A>(args))...});
 }
 
+// For formats that come from data (localized texts): false, with `out`
+// untouched and `error` saying why, where FormatText would throw.
+bool TryFormatText(std::string_view format, const std::vector<FormatArg>& args, std::string& out, std::string& error);
+
 // Shortest text that reads back as the same float ("0.1", "1E-05").
 std::string FloatToString(float v);
 std::string DoubleToString(double v);

@@ -94,7 +94,8 @@ TEST_F(GameExecutableTest, ScriptsRunAndBadScriptsStopTheGame) {
 
 TEST_F(GameExecutableTest, AHeadlessScreenshotHoldsTheTestScene) {
   std::string shot = (dir / "last frame.png").string();
-  int rc = RunGame({"--headless", "--frames", "3", "--data-dir", (dir / "saves").string(), "--screenshot", shot});
+  int rc = RunGame(
+      {"--headless", "--scene", "Test", "--frames", "3", "--data-dir", (dir / "saves").string(), "--screenshot", shot});
   if (rc == 1 && !std::filesystem::exists(shot)) GTEST_SKIP() << "No OpenGL context can be made here";
   ASSERT_EQ(rc, 0);
   std::ifstream in(shot, std::ios::binary);

@@ -159,3 +159,32 @@ TEST_F(CameraEffectGlTest, FogCoversTheGeometryBelowItsHeightAndCrtFadesToBlack)
   Color off = Middle();
   EXPECT_LT(off.r + off.g + off.b, 0.02f);
 }
+
+TEST_F(CameraEffectTest, TheColourSwitchDrawsOnlyAPresetThatTints) {
+  Camera* camera = MakeCamera();
+  auto* tint = camera->gameObject()->AddComponent<ColorSwitching>();
+  tint->presets = {Color::white(), Color(1.0f, 0.5f, 0.2f, 1.0f)};
+  auto& backend = dynamic_cast<NullRenderBackend&>(RenderSystem::Of().backend());
+  struct Case {
+    int preset;
+    size_t passes;
+  };
+  for (Case c : {Case{0, 0}, Case{1, 1}, Case{2, 0}, Case{-1, 0}}) {
+    tint->preset = c.preset;
+    Frame();
+    EXPECT_EQ(backend.lastFrame().passes.size(), c.passes) << c.preset;
+    if (c.passes) {
+      EXPECT_EQ(backend.lastFrame().passes[0].shader, "Hidden/ColorSwitch");
+    }
+  }
+}
+
+TEST_F(CameraEffectGlTest, TheColourSwitchMultipliesThePicture) {
+  Camera* camera = MakeCamera();
+  RedBox();
+  auto* tint = camera->gameObject()->AddComponent<ColorSwitching>();
+  tint->presets = {Color(0.5f, 1.0f, 1.0f, 1.0f)};
+  Color tinted = Middle();
+  EXPECT_NEAR(tinted.r, 0.5f, 0.05f);
+  EXPECT_LT(tinted.g, 0.05f);
+}

@@ -418,6 +418,22 @@ void main() {
 #endif
 )GLSL";
 
+// The colour switch: the picture multiplied by one colour.
+const char* kColorSwitch = R"GLSL(
+#ifdef VERTEX
+void main() {
+  gl_Position = u_MatrixVP * (u_ObjectToWorld * vec4(a_Position, 1.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+out vec4 o_Color;
+void main() {
+  o_Color = _Color;
+}
+#endif
+)GLSL";
+
 }  // namespace
 
 namespace GlPrograms {
@@ -444,6 +460,7 @@ std::string_view Builtin(std::string_view name) {
       {"Hidden/BlitCopy", kBlit},
       {"Hidden/HeightFog", kHeightFog},
       {"Hidden/CRT", kCrt},
+      {"Hidden/ColorSwitch", kColorSwitch},
   };
   auto it = programs.find(name);
   return it == programs.end() ? std::string_view() : std::string_view(it->second);

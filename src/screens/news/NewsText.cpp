@@ -1,0 +1,29 @@
+#include "screens/news/NewsText.h"
+
+#include "engine/io/Log.h"
+
+namespace NewsText {
+
+std::vector<std::string> ReadLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(start));
+      break;
+    }
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return lines;
+}
+
+std::string FormatReported(std::string_view key, const std::string& text, const std::vector<FormatArg>& args) {
+  std::string formatted, error;
+  if (TryFormatText(text, args, formatted, error)) return formatted;
+  Log::Error("The text of {0} is no valid format for its arguments ({1}): {2}", key, error, text);
+  return text;
+}
+
+}  // namespace NewsText
