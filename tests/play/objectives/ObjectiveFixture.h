@@ -5,6 +5,7 @@
 // what it would have (configuration, statistics, end conditions).
 #include "TargetFixture.h"
 #include "play/levels/LevelConfiguration.h"
+#include "play/objectives/CustomObjectiveManager.h"
 #include "play/objectives/DestructionProgressTracker.h"
 #include "play/objectives/GameScore.h"
 #include "play/objectives/GrowthObjectiveManager.h"
@@ -60,9 +61,17 @@ class ObjectiveTest : public TargetTest {
       m->targetProgressTracker = tracker;
       m->targetGenerator = generator;
     }
+    if constexpr (std::is_same_v<M, CustomObjectiveManager>) {
+      m->obstacleManager = registry;
+      m->gameTimer = timer;
+      m->destructionProgressTracker = destruction;
+      m->targetProgressTracker = tracker;
+      m->targetGenerator = generator;
+    }
     state->objectiveManager = m;
+    // Initialized as the hub does, with its own configuration.
     state->levelConfiguration = configuration;
-    m->Initialize(configuration);
+    m->Initialize(state->levelConfiguration);
     g->SetActive(enabled);
     return m;
   }
