@@ -5,8 +5,6 @@
 
 #include "ObjectiveFixture.h"
 #include "disasters/kinds/DisasterManager.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/scene/Templates.h"
 #include "foundation/events/ApplicationEvents.h"
 #include "foundation/events/EventAggregator.h"
 #include "play/levels/LevelConfigurationDataset.h"
@@ -14,21 +12,8 @@
 #include "play/objectives/SetpieceDisasterChargeTracker.h"
 #include "play/objectives/SpecialSetpieceCustomTaskComplete.h"
 
-// A defense that is itself a building, as the city's defense buildings are.
-struct TaskDefenseBuilding : City::SimpleBuildingBehaviour, IObstacle {
-  ::DisasterType type = ::DisasterType::Earthquake;
-  Vector3 Position() const override { return transform().position(); }
-  ::DisasterType DisasterType() const override { return type; }
-  float InfluenceRadius() const override { return 4.0f; }
-  float Integrity() const override { return 1.0f; }
-  bool Disabled() const override { return false; }
-  void RespondToDisaster(Disaster&) override {}
-  static void DescribeType(Reflect::TypeBuilder<TaskDefenseBuilding>& t) {
-    t.Base<City::SimpleBuildingBehaviour>();
-    t.Field("type", &TaskDefenseBuilding::type);
-  }
-};
-REGISTER_TYPE(TaskDefenseBuilding)
+// The fixture's defense building, registered once for the objective tests.
+REGISTER_TYPE(ObjectiveDefenseBuilding)
 
 namespace {
 
@@ -66,29 +51,10 @@ class CustomObjectiveTest : public ObjectiveTest {
       --n;
     }
   }
-  // A defense building of the city on a free (odd) tile.
-  TaskDefenseBuilding* DefenseOn(int x, int y, ::DisasterType type) {
-    if (defenseIndex_ < 0) {
-      GameObject& t = Templates::CreateEmpty("TaskDefenseBox");
-      t.SetLayer(10);
-      t.AddComponent<BoxCollider>();
-      t.AddComponent<TaskDefenseBuilding>();
-      City::SimpleBuildingType type1 = buildings->buildingTypes[0];
-      type1.name = type1.templateName = "TaskDefenseBox";
-      type1.templateObject = &t;
-      buildings->buildingTypes.push_back(type1);
-      defenseIndex_ = static_cast<int>(buildings->buildingTypes.size()) - 1;
-    }
-    auto* d = dynamic_cast<TaskDefenseBuilding*>(Build(x, y, defenseIndex_));
-    d->type = type;
-    registry->Register(*d);
-    return d;
-  }
   void RunTimerOut(float seconds) {
     for (float t = 0.0f; t < seconds + 0.5f; t += 0.25f) Frame(0.25f);
   }
   std::vector<City::SimpleBuildingBehaviour*> city;
-  int defenseIndex_ = -1;
 };
 
 TEST_F(CustomObjectiveTest, TasksStartInTheirStatesAndTheCountdownWaitsOneSecondPerTaskBeyondTwo) {
@@ -208,7 +174,7 @@ TEST_F(CustomObjectiveTest, TargetsWithoutBuildingsAreRemovedAndDefensesStayWith
   // Two tasks on the same defenses: the later in the list registers first
   // and keeps them; the other finds none left and goes.
   FreshTracker();
-  TaskDefenseBuilding* a = DefenseOn(5, 5, ::DisasterType::Tornado);
+  ObjectiveDefenseBuilding* a = DefenseOn(5, 5, ::DisasterType::Tornado);
   DefenseOn(21, 21, ::DisasterType::Tornado);
   m->gameObject()->SetActive(false);
   m = Custom(
