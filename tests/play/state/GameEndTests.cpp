@@ -3,10 +3,13 @@
 // its real-time ticker wait, the skip key, and the achievement keys.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../PlayFixture.h"
 #include "engine/animation/PlayableDirector.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Validation.h"
 #include "engine/input/InputSystem.h"
 #include "foundation/persistence/SessionDetails.h"
 #include "play/objectives/ArcadeObjectiveManager.h"
@@ -268,6 +271,49 @@ TEST_F(GameEndTest, TheSkipKeyWithoutTheTouchPanelDoesNothing) {
   Frames(30);
   EXPECT_EQ(end->newsCrawlDirector->state(), PlayableDirector::PlayState::Playing);
   EXPECT_GT(end->newsCrawlDirector->time(), 0.0);
+}
+
+TEST_F(GameEndTest, BadAuthoredDataNamesTheFieldAndTheEndStillRuns) {
+  struct Case {
+    std::function<void(GameEndManager&)> spoil;
+    const char* field;
+  };
+  const Case cases[] = {
+      {[](GameEndManager& m) { m.fireworkTemplates.clear(); }, "GameEndManager.fireworkTemplates is empty"},
+      {[](GameEndManager& m) { m.fireworkDelayRange = Range(0.0f, 0.0f); }, "GameEndManager.fireworkDelayRange"},
+      {[](GameEndManager& m) { m.homeSceneName.clear(); }, "GameEndManager.homeSceneName is empty"},
+      {[](GameEndManager& m) { m.newsAlertDirector = nullptr; }, "GameEndManager.newsAlertDirector is missing"},
+  };
+  for (const Case& c : cases) {
+    log->Clear();
+    GameObject* g = GameObject::Create("Authored");
+    g->SetActive(false);
+    auto* m = g->AddComponent<GameEndManager>();
+    m->gameState = state;
+    m->fireworkTemplates.push_back(g);
+    m->fireworkDelayRange = Range(0.5f, 1.0f);
+    m->homeSceneName = m->alternateSceneName = m->finaleSceneName = "City";
+    m->breakingNewsDirector = end->breakingNewsDirector;
+    m->newsCrawlDirector = end->newsCrawlDirector;
+    m->winButtonsDirector = end->winButtonsDirector;
+    m->lossButtonsDirector = end->lossButtonsDirector;
+    m->newsAlertDirector = end->newsAlertDirector;
+    c.spoil(*m);
+    Validation::RunHierarchy(*g);
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, c.field)) << c.field;
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, ".json: Authored")) << "the file and object of " << c.field;
+    Object::Destroy(g);
+  }
+  // Without its timelines and with no delay to wait, a win still plays to its end.
+  end->fireworkDelayRange = Range(0.0f, 0.0f);
+  end->newsCrawlDirector = nullptr;
+  end->winButtonsDirector = nullptr;
+  CompleteWith(GameEndType::Win);
+  Frames(60 * 10);
+  EXPECT_TRUE(
+      log->ContainsSubstring(LogLevel::Error, "GameEndManager.winButtonsDirector is missing; its wait is skipped"));
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "GameEndManager.fireworkDelayRange must end above 0"));
+  EXPECT_FALSE(end->touchPanel->activeSelf()) << "the sequence ran to its end";
 }
 
 TEST(Achievements, KeysAreUpperCaseAndValuesWithoutOneWarn) {
