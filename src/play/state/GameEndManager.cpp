@@ -195,6 +195,8 @@ void GameEndManager::RecordStoryWin() {
 }
 
 void GameEndManager::ShowGameOver(bool won) {
+  // Read before the story's end moves the run on to the next scene's day.
+  const int level = SaveState::Level(), city = SaveState::City();
   const GameState* state = gameState.Get();
   const GameMode mode = state ? state->gameMode : SaveState::GameMode();
   if (mode == GameMode::StoryMode && won) RecordStoryWin();
@@ -208,13 +210,13 @@ void GameEndManager::ShowGameOver(bool won) {
       if (auto* part = source->gameObject()->GetComponent<AudioSourceManager>()) part->startTime = 0.0f;
     }
   } else if (platformSupportsAchievements) {
-    ReportAchievements();
+    ReportAchievements(level, city);
   }
   didWin = won;
   StartRoutine(ScheduleGameOverSequence(won));
 }
 
-void GameEndManager::ReportAchievements() const {
+void GameEndManager::ReportAchievements(int level, int city) const {
   const GameState* state = gameState.Get();
   if (!state) return;
   switch (state->gameMode) {
@@ -230,7 +232,7 @@ void GameEndManager::ReportAchievements() const {
     }
     case GameMode::StoryMode: {
       SpecialCity special = SpecialCity::None;
-      if (Helpers::IsSpecialCity(SaveState::Level(), SaveState::City(), special)) Achievements::Award(special);
+      if (Helpers::IsSpecialCity(level, city, special)) Achievements::Award(special);
       if (const ::ObstacleManager* o = state->Obstacles(); o && o->megastructure != MegastructureType::None)
         Achievements::Award(o->megastructure);
       break;

@@ -98,7 +98,8 @@ class GameEndManager : public Component {
   Routine ActivateGameEndOnDelay(float delay);
   void ShowGameOver(bool won);
   void RecordStoryWin();
-  void ReportAchievements() const;
+  // For the level and city just completed.
+  void ReportAchievements(int level, int city) const;
   Routine ScheduleGameOverSequence(bool playerWon);
   Routine SuccessSequence();
   // Waits until the director pauses; skipped, with an error, for one that

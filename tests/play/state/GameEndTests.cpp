@@ -316,6 +316,17 @@ TEST_F(GameEndTest, BadAuthoredDataNamesTheFieldAndTheEndStillRuns) {
   EXPECT_FALSE(end->touchPanel->activeSelf()) << "the sequence ran to its end";
 }
 
+TEST_F(GameEndTest, AWinReportsItsAchievementsOnlyWhereThePlatformKeepsThem) {
+  Story(2, 12);  // Las Vegas
+  CompleteWith(GameEndType::Win);
+  EXPECT_FALSE(log->ContainsSubstring(LogLevel::Info, "ACHIEVEMENT_")) << "this build's platforms keep none";
+  end->platformSupportsAchievements = true;
+  SaveData::SetBool(Achievements::GetKey(Achievements::Achievement::LasVegas), true);
+  Story(2, 12);  // the first win moved the run on to the unlocked day
+  CompleteWith(GameEndType::Win);
+  EXPECT_TRUE(log->Contains(LogLevel::Info, "ACHIEVEMENT_LASVEGAS achievement is already unlocked"));
+}
+
 TEST(Achievements, KeysAreUpperCaseAndValuesWithoutOneWarn) {
   LogCapture log;
   EXPECT_EQ(Achievements::GetKey(Achievements::Achievement::LasVegas), "ACHIEVEMENT_LASVEGAS");
