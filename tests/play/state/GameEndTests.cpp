@@ -104,6 +104,12 @@ class GameEndTest : public PlayTest {
     state->EndGame(type);
     state->SkipToGameOver();
   }
+  void PressSkipKey() {
+    InputEvent press;
+    press.type = InputEventType::KeyDown;
+    press.key = KeyCode::Q;
+    input->Inject(press);
+  }
   void ClearSaves() {
     SaveData::Unload();
     std::filesystem::remove_all(SaveDir());
@@ -252,10 +258,7 @@ TEST_F(GameEndTest, TheWinSequenceShowsTheNewsTickerAndButtonsAndTheSkipNeedsThe
   Time::SetTimeScale(1.0f);
 
   // The key with the panel up jumps to the end and drops the panel.
-  InputEvent press;
-  press.type = InputEventType::KeyDown;
-  press.key = KeyCode::Q;
-  input->Inject(press);
+  PressSkipKey();
   Frame();
   EXPECT_FALSE(end->touchPanel->activeSelf());
   EXPECT_EQ(end->newsCrawlDirector->state(), PlayableDirector::PlayState::Paused);
@@ -264,10 +267,7 @@ TEST_F(GameEndTest, TheWinSequenceShowsTheNewsTickerAndButtonsAndTheSkipNeedsThe
 
 TEST_F(GameEndTest, TheSkipKeyWithoutTheTouchPanelDoesNothing) {
   end->newsCrawlDirector->gameObject()->SetActive(true);
-  InputEvent press;
-  press.type = InputEventType::KeyDown;
-  press.key = KeyCode::Q;
-  input->Inject(press);
+  PressSkipKey();
   Frames(30);
   EXPECT_EQ(end->newsCrawlDirector->state(), PlayableDirector::PlayState::Playing);
   EXPECT_GT(end->newsCrawlDirector->time(), 0.0);
