@@ -80,7 +80,8 @@ class EditorTest : public PlayerTest {
     landmarks = GameObject::Create("Landmarks")->AddComponent<City::BuildingTemplateManager>();
     landmarks->world = world;
     landmarks->buildingManager = buildings;
-    landmarks->templates.push_back({LandmarkType::CapitolBuilding, &Landmark<City::SimpleBuildingBehaviour>("Capitol", 2, 1)});
+    landmarks->templates.push_back(
+        {LandmarkType::CapitolBuilding, &Landmark<City::SimpleBuildingBehaviour>("Capitol", 2, 1)});
     landmarks->templates.push_back(
         {LandmarkType::CargoShip, &Landmark<City::CustomNonStationaryBuildingBehaviour>("Ship", 2, 2)});
 
