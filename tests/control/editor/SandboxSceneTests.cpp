@@ -41,6 +41,7 @@ class SandboxScene : public EngineTest {
   void SetUp() override {
     Files::SetPersistentDataPath(Dir());
     std::filesystem::remove_all(Dir());
+    std::filesystem::create_directories(Dir());
     SaveData::Unload();
     EngineTest::SetUp();
     std::string error;
