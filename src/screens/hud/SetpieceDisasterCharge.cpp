@@ -88,18 +88,25 @@ void SetpieceDisasterChargeViewModel::DescribeType(Reflect::TypeBuilder<Setpiece
 
 REGISTER_TYPE(SetpieceDisasterChargeViewModel)
 
-void SetpieceDisasterSlider::Start() { OnCategoryChanged(category); }
+void SetpieceDisasterSlider::Start() {
+  // Parts made after this object was enabled (its children, as a scene
+  // loads) are listened to from here.
+  Listen();
+  OnCategoryChanged(category);
+}
 
-void SetpieceDisasterSlider::OnEnable() {
-  if (SetpieceDisasterChargeViewModel* model = viewModel.Get()) {
+void SetpieceDisasterSlider::OnEnable() { Listen(); }
+
+void SetpieceDisasterSlider::Listen() {
+  if (SetpieceDisasterChargeViewModel* model = viewModel.Get(); model && !listenedModel_) {
     listenedModel_ = model;
     fillToken_ = model->fill.OnValueChanged.Add([this](const float& v) { OnFillChanged(v); });
   }
-  if (TweenSliderValue* slider = tweenSlider.Get()) {
+  if (TweenSliderValue* slider = tweenSlider.Get(); slider && !listenedSlider_) {
     listenedSlider_ = slider;
     sliderToken_ = slider->OnFinished.Add([this] { OnTweenSliderFinished(); });
   }
-  if (TweenRectTransformSize* size = tweenSetpieceDisasterImageSize.Get()) {
+  if (TweenRectTransformSize* size = tweenSetpieceDisasterImageSize.Get(); size && !listenedSize_) {
     listenedSize_ = size;
     sizeToken_ = size->OnFinished.Add([this] { OnTweenSizeFinished(); });
   }
@@ -123,6 +130,9 @@ void SetpieceDisasterSlider::OnFillChanged(float value) {
   } else if (slider->to < 1.0f) {
     // The bar fills first; the new category follows when it is full.
     slider->TweenTo(1.0f, true, TweenBase::Direction::Forward);
+  } else if (slider->state == TweenBase::State::Disabled) {
+    // Already full and at rest: no finish is coming to carry the category.
+    OnTweenSliderFinished();
   }
 }
 
@@ -132,6 +142,7 @@ void SetpieceDisasterSlider::OnTweenSliderFinished() {
 
 void SetpieceDisasterSlider::OnCategoryChanged(int value) {
   if (viewModel) viewModel->category.SetValue(value);
+  grownCategory_ = value;
   if (TweenRectTransformSize* size = tweenSetpieceDisasterImageSize.Get()) {
     const float side = static_cast<float>(value) * 0.2f * 100.0f + 100.0f;
     size->TweenTo(Vector2(side, side), true, TweenBase::Direction::Forward);
@@ -140,7 +151,9 @@ void SetpieceDisasterSlider::OnCategoryChanged(int value) {
     if (TweenGraphicAlpha* tween = flash.Get()) tween->Play(true, TweenBase::Direction::Forward);
 }
 
-void SetpieceDisasterSlider::OnTweenSizeFinished() { lastCategory = category; }
+// The category the icon grew for: a fill that moved on while it grew still
+// has its own category to show.
+void SetpieceDisasterSlider::OnTweenSizeFinished() { lastCategory = grownCategory_; }
 
 void SetpieceDisasterSlider::OnValidate() {
   const std::string where = DataPlace(*this);

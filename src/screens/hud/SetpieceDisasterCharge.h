@@ -76,9 +76,11 @@ class SetpieceDisasterSlider : public Component {
   void OnValidate() override;
 
  private:
+  void Listen();
   Handle<SetpieceDisasterChargeViewModel> listenedModel_;
   Handle<TweenSliderValue> listenedSlider_;
   Handle<TweenRectTransformSize> listenedSize_;
+  int grownCategory_ = 0;
   EventToken fillToken_ = 0;
   EventToken sliderToken_ = 0;
   EventToken sizeToken_ = 0;

@@ -169,6 +169,16 @@ TEST_F(SetpieceMeter, AHiddenMeterKeepsNoTimeAndNothingBelowAChargeOfOne) {
   EXPECT_FLOAT_EQ(model->lastFillTime, 0.0f);
 }
 
+TEST_F(SetpieceMeter, AJumpPastAFullBarStillReachesItsCategory) {
+  Charge(12);
+  Run(0.6f);
+  ASSERT_EQ(model->category.Value(), 1);
+  Charge(30);
+  Run(0.6f);
+  EXPECT_EQ(model->category.Value(), 3);
+  EXPECT_EQ(iconRect->sizeDelta(), Vector2(160.0f, 160.0f));
+}
+
 class SetpieceButton : public HudTest {
  protected:
   void SetUp() override {
