@@ -9,6 +9,7 @@
 
 #include "../../world/LevelStart.h"
 #include "../HudFixture.h"
+#include "control/editor/EditorController.h"
 #include "control/input/PlayerController.h"
 #include "disasters/kinds/DisasterManager.h"
 #include "engine/core/Time.h"
@@ -27,6 +28,7 @@
 #include "screens/hud/BorderManager.h"
 #include "screens/hud/DisasterToggleGroup.h"
 #include "screens/hud/DisasterToggleValue.h"
+#include "screens/hud/SandboxView.h"
 #include "screens/hud/SelectedDisasterLabelView.h"
 #include "screens/hud/SetpieceDisasterButton.h"
 #include "screens/hud/SetpieceDisasterCharge.h"
@@ -153,4 +155,27 @@ TEST_F(HudScene, TheSetpieceChargeArmsTheButtonWhichLetsTheDisasterGoUntilTheGam
   button->button->onClick.Invoke();
   EXPECT_TRUE(disasters->HasSpawned(DisasterType::Volcano));
   EXPECT_FALSE(button->button->interactable());
+}
+
+TEST_F(HudScene, TheSandboxPanelFollowsTheEditorsTool) {
+  std::filesystem::create_directories(SaveDir());
+  SceneManager::LoadScene("Sandbox");
+  ASSERT_TRUE(RunUntilLevelStarted(*engine, 900));
+  auto* editor = FindFirstObjectOfType<EditorController>();
+  auto* panel = FindFirstObjectOfType<SandboxView>();
+  ASSERT_TRUE(editor && panel);
+  EXPECT_TRUE(panel->saveButton->activeSelf());
+  EXPECT_TRUE(panel->settingsPanel->activeSelf());
+  // The land tool's button, as a click on it.
+  Transform* land = panel->transform().Find("Tool Land");
+  ASSERT_NE(land, nullptr);
+  land->gameObject()->GetComponent<Button>()->onClick.Invoke();
+  Frames(2);
+  EXPECT_EQ(editor->tool.Value(), EditorTool::EditLand);
+  EXPECT_FALSE(panel->saveButton->activeSelf());
+  EXPECT_TRUE(panel->landPanel->activeSelf());
+  EXPECT_TRUE(panel->terrainUndoButton->gameObject()->activeSelf());
+  EXPECT_EQ(panel->terrainUndoButton->interactable(), editor->hasTerrainUndoStack.Value());
+  EXPECT_NE(FindFirstObjectOfType<BorderManager>(), nullptr);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
