@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the placeholder pictures and sounds of the in-level HUD into data/:
 an icon per toolbar disaster, the strike pip and its lock, the dial and its
-needle, a short countdown beep and a strike-gain chime, made with the
+needle, the set-piece charge's star, a short countdown beep and a strike-gain chime, made with the
 disasters' tools so that no asset is fetched. The pictures are white shapes
 (the HUD tints them). Run it again after changing it; the output is the same
 each time."""
@@ -119,9 +119,37 @@ def chime(seconds=0.4):
     return out
 
 
+def rumble(seconds=0.8):
+    # A falling low sweep as the set-piece disaster is let go.
+    n, out, phase = int(seconds * RATE), [], 0.0
+    for i in range(n):
+        t = i / RATE
+        phase += 2 * math.pi * (160 - 110 * t / seconds) / RATE
+        out.append(envelope(t, 0.01, seconds) * 0.5 * (math.sin(phase) + 0.3 * math.sin(phase * 3)))
+    return out
+
+
+def charge(seconds=0.3):
+    # Two rising notes as the set-piece meter reaches a category.
+    n, out = int(seconds * RATE), []
+    for i in range(n):
+        t = i / RATE
+        f = 660 if t < seconds / 2 else 990
+        out.append(envelope(t, 0.005, seconds) * 0.4 * math.sin(2 * math.pi * f * t))
+    return out
+
+
+def burst(u, v):
+    # A star of eight points, for the set-piece button's charge.
+    r, angle = math.hypot(u, v), math.atan2(v, u)
+    edge = 0.5 + 0.35 * abs(math.cos(angle * 4))
+    return smooth((edge - r) * 14)
+
+
 PICTURES = {"Tornado": tornado, "Earthquake": earthquake, "Meteor": meteor, "Rain": rain, "Lightning": lightning,
-            "Tree": tree, "Wind": wind, "Pip": pip, "Lock": lock, "Dial": dial, "Needle": needle}
-SOUNDS = {"Beep": beep, "StrikeGain": chime}
+            "Tree": tree, "Wind": wind, "Pip": pip, "Lock": lock, "Dial": dial, "Needle": needle,
+            "Burst": burst}
+SOUNDS = {"Beep": beep, "StrikeGain": chime, "SetpieceDeploy": rumble, "SetpieceCharge": charge}
 
 if __name__ == "__main__":
     for name, shape in PICTURES.items():

@@ -4,8 +4,9 @@
 brush (three boxes, two water tones), the core marker, the footprint
 highlight, the screen flash, the saved popup, the editor's touch driver on
 the play field (enabled only while editing, the cursor's driver only while
-playing) and, until the palette and the sandbox panel come, keys for the
-editor. Run it again after changing City.json or this script; the output is
+playing), the sandbox panel (a button per tool, each tool's controls and
+undo buttons, save and the edit switch) and, until the palette comes, keys
+for the editor. Run it again after changing City.json or this script; the output is
 the same each time. The editor's sounds come from editor_placeholders.py."""
 import copy
 import json
@@ -233,7 +234,101 @@ def canvas():
     }
 
 
-# Until the palette and the sandbox panel come: E switches editing, 0-5
+def button(path, label, pos, *calls, size=(120, 48), active=True):
+    name = path.split("/")[-1]
+    b = {
+        "name": name,
+        "components": [
+            {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                                 "anchoredPosition": list(pos), "sizeDelta": list(size)}},
+            {"type": "Image", "fields": {"color": [0.12, 0.14, 0.2, 0.85]}},
+            {"type": "Button", "fields": {"onClick": {"calls": list(calls)}}},
+        ],
+        "children": [
+            {
+                "name": "Label",
+                "components": [
+                    {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+                    {"type": "Text", "fields": {"text": label, "fontSize": 20, "alignment": "MiddleCenter",
+                                                "color": [1, 1, 1, 1], "raycastTarget": False}},
+                ],
+            }
+        ],
+    }
+    if not active:
+        b["active"] = False
+    return b
+
+
+def panel(path, *children):
+    return {
+        "name": path.split("/")[-1],
+        "active": False,
+        "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}],
+        "children": list(children),
+    }
+
+
+def sandbox_panel():
+    # The editor's panel: a row of tools along the bottom, each tool's own
+    # controls above it, its undo buttons beside them, the save button while
+    # no tool is chosen, and the edit switch.
+    root = "Sandbox Panel"
+    tools = [("None", 0), ("New", 1), ("Land", 2), ("Water", 3), ("Defense", 4), ("Landmark", 5)]
+    row = [button(root + "/Tool " + n, n, (16 + i * 128, 16), call("SelectTool", "Int", intArgument=i)) for n, i in tools]
+    children = row + [
+        button(root + "/Edit", "Edit", (16, 80), call("ToggleEditMode")),
+        button(root + "/Save", "Save", (144, 80), call("Save")),
+        button(root + "/Terrain Undo", "Undo", (272, 80), call("RestoreState"), active=False),
+        button(root + "/Obstacle Undo", "Undo", (272, 80), call("UndoObstacle"), active=False),
+        button(root + "/Landmark Undo", "Undo", (272, 80), call("UndoLandmark"), active=False),
+        button(root + "/Landmark Rotate", "Turn", (400, 80), call("Rotate"), active=False),
+        panel(root + "/Land", button(root + "/Land/Lower", "Lower", (528, 80), call("StepLandTool", "Int", intArgument=-1)),
+              button(root + "/Land/Raise", "Raise", (656, 80), call("StepLandTool", "Int", intArgument=1))),
+        panel(root + "/Fluid", button(root + "/Fluid/Switch", "Add/Drain", (528, 80), call("SwitchFluidTool"))),
+        panel(root + "/Obstacle"),
+        panel(root + "/Landmark"),
+        panel(root + "/Settings"),
+        button(root + "/New City", "New City", (528, 80), call("RegenerateCity"), active=False),
+        button(root + "/New Map", "New Map", (656, 80), call("RegenerateMap"), active=False),
+    ]
+    view = {
+        "terrainUndoButton": ref(root + "/Terrain Undo", "Button"),
+        "obstacleUndoButton": ref(root + "/Obstacle Undo", "Button"),
+        "landmarkUndoButton": ref(root + "/Landmark Undo", "Button"),
+        "landmarkRotateButton": ref(root + "/Landmark Rotate", "Button"),
+        "saveButton": root + "/Save",
+        "landPanel": root + "/Land",
+        "fluidPanel": root + "/Fluid",
+        "obstaclePanel": root + "/Obstacle",
+        "landmarkPanel": root + "/Landmark",
+        "settingsPanel": root + "/Settings",
+        "coreControls": [root + "/New City", root + "/New Map"],
+    }
+
+    def bind(member, target):
+        return {
+            "source": {"node": ref("Editor"), "component": ref("Editor", "EditorController"), "member": member},
+            "target": {"node": ref(root), "component": ref(root, "SandboxView"), "member": target},
+            "direction": "Forward",
+        }
+
+    bindings = [bind("tool", "tool"), bind("hasTerrainUndoStack", "canUndoTerrain"),
+                bind("hasObstacleUndoStack", "canUndoObstacle"), bind("hasLandmarkUndoStack", "canUndoLandmark")]
+    return {
+        "name": root,
+        "components": [
+            {"type": "RectTransform"},
+            {"type": "Canvas", "fields": {"sortingOrder": 40}},
+            {"type": "GraphicRaycaster"},
+            {"type": "SandboxView", "fields": view},
+            {"type": "Binder", "fields": {"bindings": bindings}},
+        ],
+        "children": children,
+    }
+
+
+# Until the palette comes: E switches editing, 0-5
 # the tool, [ ] the land tool, F the water tool, O turns the landmark,
 # Z X C undo land, defense, landmark, S saves, G a new city, M a new map.
 def edit_switch_key():
@@ -296,7 +391,7 @@ def main():
     scene = {
         "objects": [{"name": "Sandbox Run", "components": [{"type": "SandboxRun"}]}]
         + objects
-        + [editor(), markers(), canvas(), edit_switch_key(), editor_keys(), drivers(objects)]
+        + [editor(), markers(), canvas(), sandbox_panel(), edit_switch_key(), editor_keys(), drivers(objects)]
     }
     with open(os.path.join(DATA, "scenes", "Sandbox.json"), "w") as f:
         json.dump(scene, f, indent=1)

@@ -13,11 +13,16 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "screens/hud/BorderManager.h"
 #include "screens/hud/DisasterToggleGroup.h"
 #include "screens/hud/DisasterToggleValue.h"
+#include "screens/hud/SandboxView.h"
+#include "screens/hud/SetpieceDisasterButton.h"
+#include "screens/hud/SetpieceDisasterCharge.h"
 #include "screens/hud/SimpleStrikeViewModel.h"
 #include "screens/hud/StrikeViewModel.h"
 #include "screens/hud/TimerView.h"
+#include "screens/hud/WindControlCamera.h"
 #include "toolkit/tween/UiTweens.h"
 
 TEST_F(HudTest, AuthoredMistakesNameTheFileAndTheField) {
@@ -49,6 +54,19 @@ TEST_F(HudTest, AuthoredMistakesNameTheFileAndTheField) {
       {"timer without countdown", "TimerView.gameTimer",
        [](GameObject& g) { g.AddComponent<TimerView>()->label = g.AddComponent<Text>(); }},
       {"timer without label", "TimerView.label", [](GameObject& g) { g.AddComponent<TimerView>(); }},
+      {"charge meter without game state", "SetpieceDisasterChargeViewModel.gameState",
+       [](GameObject& g) { g.AddComponent<SetpieceDisasterChargeViewModel>(); }},
+      {"charge slider without view model", "SetpieceDisasterSlider.viewModel",
+       [](GameObject& g) { g.AddComponent<SetpieceDisasterSlider>(); }},
+      {"set-piece button without button", "SetpieceDisasterButton.button",
+       [](GameObject& g) { g.AddComponent<SetpieceDisasterButton>(); }},
+      {"wind camera without camera", "WindControlCamera.camera",
+       [](GameObject& g) { g.AddComponent<WindControlCamera>(); }},
+      {"wind switch without camera", "ToggleWindControlCamera.windControlCamera",
+       [](GameObject& g) { g.AddComponent<ToggleWindControlCamera>(); }},
+      {"sandbox panel without save button", "SandboxView.saveButton",
+       [](GameObject& g) { g.AddComponent<SandboxView>(); }},
+      {"border without pieces", "BorderManager.borderGraphics", [](GameObject& g) { g.AddComponent<BorderManager>(); }},
   };
   int n = 0;
   for (const Case& c : cases) {

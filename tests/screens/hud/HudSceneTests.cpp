@@ -9,20 +9,32 @@
 
 #include "../../world/LevelStart.h"
 #include "../HudFixture.h"
+#include "control/editor/EditorController.h"
 #include "control/input/PlayerController.h"
 #include "disasters/kinds/DisasterManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/PlatformSetup.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
+#include "foundation/events/DependencyLocator.h"
+#include "screens/hud/BorderManager.h"
 #include "screens/hud/DisasterToggleGroup.h"
 #include "screens/hud/DisasterToggleValue.h"
+#include "screens/hud/SandboxView.h"
 #include "screens/hud/SelectedDisasterLabelView.h"
+#include "screens/hud/SetpieceDisasterButton.h"
+#include "screens/hud/SetpieceDisasterCharge.h"
 #include "screens/hud/StrikeViewModel.h"
+#include "screens/hud/WindControlCamera.h"
+#include "toolkit/tween/UiTweens.h"
 
 namespace {
 
@@ -101,5 +113,69 @@ TEST_F(HudScene, AClickOnTheToolbarChoosesTheTornadoAndTheMouseReleasesIt) {
   Frames(2);
   EXPECT_FALSE(tornado->IsOn());
   EXPECT_EQ(player->disasterType.Value(), DisasterType::Volcano);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(HudScene, TheSetpieceChargeArmsTheButtonWhichLetsTheDisasterGoUntilTheGameHasEnded) {
+  SceneManager::LoadScene("City");
+  ASSERT_TRUE(RunUntilLevelStarted(*engine));
+  auto* level = FindFirstObjectOfType<GameState>();
+  auto* meter = FindFirstObjectOfType<SetpieceDisasterChargeViewModel>();
+  auto* button = FindFirstObjectOfType<SetpieceDisasterButton>();
+  auto* border = FindFirstObjectOfType<BorderManager>();
+  auto* wind = FindFirstObjectOfType<WindControlCamera>();
+  auto* disasters = FindFirstObjectOfType<DisasterManager>();
+  ASSERT_TRUE(level && meter && button && border && wind && disasters);
+  EXPECT_EQ(DependencyLocator::Locate<ISetpieceDisasterButton>().Get(), button) << "the level end reads it";
+  EXPECT_EQ(DependencyLocator::Locate<IWindControlCamera>().Get(), wind) << "the wind control drives it";
+  EXPECT_FALSE(wind->camera->enabled());
+  EXPECT_FALSE(button->button->interactable());
+
+  level->setpieceDisasterCosts = {10, 20, 30};
+  button->SetDisasterType(DisasterType::Volcano);
+  level->setpieceDisasterCharge.SetValue(12);
+  EXPECT_FLOAT_EQ(meter->fill.Value(), 1.1f);
+  Frames(90);
+  EXPECT_EQ(meter->category.Value(), 1);
+  EXPECT_EQ(button->Category(), 1);
+  EXPECT_TRUE(button->button->interactable());
+  EXPECT_GT(meter->canvasGroup->alpha, 0.5f) << "the meter shows as it charges";
+
+  // The border follows the cursor.
+  auto* player = FindFirstObjectOfType<PlayerController>();
+  player->disasterType.SetValue(DisasterType::Tree);
+  Frames(30);
+  EXPECT_EQ(border->borderGraphics[0]->target->color, border->treeColor);
+
+  level->EndGame(GameEndType::Lose);
+  level->setpieceDisasterCharge.SetValue(30);
+  Frames(90);
+  EXPECT_EQ(button->Category(), 3) << "the meter still counts";
+  EXPECT_TRUE(button->button->interactable()) << "but the button no longer listens";
+  button->button->onClick.Invoke();
+  EXPECT_TRUE(disasters->HasSpawned(DisasterType::Volcano));
+  EXPECT_FALSE(button->button->interactable());
+}
+
+TEST_F(HudScene, TheSandboxPanelFollowsTheEditorsTool) {
+  std::filesystem::create_directories(SaveDir());
+  SceneManager::LoadScene("Sandbox");
+  ASSERT_TRUE(RunUntilLevelStarted(*engine, 900));
+  auto* editor = FindFirstObjectOfType<EditorController>();
+  auto* panel = FindFirstObjectOfType<SandboxView>();
+  ASSERT_TRUE(editor && panel);
+  EXPECT_TRUE(panel->saveButton->activeSelf());
+  EXPECT_TRUE(panel->settingsPanel->activeSelf());
+  // The land tool's button, as a click on it.
+  Transform* land = panel->transform().Find("Tool Land");
+  ASSERT_NE(land, nullptr);
+  land->gameObject()->GetComponent<Button>()->onClick.Invoke();
+  Frames(2);
+  EXPECT_EQ(editor->tool.Value(), EditorTool::EditLand);
+  EXPECT_FALSE(panel->saveButton->activeSelf());
+  EXPECT_TRUE(panel->landPanel->activeSelf());
+  EXPECT_TRUE(panel->terrainUndoButton->gameObject()->activeSelf());
+  EXPECT_EQ(panel->terrainUndoButton->interactable(), editor->hasTerrainUndoStack.Value());
+  EXPECT_NE(FindFirstObjectOfType<BorderManager>(), nullptr);
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
