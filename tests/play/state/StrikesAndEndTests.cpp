@@ -298,11 +298,13 @@ TEST_F(StrikesAndEnd, AChallengeWaitsForItsClosingSequenceEvenWhileDisastersRun)
   GameObject* closing = GameObject::Create("Closing");
   closing->SetActive(false);
   auto* sequence = closing->AddComponent<SetpieceSequence>();
-  sequence->winCues = {SetpieceCue{}, SetpieceCue{}};
-  sequence->winCues[1].waitBefore = 0.5f;
-  sequence->winCues[1].waitAfter = 2.0f;
-  sequence->winCues[1].iterations = 3;  // 1 + 0.5 + 3 x 2
-  sequence->loseCues = {SetpieceCue{}};
+  auto* longer = closing->AddComponent<SetpieceCue>();
+  longer->waitBefore = 0.5f;
+  longer->waitAfter = 2.0f;
+  longer->iterations = 3;  // 1 + 0.5 + 3 x 2
+  auto* plain = closing->AddComponent<SetpieceCue>();
+  sequence->winCues = {plain, longer};
+  sequence->loseCues = {plain};
   GameState* state = Level(ObjectiveType::Challenge);
   disasters->SpawnDisaster(DisasterType::Earthquake, 1, Vector3::zero(), Vector3::up(), false);
   sequence->Activate(GameEndType::Win);
