@@ -133,7 +133,7 @@ std::string DateTime::ToShortTimeString() const {
 
 std::string DateTime::ToMonthDayString() const {
   static constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                                 "July",    "August",   "September", "October", "November", "December"};
+                                                "July",    "August",   "September", "October", "November", "December"};
   const DateTime local = kind_ == DateTimeKind::Utc ? ToLocalTime() : *this;
   return std::string(kMonthNames[local.Month() - 1]) + " " + std::to_string(local.Day());
 }

@@ -56,8 +56,7 @@ void ScriptedSequence::OnValidate() {
     const ScriptedEvent& e = sequence[i];
     if (e.category < 1 || e.category > 5)
       Log::Warning("{0}: sequence[{1}].category {2} is outside 1..5", gameObject()->name(), i, e.category);
-    if (e.disaster == DisasterType::None)
-      Log::Warning("{0}: sequence[{1}].disaster is None", gameObject()->name(), i);
+    if (e.disaster == DisasterType::None) Log::Warning("{0}: sequence[{1}].disaster is None", gameObject()->name(), i);
   }
 }
 
