@@ -62,7 +62,7 @@ void ObstacleIntroduction::OnEnable() {
       if (type != DisasterType::None && type != DisasterType::Tree) Dismiss();
     });
   }
-  if (EditorController* e = editorController.Get()) {
+  if (EditorController* e = DependencyLocator::Resolve(editorController)) {
     heardEditor_ = e;
     toolToken_ = e->tool.OnValueChanged.Add([this](EditorTool) { Dismiss(); });
   }
