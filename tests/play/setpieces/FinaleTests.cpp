@@ -3,14 +3,12 @@
 
 #include <vector>
 
+#include "../TestDisasters.h"
 #include "../state/GameStateFixture.h"
-#include "disasters/kinds/Disaster.h"
-#include "disasters/kinds/DisasterManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
-#include "engine/scene/Templates.h"
 #include "foundation/events/ApplicationEvents.h"
 #include "foundation/events/EventAggregator.h"
 #include "play/objectives/CustomObjectiveManager.h"
@@ -20,17 +18,6 @@
 #include "world/props/PropSpawner.h"
 #include "world/terrain/WorldBehaviour.h"
 
-struct FinaleTestMeteor : Disaster {
-  ::DisasterType DisasterType() const override { return ::DisasterType::Meteor; }
-  static void DescribeType(Reflect::TypeBuilder<FinaleTestMeteor>& t) { t.Base<Disaster>(); }
-};
-struct FinaleTestSkybeam : Disaster {
-  ::DisasterType DisasterType() const override { return ::DisasterType::Skybeam; }
-  static void DescribeType(Reflect::TypeBuilder<FinaleTestSkybeam>& t) { t.Base<Disaster>(); }
-};
-REGISTER_TYPE(FinaleTestMeteor)
-REGISTER_TYPE(FinaleTestSkybeam)
-
 namespace {
 
 class Finale : public GameStateTest {
@@ -38,11 +25,7 @@ class Finale : public GameStateTest {
   void SetUp() override {
     GameStateTest::SetUp();
     engine->AddSystem<AudioSystem>(std::make_unique<NullAudioDevice>());
-    disasters = GameObject::Create("Disasters")->AddComponent<DisasterManager>();
-    auto& entries = disasters->disasterTemplates.entries;
-    entries.push_back({DisasterType::Meteor, &Template<FinaleTestMeteor>("FinaleTestMeteor")});
-    entries.push_back({DisasterType::Skybeam, &Template<FinaleTestSkybeam>("FinaleTestSkybeam")});
-    disasters->disasterTemplates.Build("test");
+    disasters = MakeTestDisasters({DisasterType::Meteor, DisasterType::Skybeam});
     disasters->OnDisasterSpawned.Add([this](Disaster* d) { spawned.push_back(d->DisasterType()); });
     // Parts that stay asleep: only their fields are read and written.
     GameObject* parts = GameObject::Create("Parts");
@@ -67,12 +50,6 @@ class Finale : public GameStateTest {
   void TearDown() override {
     failures->Dispose();
     GameStateTest::TearDown();
-  }
-  template <class T>
-  static GameObject& Template(const std::string& name) {
-    GameObject& g = Templates::CreateEmpty(name);
-    g.AddComponent<T>();
-    return g;
   }
   // The finale with a music track of `length` seconds at `at`.
   SpecialSetpieceWashingtonDC* Play(float at, float length = 230.0f) {

@@ -5,27 +5,14 @@
 #include <vector>
 
 #include "../PlayFixture.h"
-#include "disasters/kinds/Disaster.h"
-#include "disasters/kinds/DisasterManager.h"
+#include "../TestDisasters.h"
 #include "disasters/wind/WindState.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/Templates.h"
 #include "play/setpieces/ScriptedSequence.h"
 #include "play/setpieces/SetpieceSequence.h"
 #include "world/terrain/WorldBehaviour.h"
-
-struct ScriptTestQuake : Disaster {
-  ::DisasterType DisasterType() const override { return ::DisasterType::Earthquake; }
-  static void DescribeType(Reflect::TypeBuilder<ScriptTestQuake>& t) { t.Base<Disaster>(); }
-};
-struct ScriptTestRain : Disaster {
-  ::DisasterType DisasterType() const override { return ::DisasterType::Rain; }
-  static void DescribeType(Reflect::TypeBuilder<ScriptTestRain>& t) { t.Base<Disaster>(); }
-};
-REGISTER_TYPE(ScriptTestQuake)
-REGISTER_TYPE(ScriptTestRain)
 
 namespace {
 
@@ -120,11 +107,7 @@ class ScriptedSequenceTest : public SetpieceTest {
  protected:
   void SetUp() override {
     SetpieceTest::SetUp();
-    disasters = GameObject::Create("Disasters")->AddComponent<DisasterManager>();
-    auto& entries = disasters->disasterTemplates.entries;
-    entries.push_back({DisasterType::Earthquake, &Template<ScriptTestQuake>("ScriptTestQuake")});
-    entries.push_back({DisasterType::Rain, &Template<ScriptTestRain>("ScriptTestRain")});
-    disasters->disasterTemplates.Build("test");
+    disasters = MakeTestDisasters({DisasterType::Earthquake, DisasterType::Rain});
     disasters->OnDisasterSpawned.Add([this](Disaster* d) {
       spawned.push_back({d->DisasterType(), Time::frameCount(), d->transform().position()});
     });
@@ -134,12 +117,6 @@ class ScriptedSequenceTest : public SetpieceTest {
     world->worldData.heightMapSize = 11;
     wind = GameObject::Create("Wind")->AddComponent<WindState>();
     Frame();
-  }
-  template <class T>
-  static GameObject& Template(const std::string& name) {
-    GameObject& g = Templates::CreateEmpty(name);
-    g.AddComponent<T>();
-    return g;
   }
   ScriptedSequence* Script(std::vector<ScriptedEvent> events) {
     auto* s = GameObject::Create("Script")->AddComponent<ScriptedSequence>();
