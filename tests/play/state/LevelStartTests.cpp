@@ -10,9 +10,11 @@
 #include "control/input/PlayerController.h"
 #include "disasters/defenses/ObstacleManager.h"
 #include "disasters/records/IObstacle.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
 #include "foundation/persistence/SaveState.h"
 #include "play/objectives/CustomObjectiveManager.h"
 #include "play/state/GamePauseManager.h"
@@ -20,6 +22,7 @@
 #include "play/state/GameState.h"
 #include "play/state/ObstacleIntroduction.h"
 #include "toolkit/app/PauseManager.h"
+#include "toolkit/tween/UiTweens.h"
 #include "toolkit/ui/Popups.h"
 
 // A defense that stands where it is put.
@@ -239,6 +242,43 @@ TEST_F(Introduction, ATreeKeepsItGoingALightningBoltDismissesIt) {
   EXPECT_FALSE(intro->enabled());
   EXPECT_EQ(intro->pins.size(), pinned);
   EXPECT_EQ(finished, 0);
+}
+
+TEST_F(LevelStart, ThePauseMutesTheEffectsOnceItsPanelIsUp) {
+  std::shared_ptr<AudioMixer> mixer = AudioMixer::Create("Game");
+  mixer->AddGroup("Sound Effects", nullptr, "Sound Effects Volume");
+  GameObject* panel = GameObject::Create("Pause Panel");
+  panel->SetActive(false);
+  panel->AddComponent<Image>();
+  auto* tween = panel->AddComponent<TweenImageFill>();
+  tween->from = 0.0f;
+  tween->duration = 0.25f;
+  GameObject* level = GameObject::Create("Pause");
+  level->SetActive(false);
+  auto* pause = level->AddComponent<GamePauseManager>();
+  pause->tweenPause = tween;
+  pause->pausePanel = panel;
+  pause->audioMixer = mixer;
+  level->SetActive(true);
+  auto volume = [&] {
+    float db = 1.0f;
+    mixer->GetFloat("Sound Effects Volume", db);
+    return db;
+  };
+  pause->isPaused.SetValue(true);
+  EXPECT_TRUE(panel->activeSelf());
+  Frame();
+  EXPECT_EQ(volume(), 0.0f) << "not before the panel is up";
+  Frames(30);
+  EXPECT_EQ(volume(), -80.0f);
+  pause->isPaused.SetValue(false);
+  Frames(30);
+  EXPECT_EQ(volume(), 0.0f);
+  EXPECT_FALSE(panel->activeSelf());
+  pause->isPaused.SetValue(true);
+  Frames(30);
+  Object::DestroyImmediate(level);
+  EXPECT_EQ(volume(), 0.0f) << "the level left while paused";
 }
 
 TEST_F(LevelStart, LeavingAPausedLevelRestoresTheTimeScale) {
