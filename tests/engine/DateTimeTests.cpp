@@ -65,15 +65,16 @@ TEST(DateTime, DayOfYearAndTheShortEnglishForms) {
   struct Case {
     DateTime date;
     int dayOfYear;
-    const char *date_, *time;
+    const char *date_, *time, *monthDay;
   };
-  for (const Case& c : {Case{DateTime(2024, 3, 1, 16, 5, 0), 61, "3/1/2024", "4:05 PM"},
-                        Case{DateTime(2023, 12, 31, 0, 30, 0), 365, "12/31/2023", "12:30 AM"},
-                        Case{DateTime(2024, 12, 31, 12, 0, 0), 366, "12/31/2024", "12:00 PM"},
-                        Case{DateTime(2024, 1, 1, 9, 59, 0), 1, "1/1/2024", "9:59 AM"}}) {
+  for (const Case& c : {Case{DateTime(2024, 3, 1, 16, 5, 0), 61, "3/1/2024", "4:05 PM", "March 1"},
+                        Case{DateTime(2023, 12, 31, 0, 30, 0), 365, "12/31/2023", "12:30 AM", "December 31"},
+                        Case{DateTime(2024, 12, 31, 12, 0, 0), 366, "12/31/2024", "12:00 PM", "December 31"},
+                        Case{DateTime(2024, 1, 1, 9, 59, 0), 1, "1/1/2024", "9:59 AM", "January 1"}}) {
     EXPECT_EQ(c.date.DayOfYear(), c.dayOfYear) << c.date.ToString();
     EXPECT_EQ(c.date.ToShortDateString(), c.date_);
     EXPECT_EQ(c.date.ToShortTimeString(), c.time);
+    EXPECT_EQ(c.date.ToMonthDayString(), c.monthDay);
   }
   InTimeZone zone(kCentralEurope);
   EXPECT_EQ(DateTime(2024, 3, 1, 23, 30, 0, DateTimeKind::Utc).ToShortDateString(), "3/2/2024") << "shown local";

@@ -235,6 +235,7 @@ void Megastructure::DescribeType(Reflect::TypeBuilder<Megastructure>& t) {
   t.Field("obstacleManager", &Megastructure::obstacleManager);
   t.Field("disasterManager", &Megastructure::disasterManager);
   t.Field("effectManager", &Megastructure::effectManager);
+  t.Field("setpieceSequence", &Megastructure::setpieceSequence);
   t.Field("body", &Megastructure::body);
   t.Field("cranes", &Megastructure::cranes);
   t.Field("sprinkler", &Megastructure::sprinkler);

@@ -38,7 +38,7 @@ class Megastructure : public City::SimpleBuildingBehaviour, public City::IMegast
   Handle<IGameEnd> gameState;
   Handle<ILevelTimer> gameTimer;
   Handle<IGrowthTracker> growthTracker;
-  Handle<ISetpieceSequence> setpieceSequence;
+  Handle<ISetpieceSequence> setpieceSequence;  // its closing scene, authored in its template
   Handle<ILevelEvents> levelEvents;
   Handle<ObstacleManager> obstacleManager;
   Handle<DisasterManager> disasterManager;

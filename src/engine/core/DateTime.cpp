@@ -131,6 +131,13 @@ std::string DateTime::ToShortTimeString() const {
   return buf;
 }
 
+std::string DateTime::ToMonthDayString() const {
+  static constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                                "July",    "August",   "September", "October", "November", "December"};
+  const DateTime local = kind_ == DateTimeKind::Utc ? ToLocalTime() : *this;
+  return std::string(kMonthNames[local.Month() - 1]) + " " + std::to_string(local.Day());
+}
+
 DateTime DateTime::AddTicks(int64_t ticks) const {
   if ((ticks > 0 && ticks > MaxTicks - ticks_) || (ticks < 0 && ticks < -ticks_))
     throw std::out_of_range("DateTime result out of range");

@@ -53,6 +53,8 @@ class DateTime {
   // local first; an unspecified one is taken as local).
   std::string ToShortDateString() const;
   std::string ToShortTimeString() const;
+  // The month and day of the local time, as in "March 1".
+  std::string ToMonthDayString() const;
   static bool TryParse(std::string_view text, DateTime& out);
 
   // Like the clock itself, equality and order look at the ticks only.

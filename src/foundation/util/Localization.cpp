@@ -101,3 +101,11 @@ bool Localization::IsRightToLeft(std::string_view language) {
   std::string_view primary = language.substr(0, language.find_first_of("-_"));
   return primary == "ar" || primary == "he" || primary == "fa" || primary == "ur";
 }
+
+std::string Localization::FormatReported(std::string_view key, const std::string& text,
+                                         const std::vector<FormatArg>& args) {
+  std::string formatted, error;
+  if (TryFormatText(text, args, formatted, error)) return formatted;
+  Log::Error("The text of {0} is no valid format for its arguments ({1}): {2}", key, error, text);
+  return text;
+}

@@ -20,6 +20,16 @@ class Localization {
     return Get(std::string_view(::Format(format, std::forward<A0>(a0), std::forward<A>(args)...)));
   }
 
+  // `text` (the text of `key`) filled with the arguments; a text that is no
+  // valid format for them (a translator's slip) is given as it stands, with
+  // an error naming the key.
+  static std::string FormatReported(std::string_view key, const std::string& text, const std::vector<FormatArg>& args);
+  // The text of `key` filled with the arguments, as above.
+  template <class... A>
+  static std::string GetFormatted(std::string_view key, A&&... args) {
+    return FormatReported(key, Get(key), std::vector<FormatArg>{FormatArg(std::forward<A>(args))...});
+  }
+
   // Language codes such as "en"; "en" until set.
   static const std::string& CurrentLanguage();
   static void SetCurrentLanguage(std::string language);

@@ -1,6 +1,6 @@
 #include "screens/news/NewsText.h"
 
-#include "engine/io/Log.h"
+#include "foundation/util/Localization.h"
 
 namespace NewsText {
 
@@ -20,10 +20,7 @@ std::vector<std::string> ReadLines(std::string_view text) {
 }
 
 std::string FormatReported(std::string_view key, const std::string& text, const std::vector<FormatArg>& args) {
-  std::string formatted, error;
-  if (TryFormatText(text, args, formatted, error)) return formatted;
-  Log::Error("The text of {0} is no valid format for its arguments ({1}): {2}", key, error, text);
-  return text;
+  return Localization::FormatReported(key, text, args);
 }
 
 }  // namespace NewsText

@@ -7,7 +7,7 @@
 #include "foundation/events/ApplicationEvents.h"
 #include "foundation/events/DependencyLocator.h"
 #include "foundation/events/EventAggregator.h"
-#include "play/records/ObstacleIntroduction.h"
+#include "play/records/ObstacleIntroductionRecord.h"
 #include "play/records/TargetProgressTrackerRecord.h"
 #include "toolkit/activable/BindableTween.h"
 #include "toolkit/effects/EffectManager.h"
@@ -103,12 +103,12 @@ void PinView::DescribeType(Reflect::TypeBuilder<PinView>& t) {
 // SpawnPin
 
 void SpawnPin::Start() {
-  const ObstacleIntroduction* intro = obstacleIntroduction.Get();
+  const ObstacleIntroductionRecord* intro = obstacleIntroduction.Get();
   if (!waitForObstacles && intro) StartRoutine(SpawnPinSequence(intro->startDelay - 2.0f * intro->nextDelay));
 }
 
 void SpawnPin::OnEnable() {
-  if (ObstacleIntroduction* intro = obstacleIntroduction.Get())
+  if (ObstacleIntroductionRecord* intro = obstacleIntroduction.Get())
     finished_.Subscribe(intro, intro->OnFinished, [this] { OnIntroductionFinished(); });
 }
 

@@ -23,7 +23,7 @@ class BindableTween;
 class EffectManager;
 class HighlightManager;
 class Image;
-class ObstacleIntroduction;
+class ObstacleIntroductionRecord;
 class ParticleSystemManager;
 class TargetProgressTrackerRecord;
 class TweenProjector;
@@ -65,7 +65,7 @@ class PinView : public Component {
 class SpawnPin : public Component {
  public:
   Handle<EffectManager> effectManager;
-  Handle<ObstacleIntroduction> obstacleIntroduction;
+  Handle<ObstacleIntroductionRecord> obstacleIntroduction;
   SpriteRef sprite;
   bool waitForObstacles = false;
   static void DescribeType(Reflect::TypeBuilder<SpawnPin>& t);

@@ -19,6 +19,7 @@
 #include "play/records/LevelTimer.h"
 #include "play/state/GameState.h"
 #include "play/state/GameTimer.h"
+#include "toolkit/app/PauseManager.h"
 #include "water/hydrix/HydrixSimulation.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/generation/HandMadeCity.h"
@@ -161,4 +162,27 @@ TEST_F(PlayScene, ALockedLevelIsLostAThirdOfTheEndTimeAfterItsLastStrike) {
   EXPECT_EQ(state->gameEnd, GameEndType::Lose);
   EXPECT_NEAR(Time::time() - calm, 10.0f / 3.0f, 0.05f);
   EXPECT_TRUE(log->Contains(LogLevel::Info, "Game over: Lose"));
+}
+
+TEST_F(PlayScene, ALevelOpensWithItsCardsAndPausesFromItsButtonUntilItIsLeft) {
+  GameState* state = StartCity(*engine, -1, 0);
+  ASSERT_NE(state, nullptr);
+  ASSERT_EQ(state->gameMode, GameMode::ArcadeMode);
+  Frames(60 * 5);
+  Transform& canvas = GameObject::Find("Level Start Canvas")->transform();
+  EXPECT_TRUE(canvas.Find("Objective Popups")->gameObject()->activeSelf()) << "the objective card";
+  EXPECT_FALSE(canvas.Find("Title Card")->gameObject()->activeSelf()) << "shown and gone";
+
+  auto* pause = GameObject::Find("Pause")->GetComponent<PauseManager>();
+  pause->Pause(true);
+  Frames(60);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_TRUE(canvas.Find("Pause Panel")->gameObject()->activeSelf());
+  EXPECT_FALSE(canvas.Find("Pause Panel/Replay")->gameObject()->activeSelf()) << "the arcade cannot replay";
+  EXPECT_TRUE(canvas.Find("Pause Panel/Replay Locked")->gameObject()->activeSelf());
+
+  SceneManager::LoadScene("Menu");
+  Frames(2);
+  EXPECT_EQ(Time::timeScale(), 1.0f) << "no front-end scene starts paused";
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }

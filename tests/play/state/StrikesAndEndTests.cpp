@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "../TestDisasters.h"
 #include "GameStateFixture.h"
 #include "disasters/kinds/Disaster.h"
 #include "disasters/kinds/DisasterManager.h"
@@ -18,18 +19,6 @@
 #include "play/state/GameTimer.h"
 #include "world/generation/CityGenerator.h"
 
-// Disasters as the registry counts them, released from templates.
-struct EndTestQuake : Disaster {
-  ::DisasterType DisasterType() const override { return ::DisasterType::Earthquake; }
-  static void DescribeType(Reflect::TypeBuilder<EndTestQuake>& t) { t.Base<Disaster>(); }
-};
-struct EndTestRain : Disaster {
-  ::DisasterType DisasterType() const override { return ::DisasterType::Rain; }
-  static void DescribeType(Reflect::TypeBuilder<EndTestRain>& t) { t.Base<Disaster>(); }
-};
-REGISTER_TYPE(EndTestQuake)
-REGISTER_TYPE(EndTestRain)
-
 namespace {
 
 using EndList = std::vector<GameEndType>;
@@ -38,11 +27,7 @@ class StrikesAndEnd : public GameStateTest {
  protected:
   void SetUp() override {
     GameStateTest::SetUp();
-    disasters = GameObject::Create("Disasters")->AddComponent<DisasterManager>();
-    auto& entries = disasters->disasterTemplates.entries;
-    entries.push_back({DisasterType::Earthquake, &Template<EndTestQuake>("EndTestQuake")});
-    entries.push_back({DisasterType::Rain, &Template<EndTestRain>("EndTestRain")});
-    disasters->disasterTemplates.Build("test");
+    disasters = MakeTestDisasters({DisasterType::Earthquake, DisasterType::Rain});
     generator = GameObject::Create("City Generator")->AddComponent<City::CityGenerator>();
     token = GlobalEventAggregator::GetEvent<GameOverEvent>().Subscribe(
         [this](GameEndType t) { heard.push_back(t); },
@@ -52,12 +37,6 @@ class StrikesAndEnd : public GameStateTest {
   void TearDown() override {
     token->Dispose();
     GameStateTest::TearDown();
-  }
-  template <class T>
-  static GameObject& Template(const std::string& name) {
-    GameObject& g = Templates::CreateEmpty(name);
-    g.AddComponent<T>();
-    return g;
   }
 
   // The level (2, 3) with this objective, strike mode and strike count.
@@ -298,11 +277,13 @@ TEST_F(StrikesAndEnd, AChallengeWaitsForItsClosingSequenceEvenWhileDisastersRun)
   GameObject* closing = GameObject::Create("Closing");
   closing->SetActive(false);
   auto* sequence = closing->AddComponent<SetpieceSequence>();
-  sequence->winCues = {SetpieceCue{}, SetpieceCue{}};
-  sequence->winCues[1].waitBefore = 0.5f;
-  sequence->winCues[1].waitAfter = 2.0f;
-  sequence->winCues[1].iterations = 3;  // 1 + 0.5 + 3 x 2
-  sequence->loseCues = {SetpieceCue{}};
+  auto* longer = closing->AddComponent<SetpieceCue>();
+  longer->waitBefore = 0.5f;
+  longer->waitAfter = 2.0f;
+  longer->iterations = 3;  // 1 + 0.5 + 3 x 2
+  auto* plain = closing->AddComponent<SetpieceCue>();
+  sequence->winCues = {plain, longer};
+  sequence->loseCues = {plain};
   GameState* state = Level(ObjectiveType::Challenge);
   disasters->SpawnDisaster(DisasterType::Earthquake, 1, Vector3::zero(), Vector3::up(), false);
   sequence->Activate(GameEndType::Win);

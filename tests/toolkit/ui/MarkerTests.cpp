@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/events/ApplicationEvents.h"
 #include "foundation/events/EventAggregator.h"
-#include "play/records/ObstacleIntroduction.h"
+#include "play/records/ObstacleIntroductionRecord.h"
 #include "play/records/TargetProgressTrackerRecord.h"
 #include "support/EngineFixture.h"
 #include "toolkit/activable/ActivableAnimation.h"
@@ -143,7 +143,7 @@ TEST_F(PinTest, OverlayKindsPickTheirPictures) {
 
 TEST_F(MarkerTest, AnIntroductionPinPopsUpTwoIntervalsEarly) {
   PopupTemplate(EffectType::PopupPin, "Pin");
-  auto* intro = GameObject::Create("Introduction")->AddComponent<ObstacleIntroduction>();
+  auto* intro = GameObject::Create("Introduction")->AddComponent<ObstacleIntroductionRecord>();
   auto make = [&](bool wait) {
     GameObject* g = GameObject::Create(wait ? "Late" : "Early");
     g->SetActive(false);

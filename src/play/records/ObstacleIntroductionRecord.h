@@ -8,15 +8,15 @@
 #include "engine/core/Event.h"
 #include "engine/reflect/TypeBuilder.h"
 
-class ObstacleIntroduction : public Component {
+class ObstacleIntroductionRecord : public Component {
  public:
   float startDelay = 1.0f;
   float nextDelay = 0.25f;
   Event<> OnFinished;
 
-  static void DescribeType(Reflect::TypeBuilder<ObstacleIntroduction>& t) {
+  static void DescribeType(Reflect::TypeBuilder<ObstacleIntroductionRecord>& t) {
     t.Base<Component>();
-    t.Field("startDelay", &ObstacleIntroduction::startDelay);
-    t.Field("nextDelay", &ObstacleIntroduction::nextDelay);
+    t.Field("startDelay", &ObstacleIntroductionRecord::startDelay);
+    t.Field("nextDelay", &ObstacleIntroductionRecord::nextDelay);
   }
 };
