@@ -1,6 +1,7 @@
 // A level restart's mass destroy: every building of a city grown by the city
 // generator over a 129 × 129 world (seed 17, some 760 buildings with their
-// renderers, colliders, bodies and behaviours) destroyed at once, beside a
+// renderers, colliders, bodies and behaviours) destroyed at once (each one
+// destroyed, then the end of the frame's destroy pass), beside a
 // plain loop freeing the same shapes in the same run: for each building as
 // many heap objects (with virtual destructors) as it has game objects and
 // components. Reported per city in milliseconds (medians over the turns),
@@ -68,7 +69,9 @@ void BM_CityDestroy(benchmark::State& state) {
       for (size_t k = 0; k < parts; ++k) b.parts.push_back(std::make_unique<PlainPart>());
     }
     const auto t0 = CityDestroyClock::now();
-    for (GameObject* g : city) Object::DestroyImmediate(g);
+    // As a restart does: each destroyed, then the frame's destroy pass.
+    for (GameObject* g : city) Object::Destroy(g);
+    engine.ProcessDestroyQueue();
     const auto t1 = CityDestroyClock::now();
     for (PlainBuilding& b : plain) b.parts.clear();
     const auto t2 = CityDestroyClock::now();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -292,6 +293,47 @@ TEST_F(LifecycleTest, DestroyingAParentTakesItsChildren) {
   Frame();
   EXPECT_FALSE(hc);
   EXPECT_EQ(calls.back(), "c.OnDestroy");
+}
+
+// A component that looks around as it goes.
+class Looker : public Component {
+ public:
+  std::function<void()> onDestroy;
+  void OnDestroy() override { onDestroy(); }
+};
+
+// Destroyed together, children leave their parent at the end of the frame's
+// destroy pass; the others keep their order, and a parent destroyed in the
+// same pass after them takes them along. While the pass runs, no search
+// finds what it has torn down.
+TEST_F(LifecycleTest, ChildrenDestroyedTogetherLeaveTheOthersInOrder) {
+  GameObject* parent = GameObject::Create("P");
+  std::vector<GameObject*> children;
+  for (const char* name : {"0", "1", "2", "3", "4"}) children.push_back(GameObject::CreateChild(name, *parent));
+  children[1]->AddComponent<Labelled>("one");
+  children[2]->AddComponent<Labelled>("two");
+  int found = -1;
+  children[3]->AddComponent<Looker>()->onDestroy = [&] {
+    found = static_cast<int>(parent->GetComponentsInChildren<Labelled>().size());
+  };
+  Handle<GameObject> h1 = children[1], h3 = children[3];
+  Object::Destroy(children[1]);
+  Object::Destroy(children[3]);
+  Frame();
+  EXPECT_EQ(found, 1) << "only the staying child's";
+  EXPECT_FALSE(h1);
+  EXPECT_FALSE(h3);
+  ASSERT_EQ(parent->childCount(), 3);
+  EXPECT_EQ(parent->GetChild(0)->name(), "0");
+  EXPECT_EQ(parent->GetChild(1)->name(), "2");
+  EXPECT_EQ(parent->GetChild(2)->name(), "4");
+
+  Handle<GameObject> h0 = parent->GetChild(0), hp = parent;
+  Object::Destroy(parent->GetChild(0));
+  Object::Destroy(parent);
+  Frame();
+  EXPECT_FALSE(h0);
+  EXPECT_FALSE(hp);
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {

@@ -338,9 +338,36 @@ void Engine::ProcessDestroyQueue() {
   while (!destroyQueue_.empty()) {
     std::vector<ObjectId> queue;
     queue.swap(destroyQueue_);
+    inDestroyPass_ = true;
     for (ObjectId id : queue)
       if (Object* o = ObjectTable::Resolve(id)) DestroyNow(o);
+    inDestroyPass_ = false;
+    ReleaseLeaving();
   }
+}
+
+void Engine::ReleaseLeaving() {
+  std::vector<std::unique_ptr<GameObject>> gone;
+  std::vector<ObjectId> parents;
+  parents.swap(leavingParents_);
+  for (ObjectId id : parents) {
+    auto* p = TypeCast<GameObject>(ObjectTable::Resolve(id));
+    if (!p) continue;  // went itself, and its children with it
+    p->hasLeaving_ = false;
+    auto& list = p->children_;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i]->leaving_) {
+        gone.push_back(std::move(list[i]));
+      } else {
+        if (kept != i) list[kept] = std::move(list[i]);
+        ++kept;
+      }
+    }
+    list.resize(kept);
+  }
+  // Freed once every list is whole again.
+  gone.clear();
 }
 
 void Engine::DestroyNow(Object* object) {
@@ -406,6 +433,15 @@ void Engine::TearDownHierarchy(GameObject& g) {
 
 void Engine::DestroyGameObjectNow(GameObject& g) {
   TearDownHierarchy(g);
+  if (g.parent_ && inDestroyPass_) {
+    // Taken out of its parent's list with the pass's others.
+    g.leaving_ = true;
+    if (!g.parent_->hasLeaving_) {
+      g.parent_->hasLeaving_ = true;
+      leavingParents_.push_back(g.parent_->id());
+    }
+    return;
+  }
   // Free the subtree: take it out of its parent or scene.
   std::unique_ptr<GameObject> owned;
   if (g.parent_) {

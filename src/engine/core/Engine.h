@@ -133,6 +133,8 @@ class Engine {
   // Lifecycle, used by GameObject, Component and Object.
   void RequestDestroy(Object* object, float delay);
   void DestroyNow(Object* object);
+  // Destroys what Destroy has queued, as the end of every frame does.
+  void ProcessDestroyQueue();
   void ComponentAttached(Component& c);
   void ObjectActivated(GameObject& g);
   void ObjectDeactivated(GameObject& g);
@@ -145,13 +147,13 @@ class Engine {
  private:
   void RunStarts();
   void RunFixedSteps();
-  void ProcessDestroyQueue();
   void ProcessTimedDestroys();
   void Awaken(GameObject& g);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void DestroyComponentNow(Component& c);
   void DestroyGameObjectNow(GameObject& g);
+  void ReleaseLeaving();
   void CollectDisable(GameObject& g);
   void CollectDestroy(GameObject& g);
   void Forget(Component& c);
@@ -194,6 +196,12 @@ class Engine {
   bool hooksUnsorted_ = false;
   std::vector<ObjectId> startQueue_;
   std::vector<ObjectId> destroyQueue_;
+  // While a destroy pass runs, the objects it tears down stay in their
+  // parents' lists; each list is compacted once when the pass ends, where
+  // erasing each one from it cost a whole city's mass destroy the square
+  // of its buildings.
+  bool inDestroyPass_ = false;
+  std::vector<ObjectId> leavingParents_;
   std::vector<TimedDestroy> timedDestroys_;
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;

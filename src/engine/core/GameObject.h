@@ -146,6 +146,10 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyRequested_ = false;
+  // Torn down by a destroy pass, still in its parent's list until the pass
+  // ends; and, on a parent, that its list holds such children.
+  bool leaving_ = false;
+  bool hasLeaving_ = false;
   Transform transform_;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;

@@ -185,7 +185,8 @@ void Transform::SetSiblingIndex(int index) {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   GameObject* g = owner_;
   GameObject* np = newParent ? newParent->owner_ : nullptr;
-  if (np == g->parent_) return;
+  // Destroyed already: it leaves its parent's list when the destroy pass ends.
+  if (np == g->parent_ || g->leaving_) return;
   if (np && newParent->IsChildOf(*this)) {
     Log::Error("Cannot make {0} a child of its own descendant {1}", g->name(), np->name());
     return;

@@ -225,8 +225,13 @@ bool MeshShatter::Shatter(const Vector3& point) {
   // this share of the whole (in the world, under the object's scale) go too.
   const Vector3 scale = transform().lossyScale();
   const float flake = 5e-3f * LargestExtent(pieces.front(), scale);
+  // A sliver of a hundredth of the whole, when it is not a flake, is light
+  // beside its neighbours: every touch of theirs throws it about, and it
+  // keeps them awake as it settles. So pieces smaller than that go as well.
+  const float sliver = 0.01f * std::max(pieces.front().Volume(), 0.0f);
   auto isPiece = [&](const MeshPiece& p) {
-    return !p.empty() && (speck == 0.0f || LargestExtent(p) > speck) && (flake == 0.0f || Thickness(p, scale) > flake);
+    return !p.empty() && (speck == 0.0f || LargestExtent(p) > speck) &&
+           (flake == 0.0f || Thickness(p, scale) > flake) && (sliver == 0.0f || p.Volume() >= sliver);
   };
   const Vector3 local = transform().InverseTransformPoint(point);
   for (int c = 0; c < cuts; ++c) {

@@ -15,8 +15,9 @@
 //
 // A plane through a corner can leave that corner alone on its side, and
 // two planes at a small angle a flake between them; such a bare point or
-// flake (thinner than a two-hundredth of the object) is no piece and is
-// dropped, its mass going to the others.
+// flake (thinner than a two-hundredth of the object), and a sliver of less
+// than a hundredth of its volume, is no piece and is dropped, its mass
+// going to the others.
 //
 // The split is exact for convex meshes; the cut face of a concave one is
 // closed as if its cut were convex.

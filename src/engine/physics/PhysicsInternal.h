@@ -32,6 +32,7 @@ class btTypedConstraint;
 struct btJointFeedback;
 struct btOverlapFilterCallback;
 class btOverlappingPairCache;
+struct btCollisionAlgorithmCreateFunc;
 
 class Collider;
 class Joint;
@@ -239,6 +240,7 @@ struct PhysicsWorld::Impl {
 
   // -------------------------------------------------------------- Bullet
   std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+  std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> groundContacts;  // outlive the dispatcher
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   // Declared before the broadphase that uses it, so that it goes after it.
   std::unique_ptr<btOverlappingPairCache> pairCache;
@@ -381,6 +383,12 @@ void EraseValue(std::vector<T*>& v, T* value) {
 // Bullet's hashed pair cache that also knows each proxy's pairs, so that
 // taking an object out of the world visits only its own pairs.
 std::unique_ptr<btOverlappingPairCache> MakeProxyPairCache();
+
+// Contacts of a convex hull resting on a flat stretch of height field taken
+// against its plane, at the hull's corners (Bullet's own elsewhere): the
+// dispatcher uses the returned makers, which must outlive it.
+std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> UseFlatGroundContacts(
+    btDefaultCollisionConfiguration& configuration, btCollisionDispatcher& dispatcher);
 
 // Friction and bounciness of two surfaces together.
 float CombineMaterial(float a, float b, PhysicMaterialCombine ca, PhysicMaterialCombine cb);

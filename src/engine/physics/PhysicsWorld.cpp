@@ -224,6 +224,7 @@ PhysicsWorld::Impl::Impl() {
   }
   configuration = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+  groundContacts = UseFlatGroundContacts(*configuration, *dispatcher);
   pairCache = MakeProxyPairCache();
   broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
