@@ -11,10 +11,9 @@ namespace {
 // A zoom past its middle is as far from its end as the mirrored factor.
 float MapMirroredFactor(float f) { return f > 0.5f ? 1.0f - f : f; }
 
-// The lower limit first, then the upper: a map narrower than the view sits
-// at its lower limit.
+// A map narrower than the view (the limits crossed) sits at its lower limit.
 float MapClampAxis(float value, float lower, float upper) {
-  if (value < lower) return lower;
+  if (value < lower || lower > upper) return lower;
   if (value > upper) return upper;
   return value;
 }

@@ -38,7 +38,7 @@ class MapCamera : public Component {
   Handle<TweenOrthographicCameraSize> tweenOrthographicCameraSize;
   bool clampX = true;
   bool clampY = true;
-  Bool isMoving;
+  Bool isMoving{false};
 
   void AnimateMoveToPointer(Vector2 screenPoint);
   void AnimateMoveToWorld(Vector3 target);
