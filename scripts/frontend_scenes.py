@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the story's front-end scenes into data/scenes/: "Forecast" (the
-five days; on to "NewsStudio" or "Map") and "Map" (the day's region with its
-two tile layers, the gliding camera, the selected city's panel and the
-anchor; on to "City", back to "Forecast"). Run it again after changing it;
+"""Writes front-end scenes into data/scenes/: "Forecast" (the five days; on
+to "NewsStudio" or "Map"), "Map" (the day's region with its two tile
+layers, the gliding camera, the selected city's panel and the anchor; on to
+"City", back to "Forecast") and "Shop" (the star shop's set with five
+items, the walking anchor and the purchase dialogue; back to "Menu"). Run it again after changing it;
 the output is the same each time."""
 import json
 import os
@@ -223,6 +224,141 @@ def map_scene():
     return scene
 
 
+ANCHOR_POSES = ["Neutral", "ArmsOut", "ArmsIn", "PointLeft", "PointRight", "LeftArmUp", "RightArmUp", "BothArmsUp",
+                "SpreadEagle", "WalkRight", "WalkLeft", "LeftArmDown", "RightArmDown"]
+SHOP_ITEMS = {-2: "Volcano", -1: "Strike", 0: "ControlWind", 1: "MassPlantTrees", 2: "Volcano"}
+
+
+def cube(name, position, scale, colour, extra=(), children=()):
+    o = obj(name, [comp("MeshFilter", primitive="Cube"), comp("MeshRenderer", color=list(colour)), *extra], children)
+    o["position"], o["scale"] = list(position), list(scale)
+    return o
+
+
+def shop():
+    items = []
+    for p, kind in SHOP_ITEMS.items():
+        path = f"Set/Item {p}"
+        items.append(cube(f"Item {p}", (p * 2.2, 1.9, 0.6), (1.4, 1.4, 0.04), (1, 1, 1, 1), [
+            comp("QuadProxy", frontMesh=ref(path, "MeshRenderer")),
+            comp("PurchasableSku", upgradeType=kind, quadProxy=ref(path, "QuadProxy"),
+                 particleSystem=ref(f"{path}/Sparkle", "ParticleSystem"), closeUpOffset=[0, 0.3, -3])], [
+            obj("Sparkle", [comp("ParticleSystem", main={
+                "loop": True, "playOnAwake": False, "duration": 1, "startLifetime": {"scalar": 0.8},
+                "startSpeed": {"scalar": 0.4}, "startSize": {"scalar": 0.12}, "startColor": {"color": [1, 0.9, 0.5, 1]}},
+                emission={"rateOverTime": {"scalar": 12}}, shape={"shapeType": "Sphere", "radius": 0.6}),
+                comp("ParticleSystemRenderer", blendMode="Additive", texture="Map/Spark")])]))
+    waypoints = [{"key": p, "value": [p * 2.2, 1.3, -0.6]} for p in SHOP_ITEMS]
+    figure = obj("Figure", [comp("MeshFilter", primitive="Cube"), comp("MeshRenderer", color=[1, 1, 1, 1]),
+                            comp("NewsAnchorAnimator", renderType="Mesh",
+                                 meshRenderers=[ref("Anchor/Figure", "MeshRenderer")],
+                                 textures=[{"key": pose, "value": f"News/Anchor{pose}"} for pose in ANCHOR_POSES])])
+    figure["scale"] = [1.0, 1.5, 0.02]
+    anchor = obj("Anchor", [
+        comp("TweenPositionBezier", duration=0.8, worldSpace=True),
+        comp("ShoppingAnchorView", camera=ref("Main Camera"), tweenAnchor=ref("Anchor", "TweenPositionBezier"),
+             waypoints=waypoints, controlPoint=[0, 1.3, -1.6], celebrateTime=1.0)], [figure])
+    anchor["position"] = [-2.2, 1.3, -0.6]
+    canvas_path = "Shop Canvas"
+    dialogue = f"{canvas_path}/Dialogue"
+    main_camera = obj("Main Camera", [comp("Camera", clearFlags="SolidColor",
+                                           backgroundColor=[0.06, 0.07, 0.14, 1])])
+    main_camera["position"] = [0, 2.4, -9]
+    step = lambda name, pos, label, method: obj(name, [
+        rect(pos, (110, 140)), comp("Image", color=[0.25, 0.28, 0.4, 1]),
+        button([call(ref("Shop", "ShoppingManager"), method)])], [obj("Label", [full_rect(), text(label, 70)])])
+    choice = lambda name, pos, label, method, colour: obj(name, [
+        rect(pos, (260, 90)), comp("Image", color=list(colour)),
+        comp("BindableButton", onClicked={"calls": [call(ref(dialogue, "PurchaseConfirmationView"), method)]})],
+        [obj("Label", [full_rect(), text(label, 40)])])
+    scene = {"objects": [
+        main_camera, obj("EventSystem", [comp("EventSystem")]),
+        obj("Sun", [comp("Light", type="Directional", intensity=1.1)]),
+        obj("Set", [], [cube("Floor", (0, -0.05, 0), (16, 0.1, 8), (0.2, 0.2, 0.25, 1)),
+                        cube("Back Wall", (0, 3, 3.2), (16, 6, 0.1), (0.42, 0.3, 0.5, 1)), *items]),
+        anchor,
+        obj("Anchor Binding", [comp("Binder", bindings=[
+            {"source": {"node": ref("Anchor"), "component": ref("Anchor", "ShoppingAnchorView"), "member": "pose"},
+             "target": {"node": ref("Anchor/Figure"), "component": ref("Anchor/Figure", "NewsAnchorAnimator"),
+                        "member": "pose"}, "direction": "Forward"},
+            {"source": {"node": ref("Shop"), "component": ref("Shop", "ShoppingManager"), "member": "index"},
+             "target": {"node": ref("Anchor"), "component": ref("Anchor", "ShoppingAnchorView"), "member": "index"},
+             "direction": "Forward"}])]),
+        obj("Speech", [comp("AudioSource", clip="sounds/News/Babble.wav", playOnAwake=False, volume=0.6),
+                       comp("AudioSource", clip="sounds/News/Babble.wav", playOnAwake=False, volume=0.6),
+                       comp("NewsAnchorSpeechController", panel=ref(f"{dialogue}/Bubble"),
+                            textTypeout=ref(f"{dialogue}/Bubble/Line", "TextTypeout"),
+                            audioSource=[ref("Speech", "AudioSource"),
+                                         {"ref": "Speech", "component": "AudioSource", "index": 1}])]),
+        canvas(canvas_path, [
+            obj("Heading", [rect((0, -70), (1200, 110), (0.5, 1)), text("STAR SHOP", 80, (1, 0.85, 0.3, 1))]),
+            obj("Balance", [rect((-140, -70), (260, 80), (1, 1)), text("", 48, (1, 0.85, 0.3, 1))]),
+            obj("Offer", [rect((0, -300), (900, 220)), comp("Image", color=[0.08, 0.1, 0.22, 0.9]),
+                          comp("SkuView", headerLabel=ref(f"{canvas_path}/Offer/Header", "Text"),
+                               descriptionLabel=ref(f"{canvas_path}/Offer/Description", "Text"),
+                               costLabel=ref(f"{canvas_path}/Offer/Cost", "Text"),
+                               soldOutIndicator=ref(f"{canvas_path}/Offer/Sold Out"))], [
+                obj("Header", [rect((0, 60), (860, 70)), text("", 50)]),
+                obj("Description", [rect((0, 0), (860, 50)), text("", 32, (0.85, 0.9, 1, 1))]),
+                obj("Cost", [rect((-250, -65), (300, 60)), text("", 40, (1, 0.85, 0.3, 1))]),
+                obj("Sold Out", [rect((250, -65), (260, 60)), comp("Image", color=[0.7, 0.2, 0.2, 1])],
+                    [obj("Label", [full_rect(), text("SOLD OUT", 36)])], active=False)]),
+            obj("Buy", [rect((0, -460), (300, 90)), comp("Image", color=[0.85, 0.3, 0.2, 1]),
+                        comp("PurchaseSkuButton", button=ref(f"{canvas_path}/Buy", "Button")),
+                        button([call(ref("Shop", "ShoppingManager"), "RequestPurchase")])],
+                [obj("Label", [full_rect(), text("BUY", 44)])]),
+            obj("Earn More", [rect((0, -460), (700, 90)), comp("Image", color=[0.2, 0.24, 0.4, 1])],
+                [obj("Label", [full_rect(), text("PLAY THE STORY TO EARN MORE STARS", 34)])], active=False),
+            step("Left", (-880, 0), "<", "Left"), step("Right", (880, 0), ">", "Right"),
+            back_button(f"{canvas_path}/Back", "Menu", "Menu Transition"),
+            obj("Dialogue", [full_rect(), comp("Image", color=[0, 0, 0, 0.35]), comp("CanvasGroup", alpha=0),
+                             comp("TweenCanvasGroupAlpha", duration=0.25, **{"from": 0, "to": 1}),
+                             comp("PurchaseConfirmationView", shoppingManager=ref("Shop", "ShoppingManager"),
+                                  tween=ref(dialogue, "TweenCanvasGroupAlpha"), ringer=ref(f"{dialogue}/Ringer",
+                                                                                          "RingerView"),
+                                  speechController=ref("Speech", "NewsAnchorSpeechController"),
+                                  buttons=[ref(f"{dialogue}/Confirm", "BindableButton"),
+                                           ref(f"{dialogue}/Cancel", "BindableButton")], dismissDelay=1.5),
+                             button([call(ref(dialogue, "PurchaseConfirmationView"), "OnClick")])], [
+                obj("Bubble", [rect((0, -320), (1400, 200)), comp("Image", color=[0.95, 0.95, 0.95, 1])], [
+                    obj("Line", [comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-60, -40]),
+                                 comp("Text", text="", fontSize=46, alignment="MiddleCenter",
+                                      color=[0.1, 0.1, 0.15, 1], raycastTarget=False, supportRichText=True),
+                                 comp("TextTypeout", label=ref(f"{dialogue}/Bubble/Line", "Text"),
+                                      playOnStart=False)])], active=False),
+                choice("Confirm", (-180, -470), "YES", "ConfirmPurchase", (0.25, 0.6, 0.3, 1)),
+                choice("Cancel", (180, -470), "NO", "CancelPurchase", (0.6, 0.25, 0.25, 1)),
+                obj("Ringer", [rect((0, 200), (200, 200)), comp("Image", color=[1, 0.85, 0.3, 1]),
+                               comp("AudioSource", clip="sounds/News/Ring.wav", playOnAwake=False),
+                               comp("TweenTransform", duration=0.6, property="Scale", **{"from": [0.6, 0.6, 1], "to": [1, 1, 1]}),
+                               comp("TweenCoordinator", tweens=[ref(f"{dialogue}/Ringer", "TweenTransform")]),
+                               comp("RingerView", audioSource=ref(f"{dialogue}/Ringer", "AudioSource"),
+                                    tweenCoordinator=ref(f"{dialogue}/Ringer", "TweenCoordinator"))],
+                    active=False)], active=False)]),
+        obj("Shop", [comp("ShoppingManager", skuView=ref(f"{canvas_path}/Offer", "SkuView"),
+                          purchaseSkuButton=ref(f"{canvas_path}/Buy", "PurchaseSkuButton"),
+                          earnMorePanel=ref(f"{canvas_path}/Earn More"),
+                          purchaseConfirmationView=ref(dialogue, "PurchaseConfirmationView"),
+                          purchasableSkus=[{"key": p, "value": ref(f"Set/Item {p}", "PurchasableSku")}
+                                           for p in SHOP_ITEMS],
+                          upgradeTextures=[{"key": k, "value": f"Shop/{k}"} for k in
+                                           ("Strike", "MassPlantTrees", "ControlWind", "Volcano", "Hurricane", "Kaiju",
+                                            "Skybeam", "Bomb")],
+                          leftButton=ref(f"{canvas_path}/Left", "Button"),
+                          rightButton=ref(f"{canvas_path}/Right", "Button"),
+                          shoppingAnchorView=ref("Anchor", "ShoppingAnchorView"), index=-1),
+                     comp("TriggerEventOnKey", keys=["LeftArrow"],
+                          onPress={"calls": [call(ref("Shop", "ShoppingManager"), "OnMove", "Int", intArgument=0)]}),
+                     comp("TriggerEventOnKey", keys=["RightArrow"],
+                          onPress={"calls": [call(ref("Shop", "ShoppingManager"), "OnMove", "Int", intArgument=2)]}),
+                     comp("TriggerEventOnKey", keys=["Return"],
+                          onPress={"calls": [call(ref("Shop", "ShoppingManager"), "RequestPurchase")]}),
+                     comp("TriggerEventOnKey", keys=["Space"],
+                          onPress={"calls": [call(ref(dialogue, "PurchaseConfirmationView"), "OnClick")]})]),
+        transition("Menu Transition", "Menu")]}
+    return scene
+
+
 def write(name, scene):
     with open(os.path.join(ROOT, name + ".json"), "w") as f:
         json.dump(scene, f, indent=1, ensure_ascii=False)
@@ -232,3 +368,4 @@ def write(name, scene):
 if __name__ == "__main__":
     write("Forecast", forecast())
     write("Map", map_scene())
+    write("Shop", shop())

@@ -82,3 +82,11 @@ if __name__ == "__main__":
              lambda u, v: (0.95, 0.25, 0.2, 1) if math.hypot(u, v) < 0.9 else (0, 0, 0, 0))
     rgba_png("textures/Map/Random.png", 32, 32,
              lambda u, v: (0.95, 0.8, 0.2, 1) if math.hypot(u, v) < 0.9 else (0, 0, 0, 0))
+    # The shop's pictures of the upgrades: a coloured card with a ring.
+    for name, rgb in {"Strike": (0.95, 0.8, 0.2), "MassPlantTrees": (0.3, 0.75, 0.3),
+                      "ControlWind": (0.7, 0.85, 0.95), "Volcano": (0.9, 0.35, 0.15),
+                      "Hurricane": (0.4, 0.55, 0.9), "Kaiju": (0.35, 0.7, 0.45), "Skybeam": (0.8, 0.4, 0.95),
+                      "Bomb": (0.3, 0.3, 0.35)}.items():
+        rgba_png(f"textures/Shop/{name}.png", 64, 64,
+                 lambda u, v, rgb=rgb: (*(c * (1.0 if abs(math.hypot(u, v) - 0.55) > 0.12 else 0.6)
+                                          for c in rgb), 1))
