@@ -3,6 +3,8 @@
 // introduces, the arrows, the details, and the camera's glide and limits.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -218,6 +220,22 @@ TEST_F(MapNavigation, TheSelectionStartsAtTheEarliestUnplayedCityAndStaysInTheLi
     for (int city = 1; city <= 12; ++city) SaveState::DeleteCity(city, 2);
     GameObject::DestroyImmediate(m.cities->gameObject());
   }
+}
+
+TEST_F(MapNavigation, TheAlertMarksTheChallengeAndTheLevelsLeftToChance) {
+  std::ifstream authored(std::string(GAME_DATA_DIR) + "/datasets/LevelConfiguration.json");
+  std::stringstream text;
+  text << authored.rdbuf();
+  WriteData("datasets/LevelConfiguration.json", text.str());
+  SaveState::SetLevel(3);
+  Map m = MakeMap();
+  m.cities->levelConfigurationDataset = LevelConfigurationDataset::Load("datasets/LevelConfiguration.json");
+  EXPECT_EQ(m.cities->AlertType(2), CityDetailsAlertType::Alert);
+  SaveState::SetLevel(2);
+  Map other = MakeMap();
+  other.cities->levelConfigurationDataset = m.cities->levelConfigurationDataset;
+  EXPECT_EQ(other.cities->AlertType(4), CityDetailsAlertType::None);
+  EXPECT_EQ(other.cities->AlertType(9), CityDetailsAlertType::Random);
 }
 
 TEST_F(MapNavigation, AMapWithoutCitiesSelectsNothing) {

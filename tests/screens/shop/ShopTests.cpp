@@ -19,7 +19,8 @@
 #include "screens/shop/ShopPointers.h"
 #include "screens/shop/ShoppingAnchorView.h"
 #include "screens/shop/ShoppingManager.h"
-#include "toolkit/tween/TweenFloat.h"
+#include "toolkit/activable/Activables.h"
+#include "toolkit/tween/TransformTweens.h"
 
 namespace {
 
@@ -253,8 +254,40 @@ TEST_F(ShopTest, TheMenuPointsToTheShopWhileSomethingIsAffordable) {
   EXPECT_FALSE(offers.HasAvailableSkus());
   Earn(8);
   EXPECT_TRUE(offers.HasAvailableSkus());
-  SaveState::SetStarsSpent(1);
-  EXPECT_FALSE(offers.HasAvailableSkus());
+  struct Case {
+    bool explained;
+    int spent;
+    bool shown;
+  };
+  for (Case c : {Case{false, 0, true}, Case{true, 0, false}, Case{false, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << c.explained << " " << c.spent);
+    SaveState::MarkFeatureExplained(ExplainableFeature::Shopping, c.explained);
+    SaveState::SetStarsSpent(c.spent);
+    GameObject* notice = GameObject::Create("Notice");
+    notice->SetActive(false);
+    GameObject* g = GameObject::Create("Pointers");
+    g->SetActive(false);
+    auto* node = g->AddComponent<ActivableNode>();
+    node->target = notice;
+    auto* notification = g->AddComponent<ActivateShoppingNotification>();
+    notification->skuDatasetFile.clear();
+    notification->skuDataset = offers;
+    notification->target = node;
+    notification->delay = 0.5f;
+    auto* alert = g->AddComponent<AlertShoppingSelectableView>();
+    alert->skuDatasetFile.clear();
+    alert->skuDataset = offers;
+    auto* pulse = g->AddComponent<TweenTransform>();
+    alert->tween = pulse;
+    g->SetActive(true);
+    Frame();
+    EXPECT_FALSE(notice->activeSelf());
+    EXPECT_EQ(pulse->state != TweenBase::State::Disabled, c.spent == 0);
+    engine->StepSeconds(0.6f);
+    EXPECT_EQ(notice->activeSelf(), c.shown);
+    GameObject::DestroyImmediate(g);
+    GameObject::DestroyImmediate(notice);
+  }
 }
 
 TEST_F(ShopTest, BadOffersAreErrorsNamingTheField) {
