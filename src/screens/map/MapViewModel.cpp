@@ -4,10 +4,12 @@
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Log.h"
 #include "engine/math/Quaternion.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Templates.h"
 #include "engine/ui/Tilemap.h"
 #include "foundation/persistence/SaveState.h"
@@ -153,6 +155,72 @@ Vector3 MapViewModel::GetWorldPosition(Vector3Int cell) const {
   return terrain ? terrain->CellToWorld(cell) : Vector3{};
 }
 
+Vector3Int MapViewModel::ClosestCell(Vector3 world) const {
+  const Tilemap* terrain = terrainTilemap.Get();
+  if (!terrain) return Vector3Int{};
+  const Vector3Int under = terrain->WorldToCell(world);
+  Vector3Int best = under;
+  float bestDistance = -1.0f;
+  for (int x = under.x - 2; x <= under.x + 2; ++x)
+    for (int y = under.y - 2; y <= under.y + 2; ++y) {
+      const float d = (terrain->GetCellCenterWorld(Vector3Int(x, y, 0)) - world).magnitude();
+      if (bestDistance < 0.0f || d < bestDistance) {
+        bestDistance = d;
+        best = Vector3Int(x, y, 0);
+      }
+    }
+  return best;
+}
+
+void MapViewModel::PaintCell(Vector3Int cell) {
+  if (!debug || !MapExtensions::InBounds(mapBase_, Vector2Int(cell.x, cell.y))) return;
+  mapBase_.Set(cell.x, cell.y, !paintWater.Value());
+  const LandMask mask = mapBase_;
+  if (UpdateMap(mask)) UpdateCities(cityDetailsList_);
+}
+
+void MapViewModel::EditCity(Vector2Int cell, const std::function<std::string()>& generateName) {
+  std::vector<CityDetails> kept;
+  std::vector<Vector2Int> removed;
+  for (const CityDetails& c : cityDetailsList_) {
+    const Vector2 d(static_cast<float>(c.tile.x - cell.x), static_cast<float>(c.tile.y - cell.y));
+    if (d.magnitude() < 3.0f)
+      removed.push_back(c.tile);
+    else
+      kept.push_back(c);
+  }
+  if (Tilemap* terrain = terrainTilemap.Get())
+    for (Vector2Int tile : removed)
+      for (Vector2Int c : MapHelpers::GetCityFootprint(tile)) {
+        if (!MapExtensions::InBounds(mapBase_, c)) continue;
+        const SpriteRef* s = mapTiles.Find(MapExtensions::GetNeighbors(mapBase_, c.x, c.y));
+        terrain->SetTile(MapLayerCell(c), s ? s->shared() : nullptr);
+      }
+  if (removed.empty()) {
+    const auto types = Reflect::EnumValues<MapCityType>();
+    CityDetails city;
+    city.tile = cell;
+    city.name = generateName ? generateName() : std::string();
+    city.type = types[Random::Range(0, static_cast<int>(types.size()))];
+    kept.push_back(std::move(city));
+  }
+  UpdateCities(kept);
+}
+
+void MapViewModel::Press(Vector3Int cell, const std::function<std::string()>& generateName) {
+  if (!debug) return;
+  if (editCity.Value())
+    EditCity(Vector2Int(cell.x, cell.y), generateName);
+  else
+    PaintCell(cell);
+}
+
+void MapViewModel::Scroll(float amount) {
+  if (!debug) return;
+  if (const MapCamera* c = mapCamera.Get())
+    if (Camera* lens = c->camera.Get()) lens->orthographicSize *= 1.0f - amount * scrollSpeed;
+}
+
 void MapViewModel::DescribeType(Reflect::TypeBuilder<MapViewModel>& t) {
   t.Base<Component>();
   t.Field("terrainTilemap", &MapViewModel::terrainTilemap);
@@ -166,6 +234,8 @@ void MapViewModel::DescribeType(Reflect::TypeBuilder<MapViewModel>& t) {
   t.Field("drawPaths", &MapViewModel::drawPaths);
   t.Field("debug", &MapViewModel::debug);
   t.Field("scrollSpeed", &MapViewModel::scrollSpeed);
+  t.Field("paintWater", &MapViewModel::paintWater);
+  t.Field("editCity", &MapViewModel::editCity);
 }
 
 REGISTER_TYPE(MapViewModel)

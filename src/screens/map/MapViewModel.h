@@ -2,6 +2,7 @@
 // Paints the story map into two tile layers (terrain below, city markers
 // and roads above, two rows north of the map cell) and keeps the day's
 // cities with their result records for the map's navigation.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/reflect/AuthoredDictionary.h"
 #include "engine/ui/AssetRef.h"
+#include "foundation/binding/Observables.h"
 #include "foundation/persistence/SessionDetails.h"
 #include "play/records/CityDetails.h"
 #include "screens/map/MapGrid.h"
@@ -39,6 +41,8 @@ class MapViewModel : public Component {
   bool drawPaths = false;
   bool debug = false;
   float scrollSpeed = 0.01f;
+  Bool paintWater{false};  // authoring: paint sea, else land
+  Bool editCity{false};    // authoring: clicks edit cities instead of painting
 
   // Paints the mask. A combination with no tile is logged, naming the
   // field, and nothing is painted.
@@ -65,6 +69,15 @@ class MapViewModel : public Component {
   // megastructure cities keep their own marker.
   static bool HasBase(MapCityType type) { return static_cast<int>(type) < 5 || static_cast<int>(type) > 9; }
 
+  // Authoring (only with `debug`): the cell nearest a world point among
+  // the 25 around the one under it; a press there paints land or sea, or
+  // with `editCity` removes the cities closer than 3 cells or adds one; a
+  // scroll zooms the map camera.
+  Vector3Int ClosestCell(Vector3 world) const;
+  void Press(Vector3Int cell, const std::function<std::string()>& generateName);
+  void PaintCell(Vector3Int cell);
+  void Scroll(float amount);
+
   static void DescribeType(Reflect::TypeBuilder<MapViewModel>& t);
 
  protected:
@@ -72,6 +85,7 @@ class MapViewModel : public Component {
 
  private:
   void PaintFootprintTerrain(Vector2Int cell);
+  void EditCity(Vector2Int cell, const std::function<std::string()>& generateName);
 
   LandMask mapBase_;
   std::vector<CityDetails> cityDetailsList_;

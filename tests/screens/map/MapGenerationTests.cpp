@@ -126,6 +126,32 @@ TEST_F(MapPainting, AMissingTileIsAnErrorNamingTheFieldAndNothingIsPainted) {
   EXPECT_EQ(terrain->tileCount(), 36);
 }
 
+TEST_F(MapPainting, AuthoringPaintsCellsAndAddsOrRemovesCities) {
+  MapViewModel* view = MakeView();
+  ASSERT_TRUE(view->UpdateMap(LandMask(10, 10)));
+  view->PaintCell({3, 3, 0});
+  EXPECT_EQ(TileName(terrain, 3, 3), "0");  // only in the authoring mode
+  view->debug = true;
+  view->PaintCell({3, 3, 0});
+  view->PaintCell({30, 3, 0});
+  EXPECT_EQ(TileName(terrain, 3, 3), "1");
+  EXPECT_TRUE(view->mapBase().Get(3, 3));
+  view->paintWater.SetValue(true);
+  view->PaintCell({3, 3, 0});
+  EXPECT_FALSE(view->mapBase().Get(3, 3));
+  EXPECT_EQ(view->ClosestCell(terrain->GetCellCenterWorld({2, 5, 0})), Vector3Int(2, 5, 0));
+
+  view->editCity.SetValue(true);
+  view->Press({4, 6, 0}, [] { return std::string("Newtown"); });
+  ASSERT_EQ(view->CityCount(), 1);
+  EXPECT_EQ(view->GetCityDetails(0).name, "Newtown");
+  EXPECT_EQ(TileName(terrain, 4, 4), "Asphalt");
+  view->Press({5, 7, 0}, {});  // closer than 3 cells: removed
+  EXPECT_EQ(view->CityCount(), 0);
+  EXPECT_EQ(TileName(terrain, 4, 4), "0");
+  EXPECT_EQ(overlay->tileCount(), 0);
+}
+
 class MapGeneration : public MapTest {};
 
 TEST_F(MapGeneration, NoLandLowersTheSeparationThenGivesUpOnEveryCity) {
