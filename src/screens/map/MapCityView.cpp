@@ -55,6 +55,19 @@ void MapCityView::Start() { StartRoutine(StartSequence()); }
 Routine MapCityView::StartSequence() {
   // The map is painted in its manager's start.
   co_await WaitForEndOfFrame();
+  const int introduced = SelectOnStart();
+  if (introduced > 0) {
+    const int remembered = selectedCityIndex;
+    co_await WaitForSeconds(delayOnStart);
+    if (selectedCityIndex == remembered) {
+      selectedCityIndex = introduced;
+      UpdateComponents(true);
+      SaveState::SetCity(introduced + 1);
+    }
+  }
+}
+
+int MapCityView::SelectOnStart() {
   const MapViewModel* view = mapViewModel.Get();
   const int cities = view ? view->CityCount() : 0;
   level_ = SaveState::Level();
@@ -63,7 +76,7 @@ Routine MapCityView::StartSequence() {
   if (SaveState::City() > 0) selectedCityIndex = SaveState::City() - 1;
   if (maxCityIndex_ < 0) {
     SetButtons(false, false, false);
-    co_return;
+    return 0;
   }
   selectedCityIndex = std::clamp(selectedCityIndex, 0, maxCityIndex_);
 
@@ -82,15 +95,10 @@ Routine MapCityView::StartSequence() {
   }
   if (MapCamera* camera = mapCamera.Get()) camera->Move(CameraTarget(selectedCityIndex));
   UpdateComponents(false);
-  if (!introduce) co_return;
-
+  if (!introduce) return 0;
+  // Stored at once, so that leaving during the delay does not repeat it.
   SaveState::MarkCityIntroduced(level_, earliest + 1);
-  const int remembered = selectedCityIndex;
-  co_await WaitForSeconds(delayOnStart);
-  if (selectedCityIndex != remembered) co_return;
-  selectedCityIndex = earliest;
-  UpdateComponents(true);
-  SaveState::SetCity(earliest + 1);
+  return earliest;
 }
 
 Vector3Int MapCityView::GetCityPosition(int index) const {

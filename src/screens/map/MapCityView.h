@@ -68,6 +68,8 @@ class MapCityView : public Component {
 
  private:
   Routine StartSequence();
+  // The selection on entering; the city to introduce after the delay, or 0.
+  int SelectOnStart();
   Vector3 CameraTarget(int index) const;
   void SetButtons(bool left, bool right, bool main);
 
