@@ -5,6 +5,7 @@
 // obliquely at the centre, the picking, the play field's input area with a
 // drop area along the bottom edge, and the touch driver.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,18 +28,28 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "foundation/rules/Constants.h"
+#include "play/records/GameStateRecord.h"
 #include "play/records/IGameState.h"
+#include "world/generation/SupplementaryData.h"
 #include "toolkit/tween/TransformTweens.h"
 
-// The level as the cursor sees it: strikes spent by the test's spender,
-// energy added by plantings, its end and its objective.
-struct HandSetLevel : Component, IGameState {
+// The level as the cursor and the editor see it: strikes spent by the
+// test's spender, energy added by plantings, its end and its objective, its
+// mode and edit mode, and the saves asked of it.
+struct HandSetLevel : Component, IGameState, GameStateRecord {
+  struct Saved {
+    int city = 0, level = 0;
+    SaveFlags flags{};
+    std::optional<City::SupplementaryData> supplementary;
+  };
   const FakeStrikes* spender = nullptr;
   int strikes = 3;
   int maxStrikes = 3;
   std::vector<int> added;
   GameEndType end = GameEndType::None;
   ObjectiveType objective = ObjectiveType::General;
+  bool editing = false;
+  std::vector<Saved> saves;
 
   int MaxStrikeCount() const override { return maxStrikes; }
   void SetMaxStrikeCount(int v) override { maxStrikes = v; }
@@ -61,6 +72,15 @@ struct HandSetLevel : Component, IGameState {
   bool IsGameEnded() const override { return end != GameEndType::None; }
   GameEndType GameEndState() const override { return end; }
   ObjectiveType ActiveObjectiveType() const override { return objective; }
+  bool EditMode() const override { return editing; }
+  void SetEditMode(bool v) override {
+    if (v == editing) return;
+    editing = v;
+    EditModeChanged.Invoke(v);
+  }
+  void SaveCity(int city, int level, SaveFlags flags, const City::SupplementaryData* extra) override {
+    saves.push_back({city, level, flags, extra ? std::optional(*extra) : std::nullopt});
+  }
 };
 
 // The cursor with its sounds written down.

@@ -7,6 +7,10 @@
 #include "foundation/records/Direction.h"
 
 class Projector;
+namespace Reflect {
+template <class T>
+class TypeBuilder;
+}
 
 class DirectionIndicator : public Component {
  public:

@@ -114,11 +114,7 @@ void PlayerController::Activate(InputType sender, Vector3 position, Vector3 surf
     // then the disaster manager's to refuse.
     const Disaster* model = disasters ? disasters->TemplateDisaster(type) : nullptr;
     radius = model ? model->GetRadius(category.Value()) : 0.0f;
-    if (TweenProjector* disc = tweenProjector.Get(); disc && model) {
-      PlayerDiscSize(*disc, 0.0f);
-      PlayerDiscShown(*disc, true);
-      disc->Tween(0.0f, radius, true, TweenBase::Direction::Forward);
-    }
+    if (model) OpenDisc(radius);
     if (type == DisasterType::Tornado) {
       if (GameObject* cone = coneProjectorPivot.Get()) cone->SetActive(true);
       if (TweenCoordinator* opening = coneProjectorTweenCoordinator.Get())
@@ -136,12 +132,7 @@ void PlayerController::Move(InputType sender, Vector3 position, Vector3 surfaceN
   FillMissing(position, surfaceNormal);
   AdjustPositionAndNormal(position, surfaceNormal);
   transform().SetPosition(position);
-  normal = surfaceNormal;
-  if (GameObject* marker = targetIndicator.Get(); marker && rotateToSurfaceNormal && !IsZero(surfaceNormal)) {
-    Vector3 forward = Vector3::Cross(Vector3::up(), surfaceNormal);
-    if (IsZero(forward)) forward = Vector3::forward();
-    marker->transform().SetRotation(Quaternion::LookRotation(forward, surfaceNormal));
-  }
+  FaceSurface(surfaceNormal);
   if (massPlantTrees && type == DisasterType::Tree && Time::realtimeSinceStartup() > lastPlantTime + autoPlantTime)
     TryPlantTree(EnergyPerTree(sender, false), false);
 }
@@ -246,12 +237,33 @@ void PlayerController::PlayIndicators(bool play, bool clear) {
   }
 }
 
-void PlayerController::HideMarkers() {
+void PlayerController::FaceSurface(const Vector3& surfaceNormal) {
+  normal = surfaceNormal;
+  if (GameObject* marker = targetIndicator.Get(); marker && rotateToSurfaceNormal && !IsZero(surfaceNormal)) {
+    Vector3 forward = Vector3::Cross(Vector3::up(), surfaceNormal);
+    if (IsZero(forward)) forward = Vector3::forward();
+    marker->transform().SetRotation(Quaternion::LookRotation(forward, surfaceNormal));
+  }
+}
+
+void PlayerController::OpenDisc(float discRadius) {
+  TweenProjector* disc = tweenProjector.Get();
+  if (!disc) return;
+  PlayerDiscSize(*disc, 0.0f);
+  PlayerDiscShown(*disc, true);
+  disc->Tween(0.0f, discRadius, true, TweenBase::Direction::Forward);
+}
+
+void PlayerController::CloseDisc() {
   if (TweenProjector* disc = tweenProjector.Get()) {
     disc->SetEnabled(false);
     PlayerDiscSize(*disc, 0.0f);
     PlayerDiscShown(*disc, false);
   }
+}
+
+void PlayerController::HideMarkers() {
+  CloseDisc();
   if (GameObject* cone = coneProjectorPivot.Get()) cone->SetActive(false);
 }
 

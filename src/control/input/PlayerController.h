@@ -94,6 +94,18 @@ class PlayerController : public Component, public StrikeRules, public TreePlanti
   static bool Aims(DisasterType type) { return type != DisasterType::None && type != DisasterType::Wind; }
   static bool IsZero(const Vector3& v) { return v.sqrMagnitude() < 1e-10f; }
 
+  // The presentation the sandbox editor borrows: the indicators (played,
+  // or stopped and perhaps cleared, with their children), the surface
+  // normal with the target marker turned to it, the radius disc opening to
+  // a radius or closed, a nod or shake of the view scaled by the player's
+  // screen-shake setting, and the cursor's sounds (a seam for tests).
+  void PlayIndicators(bool play, bool clear);
+  void FaceSurface(const Vector3& surfaceNormal);
+  void OpenDisc(float discRadius);
+  void CloseDisc();
+  void RequestViewEffect(EffectType type);
+  virtual void PlayClip(const std::shared_ptr<AudioClip>& clip, float volume);
+
   static void DescribeType(Reflect::TypeBuilder<PlayerController>& t);
 
  protected:
@@ -101,17 +113,12 @@ class PlayerController : public Component, public StrikeRules, public TreePlanti
   void OnEnable() override;
   void OnDisable() override;
   void OnValidate() override;
-  // The cursor's sounds (a seam for tests).
-  virtual void PlayClip(const std::shared_ptr<AudioClip>& clip, float volume);
 
  private:
   void OnGameOver(GameEndType type);
   void ApplyWater(Vector3& position, Vector3& surfaceNormal) const;
   void FillMissing(Vector3& position, Vector3& surfaceNormal) const;
-  void PlayIndicators(bool play, bool clear);
   void HideMarkers();
-  // A nod or shake of the view, scaled by the player's screen-shake setting.
-  void RequestViewEffect(EffectType type);
   void PlayEffect(EffectType type);
   static int EnergyPerTree(InputType sender, bool byHand);
 };

@@ -6,7 +6,6 @@
 #include "disasters/kinds/DataPlace.h"
 #include "disasters/kinds/Disaster.h"
 #include "disasters/wind/WindControl.h"
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -22,16 +21,7 @@ IGameState* PlayerTouchHandler::State() const {
 }
 
 void PlayerTouchHandler::OnEnable() {
-  if (InputHandler* input = inputHandler.Get()) {
-    input->Pressed.Add(this, &PlayerTouchHandler::OnPress);
-    input->Dragged.Add(this, &PlayerTouchHandler::OnMove);
-    input->Pinched.Add(this, &PlayerTouchHandler::OnPinch);
-    input->Released.Add(this, &PlayerTouchHandler::OnRelease);
-    // Mobile platforms have no wheel.
-    scrolls_ = !Application::isMobilePlatform();
-    if (scrolls_) input->Scrolled.Add(this, &PlayerTouchHandler::OnWheel);
-    hooked_ = input;
-  }
+  HookInput(this);
   if (PlayerController* player = playerController.Get()) {
     player->disasterType.OnValueChanged.Add(this, &PlayerTouchHandler::OnDisasterTypeChanged);
     heard_ = player;
@@ -39,16 +29,9 @@ void PlayerTouchHandler::OnEnable() {
 }
 
 void PlayerTouchHandler::OnDisable() {
-  if (InputHandler* input = hooked_.Get()) {
-    input->Pressed.Remove(this, &PlayerTouchHandler::OnPress);
-    input->Dragged.Remove(this, &PlayerTouchHandler::OnMove);
-    input->Pinched.Remove(this, &PlayerTouchHandler::OnPinch);
-    input->Released.Remove(this, &PlayerTouchHandler::OnRelease);
-    if (scrolls_) input->Scrolled.Remove(this, &PlayerTouchHandler::OnWheel);
-  }
+  UnhookInput(this);
   if (PlayerController* player = heard_.Get())
     player->disasterType.OnValueChanged.Remove(this, &PlayerTouchHandler::OnDisasterTypeChanged);
-  hooked_ = nullptr;
   heard_ = nullptr;
 }
 

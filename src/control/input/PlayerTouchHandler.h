@@ -35,7 +35,6 @@ class PlayerTouchHandler : public TouchHandler {
   void OnMove(const InputHandler::Move& move);
   void OnPinch(const InputHandler::Pinch& pinch);
   void OnRelease(const InputHandler::Point& point);
-  void OnWheel(const InputHandler::Scroll& scroll) { OnScroll(scroll.position, scroll.delta); }
   // The cursor is put down: the level is over for the player.
   bool IsGameOver() const;
 
@@ -55,7 +54,5 @@ class PlayerTouchHandler : public TouchHandler {
   // A release pulled toward a disaster of its kind in front of the aim.
   bool TryMerge(Vector2 viewport, InputType sender);
 
-  Handle<InputHandler> hooked_;
   Handle<PlayerController> heard_;
-  bool scrolls_ = false;
 };

@@ -1,9 +1,11 @@
 #include "control/input/TouchHandler.h"
 
 #include "control/camera/OrbitCamera.h"
+#include "control/camera/RaycastManager.h"
 #include "control/input/InputHandler.h"
 #include "disasters/kinds/DataPlace.h"
 #include "engine/animation/Animator.h"
+#include "engine/core/Application.h"
 #include "engine/io/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -64,6 +66,8 @@ void TouchHandler::OnScroll(Vector2 viewport, float delta) {
   const Vector3 p = rig->Position();
   rig->Zoom(p + (w - p) * (positionZoomScrollSensitivity * delta), w);
 }
+
+bool TouchHandler::Scrolls() { return !Application::isMobilePlatform(); }
 
 void TouchHandler::OnValidate() {
   const std::string where = DataPlace(*this);

@@ -28,19 +28,21 @@ Routine ObstacleSpawner::SpawnSequence() {
       co_await WaitForSeconds(minimumIterationTime);
       continue;
     }
-    ::EffectManager* effects = effectManager.Get();
-    if (!effects) effects = DependencyLocator::Locate<::EffectManager>().Get();
-    if (effects)
-      co_await StartRoutine(effects->TeleportObstacle(instance));
-    else
-      instance->SetActive(true);
-    // Views that show defense counts refresh on the player's choice.
-    if (const auto selection = DependencyLocator::Locate<DisasterSelection>();
-        selection.Get() && selection->SelectedDisasterType() == obstacleType)
-      selection->ReannounceDisasterType();
+    co_await IntroduceSequence(instance, DependencyLocator::Resolve(effectManager), obstacleType);
     co_await WaitForSeconds(timeBetweenSpawns);
   }
   stopped_ = true;
+}
+
+Routine ObstacleSpawner::IntroduceSequence(Handle<GameObject> instance, ::EffectManager* effects, ::DisasterType type) {
+  if (effects) {
+    co_await effects->StartRoutine(effects->TeleportObstacle(instance));
+  } else if (GameObject* g = instance.Get()) {
+    g->SetActive(true);
+  }
+  if (const auto selection = DependencyLocator::Locate<DisasterSelection>();
+      selection.Get() && selection->SelectedDisasterType() == type)
+    selection->ReannounceDisasterType();
 }
 
 void ObstacleSpawner::DescribeType(Reflect::TypeBuilder<ObstacleSpawner>& t) {

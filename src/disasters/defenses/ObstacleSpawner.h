@@ -26,6 +26,12 @@ class ObstacleSpawner : public Component {
   // The loop has ended (SpawnToCount reached, or the game ended).
   bool Stopped() const { return stopped_; }
 
+  // Shows a defense spawned during play: it teleports in (or is simply
+  // switched on without an effect service), then the player's choice is
+  // re-announced when it is the defense's type, so that views showing
+  // defense counts refresh. Ends when the defense stands.
+  static Routine IntroduceSequence(Handle<GameObject> instance, ::EffectManager* effects, ::DisasterType type);
+
   static void DescribeType(Reflect::TypeBuilder<ObstacleSpawner>& t);
 
  protected:

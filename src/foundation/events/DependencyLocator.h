@@ -27,6 +27,12 @@ class DependencyLocator : public Component {
     result = Locate<T>();
     return result.IsAlive();
   }
+  // The authored service when it is set and alive, else the scene's.
+  template <class T>
+  static T* Resolve(const Handle<T>& field) {
+    if (T* t = field.Get()) return t;
+    return Locate<T>().Get();
+  }
 
   static void DescribeType(Reflect::TypeBuilder<DependencyLocator>& t);
 

@@ -1,7 +1,8 @@
 #pragma once
 // Errors for a call that is wrong in the object's present state, for an
-// operation a type does not support, and for a template that lacks the
-// component asked of it. All three are programming errors.
+// operation a type does not support or a configuration that is not built,
+// and for a template that lacks the component asked of it. All are
+// programming errors.
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,13 @@ class InvalidOperationError : public std::logic_error {
 class NotSupportedError : public std::logic_error {
  public:
   explicit NotSupportedError(const std::string& message = "Specified method is not supported.")
+      : std::logic_error(message) {}
+};
+
+// A configuration that names something not built (an authoring error).
+class NotImplementedError : public std::logic_error {
+ public:
+  explicit NotImplementedError(const std::string& message = "The method or operation is not implemented.")
       : std::logic_error(message) {}
 };
 

@@ -8,7 +8,7 @@
 namespace {
 
 // What the codec cannot see: ranges upside down and custom levels without a
-// playable task list.
+// playable task list (or with a task that counts nothing).
 void CheckLevelDataset(const LevelConfigurationDataset& d, const std::string& file) {
   const Set& lo = d.cityConfigurationRange.targetCountMin;
   const Set& hi = d.cityConfigurationRange.targetCountMax;
@@ -26,6 +26,11 @@ void CheckLevelDataset(const LevelConfigurationDataset& d, const std::string& fi
           file + ": levelConfigurations[" + std::to_string(level.key) + "][" + std::to_string(city.key) + "].tasks: ";
       if (o.tasks.empty()) throw DataError(where + "a custom level needs a task list");
       if (!LevelConfigurationOverride::HasTasks(o.tasks)) throw DataError(where + "a task has no directive");
+      // A free task is decided by its script; every other needs something to count.
+      for (size_t i = 0; i < o.tasks.size(); ++i)
+        if (o.tasks[i].directive != Task::Directive::Custom && o.tasks[i].count < 1)
+          throw DataError(file + ": levelConfigurations[" + std::to_string(level.key) + "][" +
+                          std::to_string(city.key) + "].tasks[" + std::to_string(i) + "].count: below 1");
     }
 }
 

@@ -69,11 +69,9 @@ void GrowthObjectiveManager::OnTimerState(TweenBase::State value) {
 }
 
 void GrowthObjectiveManager::OnValidate() {
-  const std::string where = DataPlace(*this);
-  const char* kind = ClassName();
-  if (!gameState.IsAssigned()) Log::Error("{0}: {1}.gameState is missing", where, kind);
-  if (!gameTimer.IsAssigned()) Log::Error("{0}: {1}.gameTimer is missing", where, kind);
-  if (!growthProgressTracker.IsAssigned()) Log::Error("{0}: {1}.growthProgressTracker is missing", where, kind);
+  ReportMissing(ClassName(), {{"gameState", gameState.IsAssigned()},
+                              {"gameTimer", gameTimer.IsAssigned()},
+                              {"growthProgressTracker", growthProgressTracker.IsAssigned()}});
 }
 
 void GrowthObjectiveManager::DescribeType(Reflect::TypeBuilder<GrowthObjectiveManager>& t) {

@@ -4,6 +4,8 @@
 // one that serves the level's objective, hands it the configuration, and
 // later, once the city stands, asks it for its end conditions. A manager
 // ends the game only through the game state.
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -36,4 +38,9 @@ class ObjectiveManager : public Component, public IWindFitBuildings {
   std::vector<Vector3> FitBuildingPositions() const final;
 
   static void DescribeType(Reflect::TypeBuilder<ObjectiveManager>& t);
+
+ protected:
+  // Logs each authored reference (field name, whether assigned) that is
+  // missing, naming this manager's data place and its class.
+  void ReportMissing(const char* className, std::initializer_list<std::pair<const char*, bool>> references) const;
 };

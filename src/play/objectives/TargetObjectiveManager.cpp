@@ -108,17 +108,11 @@ void TargetObjectiveManager::OnDisable() {
 }
 
 void TargetObjectiveManager::OnValidate() {
-  const std::string where = DataPlace(*this);
-  struct Reference {
-    const char* field;
-    bool assigned;
-  };
-  for (const Reference r :
-       {Reference{"gameState", gameState.IsAssigned()}, Reference{"gameTimer", gameTimer.IsAssigned()},
-        Reference{"destructionProgressTracker", destructionProgressTracker.IsAssigned()},
-        Reference{"targetProgressTracker", targetProgressTracker.IsAssigned()},
-        Reference{"targetGenerator", targetGenerator.IsAssigned()}})
-    if (!r.assigned) Log::Error("{0}: TargetObjectiveManager.{1} is missing", where, r.field);
+  ReportMissing("TargetObjectiveManager", {{"gameState", gameState.IsAssigned()},
+                                           {"gameTimer", gameTimer.IsAssigned()},
+                                           {"destructionProgressTracker", destructionProgressTracker.IsAssigned()},
+                                           {"targetProgressTracker", targetProgressTracker.IsAssigned()},
+                                           {"targetGenerator", targetGenerator.IsAssigned()}});
 }
 
 void TargetObjectiveManager::DescribeType(Reflect::TypeBuilder<TargetObjectiveManager>& t) {

@@ -3,7 +3,8 @@
 // objectives see it: its strike slots, mass planting, available disasters
 // and set-piece charge (each read, written, and announced on change), the
 // strike count with the energy it is made of, the power-ups still to be
-// had, how the game has ended and the active objective's type. The game
+// had, how the game has ended and the active objective's type, the
+// sandbox's edit mode and the saving of the city under a slot. The game
 // state implements it and is found in the scene through the dependency
 // locator; without one the props do without it.
 //
@@ -14,7 +15,11 @@
 enum class AvailableDisasters : int;
 enum class GameEndType : int;
 enum class ObjectiveType : int;
+enum class SaveFlags : int;
 enum class UpgradeType : int;
+namespace City {
+struct SupplementaryData;
+}
 
 class IGameState {
  public:
@@ -45,9 +50,20 @@ class IGameState {
   // level's start); what is placed by the map waits for it.
   virtual bool IsCityReady() const { return true; }
 
+  // The sandbox switches between playing and editing; a level that has no
+  // editing stays out of it.
+  virtual bool EditMode() const { return false; }
+  virtual void SetEditMode(bool) {}
+  void ToggleEditMode() { SetEditMode(!EditMode()); }
+  // Saves the named parts of the current city under (city, level) with one
+  // disk write, `supplementary` in the same batch when it is asked for.
+  virtual void SaveCity(int city, int level, ::SaveFlags saveFlags,
+                        const City::SupplementaryData* supplementary = nullptr) = 0;
+
   // Raised with the new value after each change.
   Event<int> MaxStrikeCountChanged;
   Event<bool> MassPlantTreesChanged;
   Event<::AvailableDisasters> AvailableDisastersChanged;
   Event<int> SetpieceDisasterChargeChanged;
+  Event<bool> EditModeChanged;
 };

@@ -91,9 +91,10 @@ void GameState::Awake() {
   ChooseObjectiveManager();
 }
 
-// The props hear the four values they follow through the game state's
-// interface.
+// The props and the editor hear the values they follow through the game
+// state's interface.
 void GameState::AnnounceChanges() {
+  editMode.OnValueChanged.Add([this](const bool& v) { EditModeChanged.Invoke(v); });
   maxStrikeCount.OnValueChanged.Add([this](const int& v) { MaxStrikeCountChanged.Invoke(v); });
   massPlantTrees.OnValueChanged.Add([this](const bool& v) { MassPlantTreesChanged.Invoke(v); });
   availableDisasters.OnValueChanged.Add([this](const ::AvailableDisasters& v) { AvailableDisastersChanged.Invoke(v); });

@@ -137,10 +137,10 @@ class GameState : public Component,
   // Saves the named parts of the current city under (city, level) with one
   // disk write; SupplementaryData stores `supplementary` in the same batch
   // and, without one, fails once the other parts are written.
-  void SaveCity(int city, int level, SaveFlags saveFlags, const City::SupplementaryData* supplementary = nullptr);
+  void SaveCity(int city, int level, SaveFlags saveFlags,
+                const City::SupplementaryData* supplementary = nullptr) override;
   // Forgets the run's random snapshot, so that the next level draws afresh.
   static void ClearCurrentConfiguration();
-  void ToggleEditMode() { editMode.SetValue(!editMode.Value()); }
   void RecalculateTileStatistics(TileStatistics::Type kinds);
   bool MapMeetsCriteria(int cityIndex, int minBuildingCount) const;
   // The generated-city reload rule of the story: true when this generation
@@ -158,6 +158,8 @@ class GameState : public Component,
   void SetAvailableDisasters(::AvailableDisasters value) override { availableDisasters.SetValue(value); }
   int SetpieceDisasterCharge() const override { return setpieceDisasterCharge.Value(); }
   void SetSetpieceDisasterCharge(int value) override { setpieceDisasterCharge.SetValue(value); }
+  bool EditMode() const override { return editMode.Value(); }
+  void SetEditMode(bool value) override { editMode.SetValue(value); }
 
   // --- ILevelEvents ---
   Event<>& Initialized() override { return OnInitialized; }

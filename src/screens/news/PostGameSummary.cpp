@@ -4,8 +4,11 @@
 #include "disasters/kinds/DisasterManager.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/ui/Graphic.h"
+#include "play/objectives/ArcadeObjectiveManager.h"
+#include "play/objectives/CustomObjectiveManager.h"
 #include "play/objectives/ObjectiveManager.h"
 #include "play/objectives/TargetObjectiveManager.h"
+#include "play/state/GameEndManager.h"
 #include "play/state/GameState.h"
 
 bool PostGameSummary::DidWin() const { return gameState.IsAlive() && gameState->IsGameWon(); }
@@ -47,6 +50,29 @@ bool PostGameSummary::DidActivateSetpieceDisaster() const {
 MegastructureType PostGameSummary::Megastructure() const {
   const ObstacleManager* o = gameState.IsAlive() ? gameState->obstacleManager.Get() : nullptr;
   return o ? o->megastructure : MegastructureType::None;
+}
+
+bool PostGameSummary::ReadIsNewRecord() const {
+  const auto* end = dynamic_cast<const GameEndManager*>(gameEndManager.Get());
+  return end && end->isNewRecord;
+}
+
+std::vector<Task> PostGameSummary::ReadTasks() const {
+  const ObjectiveManager* o = gameState.IsAlive() ? gameState->objectiveManager.Get() : nullptr;
+  const auto* custom = dynamic_cast<const CustomObjectiveManager*>(o);
+  return custom ? custom->Tasks() : std::vector<Task>{};
+}
+
+int PostGameSummary::ReadHighestCombo() const {
+  const ObjectiveManager* o = gameState.IsAlive() ? gameState->objectiveManager.Get() : nullptr;
+  const auto* arcade = dynamic_cast<const ArcadeObjectiveManager*>(o);
+  return arcade ? arcade->highestCombo : 0;
+}
+
+int PostGameSummary::ReadDestroyedBuildingCount() const {
+  const ObjectiveManager* o = gameState.IsAlive() ? gameState->objectiveManager.Get() : nullptr;
+  const auto* arcade = dynamic_cast<const ArcadeObjectiveManager*>(o);
+  return arcade ? arcade->destroyedBuildingCount.Value() : 0;
 }
 
 PostGameFacts PostGameSummary::Facts() const {

@@ -70,12 +70,12 @@ class PostGameSummary : public Component {
  protected:
   void Start() override;
 
-  // What the level end and the task-list and arcade objectives know. Their
-  // managers are not part of the game yet: until they are, a level has no
-  // new record, no task list and no arcade counts (tests and the later
-  // managers answer here).
-  virtual bool ReadIsNewRecord() const { return false; }
-  virtual std::vector<Task> ReadTasks() const { return {}; }
-  virtual int ReadHighestCombo() const { return 0; }
-  virtual int ReadDestroyedBuildingCount() const { return 0; }
+  // What the level end and the task-list and arcade objectives know: the
+  // level end's new-record flag, the task list of a Custom level, the
+  // arcade's longest combo and count (none where the level has no such
+  // manager). Tests answer here without the managers.
+  virtual bool ReadIsNewRecord() const;
+  virtual std::vector<Task> ReadTasks() const;
+  virtual int ReadHighestCombo() const;
+  virtual int ReadDestroyedBuildingCount() const;
 };

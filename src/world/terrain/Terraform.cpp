@@ -210,6 +210,25 @@ void WorldBehaviour::ApplyOrder(const TerraformOrder& o) {
   }
 }
 
+void WorldBehaviour::ApplyNextOrder() {
+  const TerraformOrder order = terraformQueue.front();
+  terraformQueue.pop_front();
+  try {
+    ApplyOrder(order);
+  } catch (const std::exception& e) {
+    Log::Error("{0}: a terraform order failed: {1}", name(), e.what());
+  }
+}
+
+void WorldBehaviour::ApplyTerraformOrders() {
+  if (terraformQueue.empty()) return;
+  while (!terraformQueue.empty()) ApplyNextOrder();
+  FinishBatch();
+  // The routine's batch is over: it starts afresh at its next order.
+  terrainAffected_ = false;
+  handledThisIteration_ = 0;
+}
+
 // --- The routine ---
 
 double WorldBehaviour::TerraformNow() const {
@@ -250,13 +269,7 @@ Routine WorldBehaviour::TerraformSequence() {
       isHeightMapDirty_ = false;
       continue;
     }
-    const TerraformOrder order = terraformQueue.front();
-    terraformQueue.pop_front();
-    try {
-      ApplyOrder(order);
-    } catch (const std::exception& e) {
-      Log::Error("{0}: a terraform order failed: {1}", name(), e.what());
-    }
+    ApplyNextOrder();
     ++handledThisIteration_;
     if (TerraformNow() - started < TerraformBudgetMilliseconds) continue;
     Log::Info("Had only time to terraform " + std::to_string(handledThisIteration_) + " then had to yield.");

@@ -207,6 +207,9 @@ class WorldBehaviour : public Component, public WorldSurface {
   }
   void BulldozeAreaImmediate(int xStart, int yStart, int xStop, int yStop, bool discolor = false);
   void Bulldoze(int x, int y, bool discolor = false);
+  // Works off the whole queue now, the orders that applying them adds
+  // included, and announces the edit; the routine then finds nothing left.
+  void ApplyTerraformOrders();
   // Applies one RaiseLower order at once; row = grid y, column = grid x.
   bool SetTerrainHeight(int row, int column, int height, bool isLowering, bool discolor);
   // The terraform budget is read from this clock (milliseconds, monotonic);
@@ -273,6 +276,7 @@ class WorldBehaviour : public Component, public WorldSurface {
   bool OrderInsideGrid(const TerraformOrder& order, std::string& why) const;
   void Enqueue(const TerraformOrder& order);
   void ApplyOrder(const TerraformOrder& order);
+  void ApplyNextOrder();  // the queue's first, which it takes out
   void ApplyLevel(const TerraformOrder& order);
   void FinishBatch();
   double TerraformNow() const;

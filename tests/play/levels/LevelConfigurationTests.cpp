@@ -220,6 +220,13 @@ TEST(LevelDatasets, BadDataNamesTheFileAndTheField) {
       {R"({"levelConfigurations": [{"key": 1, "value": [{"key": 2, "value":
            {"overrides": "Objective", "objective": "Custom", "tasks": [{"count": 2}]}}]}]})",
        "levelConfigurations[1][2].tasks"},
+      {R"({"levelConfigurations": [{"key": 1, "value": [{"key": 2, "value":
+           {"overrides": "Objective", "objective": "Custom", "tasks": [{"directive": "Shout", "count": 2}]}}]}]})",
+       "directive"},
+      {R"({"levelConfigurations": [{"key": 1, "value": [{"key": 2, "value":
+           {"overrides": "Objective", "objective": "Custom", "tasks": [{"directive": "Custom", "count": 0},
+            {"directive": "Protect", "count": 0}]}}]}]})",
+       "levelConfigurations[1][2].tasks[1].count"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -4,7 +4,10 @@
 // object stays inactive: its start sequence never runs, and the tests set
 // what it would have (configuration, statistics, end conditions).
 #include "TargetFixture.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/Templates.h"
 #include "play/levels/LevelConfiguration.h"
+#include "play/objectives/CustomObjectiveManager.h"
 #include "play/objectives/DestructionProgressTracker.h"
 #include "play/objectives/GameScore.h"
 #include "play/objectives/GrowthObjectiveManager.h"
@@ -15,6 +18,21 @@
 #include "play/state/GameState.h"
 #include "play/state/GameTimer.h"
 
+// A defense that is itself a building, as the city's defense buildings are
+// (registered in the task-list tests).
+struct ObjectiveDefenseBuilding : City::SimpleBuildingBehaviour, IObstacle {
+  ::DisasterType type = ::DisasterType::Earthquake;
+  Vector3 Position() const override { return transform().position(); }
+  ::DisasterType DisasterType() const override { return type; }
+  float InfluenceRadius() const override { return 4.0f; }
+  float Integrity() const override { return 1.0f; }
+  bool Disabled() const override { return false; }
+  void RespondToDisaster(Disaster&) override {}
+  static void DescribeType(Reflect::TypeBuilder<ObjectiveDefenseBuilding>& t) {
+    t.Base<City::SimpleBuildingBehaviour>();
+    t.Field("type", &ObjectiveDefenseBuilding::type);
+  }
+};
 class ObjectiveTest : public TargetTest {
  protected:
   void SetUp() override {
@@ -60,9 +78,17 @@ class ObjectiveTest : public TargetTest {
       m->targetProgressTracker = tracker;
       m->targetGenerator = generator;
     }
+    if constexpr (std::is_same_v<M, CustomObjectiveManager>) {
+      m->obstacleManager = registry;
+      m->gameTimer = timer;
+      m->destructionProgressTracker = destruction;
+      m->targetProgressTracker = tracker;
+      m->targetGenerator = generator;
+    }
     state->objectiveManager = m;
+    // Initialized as the hub does, with its own configuration.
     state->levelConfiguration = configuration;
-    m->Initialize(configuration);
+    m->Initialize(state->levelConfiguration);
     g->SetActive(enabled);
     return m;
   }
@@ -93,9 +119,28 @@ class ObjectiveTest : public TargetTest {
     state->endConditionsSet.SetValue(true);
   }
 
+  // A defense building of the city on a free (odd) tile.
+  ObjectiveDefenseBuilding* DefenseOn(int x, int y, ::DisasterType type) {
+    if (defenseIndex_ < 0) {
+      GameObject& t = Templates::CreateEmpty("ObjectiveDefenseBox");
+      t.SetLayer(10);
+      t.AddComponent<BoxCollider>();
+      t.AddComponent<ObjectiveDefenseBuilding>();
+      City::SimpleBuildingType type1 = buildings->buildingTypes[0];
+      type1.name = type1.templateName = "ObjectiveDefenseBox";
+      type1.templateObject = &t;
+      buildings->buildingTypes.push_back(type1);
+      defenseIndex_ = static_cast<int>(buildings->buildingTypes.size()) - 1;
+    }
+    auto* d = dynamic_cast<ObjectiveDefenseBuilding*>(Build(x, y, defenseIndex_));
+    d->type = type;
+    registry->Register(*d);
+    return d;
+  }
   GameState* state = nullptr;
   GameTimer* timer = nullptr;
   GameScore* score = nullptr;
   GrowthProgressTracker* growth = nullptr;
   DestructionProgressTracker* destruction = nullptr;
+  int defenseIndex_ = -1;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Validation.h"
 #include "foundation/persistence/SaveState.h"
 #include "foundation/util/OperationErrors.h"
+#include "play/objectives/ArcadeObjectiveManager.h"
 
 namespace {
 
@@ -277,6 +278,10 @@ TEST_F(ObjectiveData, BadAuthoredFieldsAreNamedWithTheirPlace) {
       {[](GameObject* g) { g->AddComponent<GrowthObjectiveManager>(); }, "GrowthObjectiveManager.gameTimer is missing"},
       {[](GameObject* g) { g->AddComponent<MegastructureObjectiveManager>(); },
        "MegastructureObjectiveManager.growthProgressTracker is missing"},
+      {[](GameObject* g) { g->AddComponent<CustomObjectiveManager>(); },
+       "CustomObjectiveManager.destructionProgressTracker is missing"},
+      {[](GameObject* g) { g->AddComponent<ArcadeObjectiveManager>()->spawnObstacleBuildingCountMin = 60; },
+       "ArcadeObjectiveManager.spawnObstacleBuildingCountMin is above spawnObstacleBuildingCountMax"},
   };
   for (const Case& c : cases) {
     log->Clear();

@@ -12,6 +12,8 @@
 #include "disasters/wind/WindState.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
+#include "play/objectives/ArcadeObjectiveManager.h"
+#include "play/objectives/CustomObjectiveManager.h"
 #include "play/objectives/GrowthObjectiveManager.h"
 #include "play/objectives/GrowthProgressTracker.h"
 #include "play/records/LevelTimer.h"
@@ -79,16 +81,35 @@ TEST_F(PlayScene, TheCitySceneStartsTheTemporaryCityWithFiftyBuildingsUnsaved) {
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
 
-TEST_F(PlayScene, ALevelWithoutItsObjectivesManagerPlaysOn) {
-  GameState* state = StartCity(*engine, -1, 0);  // arcade: the scene has no arcade objective yet
+TEST_F(PlayScene, TheArcadeKeepsItsObjectiveAndRechargesItsStrikes) {
+  GameState* state = StartCity(*engine, -1, 0);
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->gameMode, GameMode::ArcadeMode);
-  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "no objective manager serves the objective Arcade"));
+  EXPECT_NE(dynamic_cast<ArcadeObjectiveManager*>(state->objectiveManager.Get()), nullptr);
+  EXPECT_EQ(state->setpieceDisaster.Value(), DisasterType::Volcano) << "none chosen in the front end";
   EXPECT_TRUE(state->endConditionsSet.Value());
   EXPECT_EQ(state->StrikeMode(), StrikeMode::Automatic);
   const int energy = state->strikeEnergy.Value();
   Frames(60 * 3);
   EXPECT_GT(state->strikeEnergy.Value(), energy) << "the automatic recharge runs";
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(PlayScene, TheCustomSampleLevelPlaysItsTaskList) {
+  GameState* state = StartCity(*engine, 0, 3);
+  ASSERT_NE(state, nullptr);
+  auto* custom = dynamic_cast<CustomObjectiveManager*>(state->objectiveManager.Get());
+  ASSERT_NE(custom, nullptr);
+  const std::vector<Task>& tasks = custom->Tasks();
+  ASSERT_GE(tasks.size(), 3u);
+  EXPECT_EQ(&tasks, &state->levelConfiguration.city.tasks);
+  EXPECT_EQ(tasks.front().directive, Task::Directive::DestroyMoreThan);
+  EXPECT_EQ(tasks.back().directive, Task::Directive::Custom);
+  EXPECT_EQ(state->setpieceDisaster.Value(), DisasterType::Bomb) << "the charge tracker's";
+  auto* timer = FindFirstObjectOfType<GameTimer>();
+  EXPECT_NE(timer->state.Value(), TweenBase::State::Disabled) << "the countdown runs";
+  EXPECT_EQ(state->gameEnd, GameEndType::None);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
 
 TEST_F(PlayScene, TheStoryHarbourIsHandMadeAndKeepsItsLevelsDefenseLevel) {

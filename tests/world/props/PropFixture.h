@@ -44,6 +44,7 @@ struct FakeGameState : Component, IGameState {
   int StrikeCount() const override { return strikes; }
   void AddStrike(int n) override { strikes += n; }
   void AddStrikeEnergy(int energy) override { strikes += energy / 100; }
+  void SaveCity(int, int, SaveFlags, const City::SupplementaryData*) override {}
   int GetPowerupOpportunityCount(UpgradeType type) const override {
     switch (type) {
       case UpgradeType::Strike: return 5 - maxStrikes.Value();

@@ -1,0 +1,308 @@
+#!/usr/bin/env python3
+"""Writes data/scenes/Sandbox.json: the City scene played as the sandbox
+(level -2, city -2) with the editor added: the sandbox editor with its water
+brush (three boxes, two water tones), the core marker, the footprint
+highlight, the screen flash, the saved popup, the editor's touch driver on
+the play field (enabled only while editing, the cursor's driver only while
+playing) and, until the palette and the sandbox panel come, keys for the
+editor. Run it again after changing City.json or this script; the output is
+the same each time. The editor's sounds come from editor_placeholders.py."""
+import copy
+import json
+import os
+import sys
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+
+
+def ref(path, component=None, index=None):
+    r = {"ref": path}
+    if component:
+        r["component"] = component
+    if index is not None:
+        r["index"] = index
+    return r
+
+
+def call(method, mode=None, **argument):
+    c = {"target": ref("Editor", "EditorController"), "method": method}
+    if mode:
+        c["mode"] = mode
+    c.update(argument)
+    return c
+
+
+def key(keys, *calls):
+    return {"type": "TriggerEventOnKey", "fields": {"keys": keys, "onPress": {"calls": list(calls)}}}
+
+
+def modifier(name, mode):
+    return {
+        "name": name,
+        "components": [
+            {
+                "type": "HYDRIX.HydrixModifier",
+                "enabled": False,
+                "fields": {
+                    "size": [2, 0, 2],
+                    "apply": "Continuously",
+                    "mode": mode,
+                    "strength": 1,
+                    "fluid": ref("Water/Sea Water", "HYDRIX.HydrixFluid"),
+                },
+            }
+        ],
+    }
+
+
+def tone(name, clip):
+    path = "Editor/Brush/" + name
+    return {
+        "name": name,
+        "components": [
+            {
+                "type": "AudioSource",
+                "fields": {"playOnAwake": False, "loop": True, "clip": "sounds/Control/" + clip + ".wav"},
+            },
+            {"type": "TweenAudioVolume", "fields": {"duration": 0.3, "audioSource": ref(path, "AudioSource")}},
+            {
+                "type": "ZoneAudio",
+                "fields": {
+                    "audioSource": ref(path, "AudioSource"),
+                    "tweenAudioVolume": ref(path, "TweenAudioVolume"),
+                    "skipTime": 100,
+                    "resetTime": 0,
+                },
+            },
+        ],
+    }
+
+
+def editor():
+    brush = {
+        "name": "Brush",
+        "components": [
+            {
+                "type": "FluidModifierTool",
+                "fields": {
+                    "maintainFluidLevel": ref("Water/Level Keeper", "MaintainFluidLevel"),
+                    "addFluid": ref("Editor/Brush/Add Water", "HYDRIX.HydrixModifier"),
+                    "removeFluid": ref("Editor/Brush/Remove Water", "HYDRIX.HydrixModifier"),
+                    "addFoam": ref("Editor/Brush/Foam", "HYDRIX.HydrixModifier"),
+                    "addFluidAudio": ref("Editor/Brush/Pouring", "ZoneAudio"),
+                    "removeFluidAudio": ref("Editor/Brush/Draining", "ZoneAudio"),
+                    "radius": 2,
+                    "addFluidStrength": 2,
+                    "removeFluidStrength": 2,
+                    "accelerationRate": 1,
+                },
+            }
+        ],
+        "children": [
+            modifier("Add Water", "AddFluid"),
+            modifier("Remove Water", "RemoveFluid"),
+            modifier("Foam", "AddFoam"),
+        ],
+    }
+    brush["children"] += [tone("Pouring", "WaterAdd"), tone("Draining", "WaterRemove")]
+    fields = {
+        "gameState": ref("Game State", "GameState"),
+        "world": ref("World", "City.WorldBehaviour"),
+        "fluidManager": ref("Fluids", "FluidManager"),
+        "fluidModifierTool": ref("Editor/Brush", "FluidModifierTool"),
+        "disasterManager": ref("Disasters", "DisasterManager"),
+        "buildingManager": ref("Building Services", "City.BuildingManager"),
+        "cityGenerator": ref("City Generator", "City.CityGenerator"),
+        "roadManager": ref("Roads", "City.RoadManager"),
+        "obstacleManager": ref("Obstacles", "ObstacleManager"),
+        "buildingTemplateManager": ref("Landmarks", "City.BuildingTemplateManager"),
+        "playerController": ref("Player", "PlayerController"),
+        "effectManager": ref("Effects", "EffectManager"),
+        "highlightManager": ref("Editor Markers/Highlight", "HighlightManager"),
+        "popupNotificationView": ref("Editor Canvas/Saved", "PopupNotificationView"),
+        "directionIndicator": ref("Direction Indicator", "DirectionIndicator"),
+        "coreIndicator": "Editor Markers/Core",
+        "flashScreen": ref("Editor Canvas/Flash", "FadeInView"),
+        "audioSource": ref("Editor", "AudioSource"),
+        "editLandClip": "sounds/Control/LandEdit.wav",
+        "regenerateMapClip": "sounds/Control/NewMap.wav",
+        "invalidLocationColor": [1, 0.15, 0.1, 1],
+        "editLandClipVolume": 0.25,
+        "landTool": "Raise",
+        "fluidTool": "Add",
+        "obstacleType": "Lightning",
+        "landmarkType": "CapitolBuilding",
+        "orientation": "North",
+    }
+    return {
+        "name": "Editor",
+        "components": [
+            {"type": "EditorController", "fields": fields},
+            {"type": "AudioSource", "fields": {"playOnAwake": False}},
+        ],
+        "children": [brush],
+    }
+
+
+def markers():
+    return {
+        "name": "Editor Markers",
+        "children": [
+            {
+                "name": "Core",
+                "children": [
+                    {
+                        "name": "Beacon",
+                        "position": [0, 1.5, 0],
+                        "scale": [0.4, 1.5, 0.4],
+                        "components": [
+                            {"type": "MeshFilter", "fields": {"primitive": "Cylinder"}},
+                            {"type": "MeshRenderer", "fields": {"color": [0.2, 0.75, 1, 1]}},
+                        ],
+                    }
+                ],
+            },
+            {"name": "Highlight", "template": "Effects/Highlight", "position": [32, 30, 32]},
+        ],
+    }
+
+
+def rooted(value, root):
+    # A template's references start at its root; a scene's at its roots.
+    if isinstance(value, dict):
+        if "ref" in value and isinstance(value["ref"], str) and set(value) <= {"ref", "component", "index"}:
+            value["ref"] = root + ("/" + value["ref"] if value["ref"] else "")
+        for v in value.values():
+            rooted(v, root)
+    elif isinstance(value, list):
+        for v in value:
+            rooted(v, root)
+    return value
+
+
+def canvas():
+    with open(os.path.join(DATA, "templates", "UI", "Notification.json")) as f:
+        note = json.load(f)
+    note = rooted(copy.deepcopy(note), "Editor Canvas/Saved/Notification")
+    note["name"] = "Notification"
+    note["active"] = False
+    for c in note["components"]:
+        if c["type"] == "ActivableAnimation":
+            # Shown again at every save: it only goes out of sight.
+            c["fields"]["onFinishedBehavior"] = "Deactivate"
+        if c["type"] == "RectTransform":
+            c["fields"].update({"anchorMin": [0.5, 0.8], "anchorMax": [0.5, 0.8]})
+    return {
+        "name": "Editor Canvas",
+        "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 50}}],
+        "children": [
+            {
+                "name": "Flash",
+                "active": False,
+                "components": [
+                    {
+                        "type": "RectTransform",
+                        "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                    },
+                    {"type": "Image", "fields": {"color": [1, 1, 1, 0], "raycastTarget": False}},
+                    {
+                        "type": "TweenGraphicAlpha",
+                        "fields": {"from": 1, "to": 0, "duration": 0.6, "target": ref("Editor Canvas/Flash", "Image")},
+                    },
+                    {
+                        "type": "FadeInView",
+                        "fields": {"tweenGraphicAlpha": ref("Editor Canvas/Flash", "TweenGraphicAlpha")},
+                    },
+                ],
+            },
+            {
+                "name": "Saved",
+                "components": [
+                    {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+                    {
+                        "type": "PopupNotificationView",
+                        "fields": {
+                            "activableAnimation": ref("Editor Canvas/Saved/Notification", "ActivableAnimation"),
+                            "popupGraphicView": ref("Editor Canvas/Saved/Notification", "PopupGraphicView"),
+                        },
+                    },
+                ],
+                "children": [note],
+            },
+        ],
+    }
+
+
+# Until the palette and the sandbox panel come: E switches editing, 0-5
+# the tool, [ ] the land tool, F the water tool, O turns the landmark,
+# Z X C undo land, defense, landmark, S saves, G a new city, M a new map.
+def edit_switch_key():
+    return {"name": "Edit Mode Key", "components": [key(["E"], call("ToggleEditMode"))]}
+
+
+def editor_keys():
+    comps = [key(["Alpha" + str(i), "Keypad" + str(i)], call("SelectTool", "Int", intArgument=i)) for i in range(6)]
+    comps += [
+        key(["LeftBracket"], call("StepLandTool", "Int", intArgument=-1)),
+        key(["RightBracket"], call("StepLandTool", "Int", intArgument=1)),
+        key(["F"], call("SwitchFluidTool")),
+        key(["O"], call("Rotate")),
+        key(["Z"], call("RestoreState")),
+        key(["X"], call("UndoObstacle")),
+        key(["C"], call("UndoLandmark")),
+        key(["S"], call("Save")),
+        key(["G"], call("RegenerateCity")),
+        key(["M"], call("RegenerateMap")),
+    ]
+    return {"name": "Editor Keys", "components": comps}
+
+
+def drivers(city_objects):
+    # The City's own key listeners, if it has any, play only while playing.
+    disaster_keys = next((o for o in city_objects if o["name"] == "Disaster Keys"), {"components": []})
+    editor_key_count = len(editor_keys()["components"])
+    return {
+        "name": "Edit Mode Drivers",
+        "components": [
+            {
+                "type": "EditModeDrivers",
+                "fields": {
+                    "gameState": ref("Game State", "GameState"),
+                    "editDrivers": [ref("Play Field Canvas/Play Field", "EditorTouchHandler")]
+                    + [ref("Editor Keys", "TriggerEventOnKey", i) for i in range(editor_key_count)],
+                    "playDrivers": [ref("Play Field Canvas/Play Field", "PlayerTouchHandler")]
+                    + [ref("Disaster Keys", "TriggerEventOnKey", i) for i in range(len(disaster_keys["components"]))],
+                },
+            }
+        ],
+    }
+
+
+def main():
+    with open(os.path.join(DATA, "scenes", "City.json")) as f:
+        city = json.load(f)
+    objects = city["objects"]
+    for o in objects:
+        if o["name"] == "Play Field Canvas":
+            field = next(c for c in o["children"] if c["name"] == "Play Field")
+            player = next(c for c in field["components"] if c["type"] == "PlayerTouchHandler")
+            touch = copy.deepcopy(player)
+            touch["type"] = "EditorTouchHandler"
+            touch["enabled"] = False
+            for k in ("playerController", "windController"):
+                touch["fields"].pop(k, None)
+            touch["fields"]["editorController"] = ref("Editor", "EditorController")
+            field["components"].append(touch)
+    scene = {
+        "objects": [{"name": "Sandbox Run", "components": [{"type": "SandboxRun"}]}]
+        + objects
+        + [editor(), markers(), canvas(), edit_switch_key(), editor_keys(), drivers(objects)]
+    }
+    with open(os.path.join(DATA, "scenes", "Sandbox.json"), "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
+    sys.exit(0)
