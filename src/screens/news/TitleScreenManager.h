@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/routine/Routine.h"
 
 class Button;
