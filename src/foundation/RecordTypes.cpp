@@ -14,3 +14,5 @@ REGISTER_TYPE(City::BuildingInstance)
 REGISTER_TYPE(City::ScheduledBuilding)
 REGISTER_TYPE(City::BuildingFootprint)
 REGISTER_TYPE(CityGenerationData)
+
+REFLECT_INSTANTIATE(City::BuildingInstance)

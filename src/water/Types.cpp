@@ -51,3 +51,7 @@ REGISTER_TYPE(RemoveFluidOnTree)
 REGISTER_TYPE(FluidDeltaEventAdapter)
 REGISTER_TYPE(LogFluidDelta)
 REGISTER_TYPE(AddedWaterEffect)
+
+REFLECT_INSTANTIATE(HYDRIX::HydrixModifier)
+
+REFLECT_INSTANTIATE(HYDRIX::HydrixSample)

@@ -11,3 +11,11 @@ REGISTER_TYPE(ObservableTileStatistics)
 REGISTER_TYPE(ObstaclePacket)
 REGISTER_TYPE(City::LandmarkPacket)
 REGISTER_TYPE(City::SupplementaryData)
+
+REFLECT_INSTANTIATE(TileStatistics)
+
+REFLECT_INSTANTIATE(ObstaclePacket)
+
+REFLECT_INSTANTIATE(City::SupplementaryData)
+
+REFLECT_INSTANTIATE(City::LandmarkPacket)

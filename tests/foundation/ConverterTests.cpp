@@ -267,7 +267,7 @@ TEST(ValueConverters, IntThresholdIsReadAtEachConversionAndMovedOnlyWhenLeftOver
   EXPECT_EQ(converter->reference.Value(), 5);
   const Reflect::FieldInfo* old = Reflect::TypeOf<IntToBoolConverter>().FindField("oldReference");
   int leftOver = 8;
-  old->set(converter.get(), &leftOver);
+  *static_cast<int*>(old->address(converter.get())) = leftOver;
   converter->Validate();
   EXPECT_EQ(converter->reference.Value(), 8);
   converter->reference.SetValue(2);

@@ -319,3 +319,5 @@ void PlayerController::DescribeType(Reflect::TypeBuilder<PlayerController>& t) {
 }
 
 REGISTER_TYPE(PlayerController)
+
+REFLECT_INSTANTIATE(PlayerController)

@@ -19,6 +19,7 @@
 #include "foundation/rules/Enumerations.h"
 #include "foundation/rules/NeighbourEnumerations.h"
 #include "toolkit/effects/EffectEnums.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class AudioClip;
 class AudioSource;
@@ -122,3 +123,5 @@ class PlayerController : public Component, public StrikeRules, public TreePlanti
   void PlayEffect(EffectType type);
   static int EnergyPerTree(InputType sender, bool byHand);
 };
+
+REFLECT_EXTERN(PlayerController)

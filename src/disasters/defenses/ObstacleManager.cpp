@@ -774,3 +774,5 @@ void ObstacleManager::DescribeType(Reflect::TypeBuilder<ObstacleManager>& t) {
 REGISTER_TYPE(ObstacleManager)
 // The level's counts are read first here.
 REGISTER_TYPE(ObstacleConfiguration)
+
+REFLECT_INSTANTIATE(ObstacleManager)

@@ -25,6 +25,7 @@
 #include "play/records/ObstacleConfiguration.h"
 #include "world/props/PropServices.h"
 #include "world/records/MapTile.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class Disaster;
 class DisasterManager;
@@ -211,3 +212,5 @@ class ObstacleManager : public Component, public ITileDefenses, public City::IOb
   Handle<DisasterManager> routedFrom_;
   EventToken routeToken_{};
 };
+
+REFLECT_EXTERN(ObstacleManager)

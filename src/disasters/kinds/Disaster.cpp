@@ -80,3 +80,5 @@ void Disaster::DescribeType(Reflect::TypeBuilder<Disaster>& t) {
 }
 
 REGISTER_TYPE(Disaster)
+
+REFLECT_INSTANTIATE(Disaster)

@@ -13,6 +13,7 @@
 #include "engine/math/Vector3.h"
 #include "foundation/rules/Enumerations.h"
 #include "toolkit/effects/ScalableSystem.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class DisasterManager;
 
@@ -63,3 +64,5 @@ class Disaster : public ScalableSystem {
   void CutSounds();
   bool dismissed_ = false;
 };
+
+REFLECT_EXTERN(Disaster)

@@ -582,3 +582,5 @@ void DisasterManager::DescribeType(Reflect::TypeBuilder<DisasterManager>& t) {
 }
 
 REGISTER_TYPE(DisasterManager)
+
+REFLECT_INSTANTIATE(DisasterManager)

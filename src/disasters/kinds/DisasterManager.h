@@ -24,6 +24,7 @@
 #include "toolkit/effects/EffectEnums.h"
 #include "world/props/PropServices.h"
 #include "world/records/MapTile.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class Disaster;
 class EffectManager;
@@ -197,3 +198,5 @@ class DisasterManager : public Component, public IFireService, public City::IDis
   EventToken buildingRemovedToken_{};
   Handle<City::BuildingManager> subscribedTo_;
 };
+
+REFLECT_EXTERN(DisasterManager)

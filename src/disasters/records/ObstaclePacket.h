@@ -2,6 +2,7 @@
 // A preset defense of a hand-made or sandbox city: its tile and its kind.
 #include "foundation/rules/Enumerations.h"
 #include "world/records/Packet.h"
+#include "engine/reflect/ReflectExtern.h"
 
 struct ObstaclePacket : City::Packet<DisasterType> {
   ObstaclePacket() = default;
@@ -13,3 +14,5 @@ struct ObstaclePacket : City::Packet<DisasterType> {
     DescribePacket(t);
   }
 };
+
+REFLECT_EXTERN(ObstaclePacket)

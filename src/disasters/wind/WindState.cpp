@@ -124,3 +124,5 @@ WindState* WindState::Find(Handle<WindState>& field) {
   if (!field.Get()) field = DependencyLocator::Locate<WindState>();
   return field.Get();
 }
+
+REFLECT_INSTANTIATE(WindState)

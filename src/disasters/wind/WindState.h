@@ -14,6 +14,7 @@
 #include "engine/routine/Routine.h"
 #include "foundation/binding/Observables.h"
 #include "foundation/util/Range.h"
+#include "engine/reflect/ReflectExtern.h"
 
 namespace City {
 class BuildingManager;
@@ -65,3 +66,5 @@ class WindState : public Component {
   RoutineHandle changes_{};
   bool started_ = false;
 };
+
+REFLECT_EXTERN(WindState)

@@ -149,3 +149,5 @@ void AudioListener::OnEnable() { AudioSystem::Of().RegisterListener(this); }
 void AudioListener::OnDisable() {
   if (auto* a = AudioSystem::Find()) a->UnregisterListener(this);
 }
+
+REFLECT_INSTANTIATE(AudioSource)

@@ -87,3 +87,5 @@ class AudioListener : public Component {
   void OnEnable() override;
   void OnDisable() override;
 };
+
+REFLECT_EXTERN(AudioSource)

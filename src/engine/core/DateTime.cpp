@@ -229,3 +229,5 @@ void DescribeType(Reflect::TypeBuilder<DateTime>& t, DateTime*) {
 
 REGISTER_TYPE(DateTime)
 REGISTER_TYPE(DateTimeKind)
+
+REFLECT_INSTANTIATE(DateTime)

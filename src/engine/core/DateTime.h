@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/reflect/EnumInfo.h"
+#include "engine/reflect/ReflectExtern.h"
 
 REFLECT_ENUM(DateTimeKind, int, Unspecified = 0, Utc = 1, Local = 2)
 
@@ -72,3 +73,5 @@ class TypeBuilder;
 }
 // Described as a value read and written as its text ("dateTime" in XML).
 void DescribeType(Reflect::TypeBuilder<DateTime>& t, DateTime*);
+
+REFLECT_EXTERN(DateTime)

@@ -114,6 +114,10 @@ template const TypeInfo& TypeOf<RandomState>();
 template const TypeInfo& TypeOf<LayerMask>();
 template const TypeInfo& TypeOf<GameObject>();
 template const TypeInfo& TypeOf<Component>();
+template const TypeInfo& TypeOf<Handle<GameObject>>();
+template const TypeInfo& TypeOf<Handle<Component>>();
+template const TypeInfo& TypeOf<std::vector<Handle<GameObject>>>();
+template const TypeInfo& TypeOf<std::vector<std::vector<float>>>();
 }  // namespace Reflect
 
 REGISTER_TYPE(Vector2)

@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/reflect/EnumInfo.h"
+#include "engine/reflect/ReflectExtern.h"
 
 namespace Reflect {
 template <class T>
@@ -72,3 +73,7 @@ class SceneEventOf : public SceneEventBase {
  private:
   Event<T> listeners;
 };
+
+REFLECT_EXTERN(SceneEvent)
+
+REFLECT_EXTERN(SceneCall)

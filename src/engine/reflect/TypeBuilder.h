@@ -13,6 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/reflect/EnumInfo.h"
+#include "engine/reflect/ReflectExtern.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/TypeName.h"
 
@@ -233,13 +234,9 @@ class TypeBuilder : TypeBuilderBase {
   FieldInfo& Field(std::string name, M C::*member, Access access = Access::Public) {
     static_assert(std::is_base_of_v<C, T>);
     FieldInfo& f = AddField(std::move(name), &TypeOf<M>, access);
+    // Read and written through its address and its type's copy: one thunk
+    // per field instead of three.
     f.address = [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); };
-    f.get = [member](const void* o, void* out) {
-      if constexpr (std::is_copy_assignable_v<M>) *static_cast<M*>(out) = static_cast<const T*>(o)->*member;
-    };
-    f.set = [member](void* o, const void* in) {
-      if constexpr (std::is_copy_assignable_v<M>) static_cast<T*>(o)->*member = *static_cast<const M*>(in);
-    };
     return f;
   }
 
@@ -309,6 +306,14 @@ void SetPlainName(TypeInfo& t, const char* name);                // name and ful
 void SetClassNames(TypeInfo& t, const std::type_info& cppType);  // from the C++ name
 void SetEnumDescription(TypeInfo& t, const EnumDescriptionData& d);
 
+// The description of a type registered elsewhere (REGISTER_TYPE); throws
+// when none is.
+const TypeInfo& FindRegistered(const std::type_info& cppType);
+template <class U>
+const TypeInfo& RegisteredTypeOf() {
+  return FindRegistered(typeid(U));
+}
+
 template <class T>
 TypeInfo* Build() {
   TypeInfo* t = NewTypeInfo(typeid(T));  // lives for the process, like the registry
@@ -342,7 +347,9 @@ TypeInfo* Build() {
     using U = typename IsHandle<T>::Target;
     t->kind = TypeKind::Handle;
     SetPlainName(*t, "Handle");
-    if constexpr (HasStaticDescribe<U> || HasFreeDescribe<U>) t->targetRef = &TypeOf<U>;
+    // Looked up when asked for: naming TypeOf<U> here would build U's whole
+    // description in every file that holds a handle to one.
+    if constexpr (HasStaticDescribe<U> || HasFreeDescribe<U>) t->targetRef = &RegisteredTypeOf<U>;
     t->handleGet = [](const void* p) -> ::Object* {
       U* u = static_cast<const Handle<U>*>(p)->Get();
       if constexpr (std::is_base_of_v<::Object, U>)
@@ -439,14 +446,13 @@ extern template const TypeInfo& TypeOf<RandomState>();
 extern template const TypeInfo& TypeOf<LayerMask>();
 extern template const TypeInfo& TypeOf<GameObject>();
 extern template const TypeInfo& TypeOf<::Component>();
+extern template const TypeInfo& TypeOf<Handle<GameObject>>();
+extern template const TypeInfo& TypeOf<Handle<::Component>>();
+extern template const TypeInfo& TypeOf<std::vector<Handle<GameObject>>>();
+extern template const TypeInfo& TypeOf<std::vector<std::vector<float>>>();
 
 }  // namespace Reflect
 
-// For a type described in a header and reached from many files: declared
-// after the type in its header, instantiated once next to its REGISTER_TYPE,
-// so the other files only call its description.
-#define REFLECT_EXTERN(...) extern template const ::Reflect::TypeInfo& ::Reflect::TypeOf<__VA_ARGS__>();
-#define REFLECT_INSTANTIATE(...) template const ::Reflect::TypeInfo& ::Reflect::TypeOf<__VA_ARGS__>();
 
 // Makes a described type findable by name from program start.
 #define REGISTER_TYPE(T)                                                                            \

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "engine/core/Component.h"
@@ -224,6 +225,11 @@ TypeInfo* NewTypeInfo(const std::type_info& cppType) {
 }
 
 void SetPlainName(TypeInfo& t, const char* name) { t.name = t.fullName = name; }
+
+const TypeInfo& FindRegistered(const std::type_info& cppType) {
+  if (const TypeInfo* t = Registry::FindByType(cppType)) return *t;
+  throw std::logic_error("type not registered: " + DemangledName(cppType));
+}
 
 void SetClassNames(TypeInfo& t, const std::type_info& cppType) {
   t.fullName = DemangledName(cppType);

@@ -68,8 +68,8 @@ struct FieldInfo {
   bool sibling = false;     // authoring: an empty reference is filled from the same object
   std::vector<std::string> attributes;
   Thunk<void*(void*)> address;                     // plain fields
-  Thunk<void(const void* object, void* out)> get;  // copies the value out
-  Thunk<void(void* object, const void* in)> set;   // copies the value in
+  Thunk<void(const void* object, void* out)> get;  // properties: copies the value out
+  Thunk<void(void* object, const void* in)> set;   // properties: copies the value in
   // An optional part of a record: when set, the serializers write the field
   // only where this says the owner holds it (absent, it has no element).
   Thunk<bool(const void* object)> present;

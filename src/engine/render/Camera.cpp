@@ -118,3 +118,5 @@ void Camera::DescribeType(Reflect::TypeBuilder<Camera>& t) {
   t.Method("Render", &Camera::Render);
 }
 REGISTER_TYPE(Camera)
+
+REFLECT_INSTANTIATE(Camera)

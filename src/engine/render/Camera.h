@@ -100,3 +100,5 @@ class CameraRenderCallbacks {
   virtual void OnPreRender(Camera& camera) {}
   virtual void OnPostRender(Camera& camera) {}
 };
+
+REFLECT_EXTERN(Camera)

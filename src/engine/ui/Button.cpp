@@ -32,3 +32,5 @@ void Button::DescribeType(Reflect::TypeBuilder<Button>& t) {
 }
 
 REGISTER_TYPE(Button)
+
+REFLECT_INSTANTIATE(Button)

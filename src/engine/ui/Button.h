@@ -5,6 +5,7 @@
 #include "engine/reflect/SceneEvent.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Selectable.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
  public:
@@ -20,3 +21,5 @@ class Button : public Selectable, public IPointerClickHandler, public ISubmitHan
  private:
   Routine FinishSubmit();
 };
+
+REFLECT_EXTERN(Button)

@@ -69,3 +69,5 @@ void Graphic::DescribeType(Reflect::TypeBuilder<Graphic>& t) {
 }
 
 REGISTER_TYPE(Graphic)
+
+REFLECT_INSTANTIATE(Graphic)

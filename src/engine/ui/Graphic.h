@@ -11,6 +11,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/AssetRef.h"
 #include "engine/ui/UiMesh.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class Canvas;
 class RectTransform;
@@ -67,3 +68,5 @@ class BaseMeshEffect : public Component {
  public:
   virtual void ModifyMesh(UiMesh& mesh) = 0;
 };
+
+REFLECT_EXTERN(Graphic)

@@ -275,3 +275,5 @@ void Image::DescribeType(Reflect::TypeBuilder<Image>& t) {
 }
 
 REGISTER_TYPE(Image)
+
+REFLECT_INSTANTIATE(Image)

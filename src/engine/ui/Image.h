@@ -4,6 +4,7 @@
 // point. Without a sprite it is a plain rectangle of its colour.
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInterfaces.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class Image : public Graphic, public ILayoutElement {
  public:
@@ -53,3 +54,5 @@ class Image : public Graphic, public ILayoutElement {
   void AddTiled(UiMesh& mesh, const Rect& r, const Rect& uv) const;
   void AddFilled(UiMesh& mesh, const Rect& r, const Rect& uv) const;
 };
+
+REFLECT_EXTERN(Image)

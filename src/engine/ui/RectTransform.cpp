@@ -199,3 +199,5 @@ void RectTransform::DescribeType(Reflect::TypeBuilder<RectTransform>& t) {
 }
 
 REGISTER_TYPE(RectTransform)
+
+REFLECT_INSTANTIATE(RectTransform)

@@ -16,6 +16,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/UiEnums.h"
+#include "engine/reflect/ReflectExtern.h"
 
 namespace Reflect {
 template <class T>
@@ -92,3 +93,5 @@ class RectTransform : public Component {
   bool applied_ = false;
   bool drivenAsRoot_ = false;
 };
+
+REFLECT_EXTERN(RectTransform)

@@ -327,3 +327,5 @@ void Selectable::DescribeType(Reflect::TypeBuilder<Selectable>& t) {
 REGISTER_TYPE(Navigation)
 REGISTER_TYPE(ColorBlock)
 REGISTER_TYPE(Selectable)
+
+REFLECT_INSTANTIATE(Selectable)

@@ -13,6 +13,7 @@
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Navigation.h"
 #include "engine/ui/UiEnums.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class Graphic;
 class Image;
@@ -99,3 +100,5 @@ class Selectable : public Component,
   ColorBlock shownColors_;
   SpriteState shownSprites_;
 };
+
+REFLECT_EXTERN(Selectable)

@@ -116,3 +116,5 @@ void Text::DescribeType(Reflect::TypeBuilder<Text>& t) {
 }
 
 REGISTER_TYPE(Text)
+
+REFLECT_INSTANTIATE(Text)

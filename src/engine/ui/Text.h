@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class Font;
 
@@ -70,3 +71,5 @@ class Text : public Graphic, public ILayoutElement {
   mutable std::string fontLoaded_;
   mutable bool fontFailed_ = false;
 };
+
+REFLECT_EXTERN(Text)

@@ -20,6 +20,7 @@
 #include "foundation/binding/BindableBehaviourHelpers.h"
 #include "foundation/binding/RunTimeState.h"
 #include "foundation/binding/SerializedBehaviour.h"
+#include "engine/reflect/ReflectExtern.h"
 
 template <class TBase>
 class BindableComponent : public TBase {
@@ -63,3 +64,7 @@ class BindableSerializedBehaviour : public BindableComponent<SerializedBehaviour
  public:
   static void DescribeType(Reflect::TypeBuilder<BindableSerializedBehaviour>& t) { DescribeBindable(t); }
 };
+
+REFLECT_EXTERN(BindableBehaviour)
+
+REFLECT_EXTERN(BindableSerializedBehaviour)

@@ -15,3 +15,5 @@ void ObservableBase::DescribeType(Reflect::TypeBuilder<ObservableBase>& t) {
 }
 
 REGISTER_TYPE(ObservableBase)
+
+REFLECT_INSTANTIATE(ObservableBase)

@@ -45,3 +45,5 @@ class ObservableBase {
   ObservableBase(const ObservableBase&) = default;
   ObservableBase& operator=(const ObservableBase&) = default;
 };
+
+REFLECT_EXTERN(ObservableBase)

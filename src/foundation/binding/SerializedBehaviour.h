@@ -10,3 +10,5 @@ class SerializedBehaviour : public Component {
  public:
   static void DescribeType(Reflect::TypeBuilder<SerializedBehaviour>& t) { t.Base<Component>(); }
 };
+
+REFLECT_EXTERN(SerializedBehaviour)

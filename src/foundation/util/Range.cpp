@@ -68,3 +68,5 @@ void RangeCurve::DescribeType(Reflect::TypeBuilder<RangeCurve>& t) {
 REGISTER_TYPE(Range)
 REGISTER_TYPE(IntRange)
 REGISTER_TYPE(RangeCurve)
+
+REFLECT_INSTANTIATE(Range)

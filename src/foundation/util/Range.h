@@ -57,3 +57,5 @@ struct RangeCurve : Range {
 
   static void DescribeType(Reflect::TypeBuilder<RangeCurve>& t);
 };
+
+REFLECT_EXTERN(Range)

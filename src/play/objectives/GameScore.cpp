@@ -162,3 +162,5 @@ void GameScore::DescribeType(Reflect::TypeBuilder<GameScore>& t) {
 }
 
 REGISTER_TYPE(GameScore)
+
+REFLECT_INSTANTIATE(GameScore)

@@ -11,6 +11,7 @@
 #include "play/levels/Task.h"
 #include "play/objectives/ChangeWatch.h"
 #include "world/props/PropServices.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class GameState;
 class ObstacleManager;
@@ -70,3 +71,5 @@ class GameScore : public Component, public City::IGameScore {
   EventToken strikesToken_ = 0, endConditionsToken_ = 0, obstaclesToken_ = 0;
   ChangeWatch<bool> endConditions_;
 };
+
+REFLECT_EXTERN(GameScore)

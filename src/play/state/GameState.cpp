@@ -538,3 +538,5 @@ void GameState::DescribeType(Reflect::TypeBuilder<GameState>& t) {
 }
 
 REGISTER_TYPE(GameState)
+
+REFLECT_INSTANTIATE(GameState)

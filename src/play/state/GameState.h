@@ -29,6 +29,7 @@
 #include "play/records/LevelEvents.h"
 #include "play/records/StrikeSpender.h"
 #include "world/terrain/ObservableTileStatistics.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class DisasterManager;
 class FluidManager;
@@ -233,3 +234,5 @@ class GameState : public Component,
     EventToken edited = 0, generated = 0, changed = 0, statistics = 0, planting = 0;
   } subscriptions_;
 };
+
+REFLECT_EXTERN(GameState)

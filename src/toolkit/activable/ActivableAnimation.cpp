@@ -60,3 +60,5 @@ void ActivableAnimationTween::DescribeType(Reflect::TypeBuilder<ActivableAnimati
 
 REGISTER_TYPE(ActivableAnimation)
 REGISTER_TYPE(ActivableAnimationTween)
+
+REFLECT_INSTANTIATE(ActivableAnimation)

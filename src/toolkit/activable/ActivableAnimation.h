@@ -11,6 +11,7 @@
 #include "engine/reflect/EnumInfo.h"
 #include "toolkit/activable/Activable.h"
 #include "toolkit/activable/FinishSubscription.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class Animator;
 class TweenBase;
@@ -53,3 +54,5 @@ class ActivableAnimationTween : public ActivableAnimation {
  private:
   FinishSubscription finished_;
 };
+
+REFLECT_EXTERN(ActivableAnimation)

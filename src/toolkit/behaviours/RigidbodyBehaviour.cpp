@@ -12,3 +12,5 @@ void RigidbodyBehaviour::DescribeType(Reflect::TypeBuilder<RigidbodyBehaviour>& 
 }
 
 REGISTER_TYPE(RigidbodyBehaviour)
+
+REFLECT_INSTANTIATE(RigidbodyBehaviour)

@@ -3,6 +3,7 @@
 // (vehicles, debris, missiles, sharks, wind forces): the body is looked up
 // once, at creation. Subclasses with their own Awake call this one first.
 #include "engine/core/Component.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class Rigidbody;
 
@@ -20,3 +21,5 @@ class RigidbodyBehaviour : public Component {
  protected:
   void Awake() override;
 };
+
+REFLECT_EXTERN(RigidbodyBehaviour)

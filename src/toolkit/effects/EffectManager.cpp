@@ -342,3 +342,5 @@ void EffectManager::DescribeType(Reflect::TypeBuilder<EffectManager>& t) {
 }
 
 REGISTER_TYPE(EffectManager)
+
+REFLECT_INSTANTIATE(EffectManager)

@@ -28,6 +28,7 @@
 #include "foundation/rules/NeighbourEnumerations.h"
 #include "toolkit/effects/EffectEnums.h"
 #include "world/records/VegasSphereExpression.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class AudioMixerGroup;
 class Collider;
@@ -129,3 +130,5 @@ class EffectManager : public SerializedBehaviour {
   RunTimeState<std::optional<std::deque<Handle<WorldspacePopupText>>>> popupQueue_;
   RunTimeState<RoutineHandle> popupSequenceHandle_;
 };
+
+REFLECT_EXTERN(EffectManager)

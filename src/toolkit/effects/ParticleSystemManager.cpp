@@ -74,3 +74,5 @@ void ParticleSystemManager::DescribeType(Reflect::TypeBuilder<ParticleSystemMana
 }
 
 REGISTER_TYPE(ParticleSystemManager)
+
+REFLECT_INSTANTIATE(ParticleSystemManager)

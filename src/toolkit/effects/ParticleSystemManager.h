@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/effects/SubsystemManager.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class ParticleSystem;
 
@@ -35,3 +36,5 @@ class ParticleSystemManager : public SubsystemManager {
  private:
   bool collected_ = false;
 };
+
+REFLECT_EXTERN(ParticleSystemManager)

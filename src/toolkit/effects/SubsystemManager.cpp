@@ -49,3 +49,5 @@ void GeneralSubsystemManager::DescribeType(Reflect::TypeBuilder<GeneralSubsystem
 
 REGISTER_TYPE(SubsystemManager)
 REGISTER_TYPE(GeneralSubsystemManager)
+
+REFLECT_INSTANTIATE(SubsystemManager)

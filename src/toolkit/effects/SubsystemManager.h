@@ -39,3 +39,5 @@ class GeneralSubsystemManager : public SubsystemManager {
  private:
   Routine Wait();
 };
+
+REFLECT_EXTERN(SubsystemManager)

@@ -182,3 +182,5 @@ void TweenPositionBezier::DescribeType(Reflect::TypeBuilder<TweenPositionBezier>
 REGISTER_TYPE(TweenTransform)
 REGISTER_TYPE(TweenTargetTransform)
 REGISTER_TYPE(TweenPositionBezier)
+
+REFLECT_INSTANTIATE(TweenTransform)

@@ -8,6 +8,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "toolkit/tween/TweenBaseOf.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class TweenTransform : public TweenBaseOf<Vector3> {
  public:
@@ -83,3 +84,5 @@ class TweenPositionBezier : public TweenBase {
  protected:
   void Tween(float t) override;
 };
+
+REFLECT_EXTERN(TweenTransform)

@@ -134,3 +134,9 @@ void TweenBase::DescribeType(Reflect::TypeBuilder<TweenBase>& t) {
 
 REGISTER_TYPE(TweenBase)
 REGISTER_TYPE(ObservableTweenState)
+
+REFLECT_INSTANTIATE(TweenBase)
+
+REFLECT_INSTANTIATE(TweenBase::State)
+
+REFLECT_INSTANTIATE(TweenBase::Direction)

@@ -11,6 +11,7 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/reflect/EnumInfo.h"
 #include "foundation/binding/ObservableEnum.h"
+#include "engine/reflect/ReflectExtern.h"
 
 namespace Reflect {
 template <class T>
@@ -71,3 +72,9 @@ class TweenBase : public Component {
 };
 
 OBSERVABLE_ENUM_CLASS(ObservableTweenState, TweenBase::State);
+
+REFLECT_EXTERN(TweenBase)
+
+REFLECT_EXTERN(TweenBase::State)
+
+REFLECT_EXTERN(TweenBase::Direction)

@@ -145,3 +145,5 @@ class HydrixModifier : public Component, public HydrixModifierRecord, public ISa
 };
 
 }  // namespace HYDRIX
+
+REFLECT_EXTERN(HYDRIX::HydrixModifier)

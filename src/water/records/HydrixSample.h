@@ -89,3 +89,5 @@ class HydrixSample : public Component, public ISampleHandler {
 };
 
 }  // namespace HYDRIX
+
+REFLECT_EXTERN(HYDRIX::HydrixSample)

@@ -676,3 +676,5 @@ void BuildingManager::DescribeType(Reflect::TypeBuilder<BuildingManager>& t) {
 }  // namespace City
 
 REGISTER_TYPE(City::BuildingManager)
+
+REFLECT_INSTANTIATE(City::BuildingManager)

@@ -204,3 +204,5 @@ class BuildingManager : public Component {
 };
 
 }  // namespace City
+
+REFLECT_EXTERN(City::BuildingManager)

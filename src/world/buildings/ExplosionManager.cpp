@@ -85,3 +85,5 @@ void ExplosionManager::DescribeType(Reflect::TypeBuilder<ExplosionManager>& t) {
 }  // namespace City
 
 REGISTER_TYPE(City::ExplosionManager)
+
+REFLECT_INSTANTIATE(City::ExplosionManager)

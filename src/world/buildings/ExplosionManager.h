@@ -56,3 +56,5 @@ class ExplosionManager : public Component {
 };
 
 }  // namespace City
+
+REFLECT_EXTERN(City::ExplosionManager)

@@ -308,3 +308,5 @@ void SimpleBuildingBehaviour::DescribeType(Reflect::TypeBuilder<SimpleBuildingBe
 }  // namespace City
 
 REGISTER_TYPE(City::SimpleBuildingBehaviour)
+
+REFLECT_INSTANTIATE(City::SimpleBuildingBehaviour)

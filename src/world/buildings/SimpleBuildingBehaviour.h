@@ -23,6 +23,7 @@
 #include "foundation/rules/Enumerations.h"
 #include "world/buildings/Damage.h"
 #include "world/records/BuildingFootprint.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class Material;
 class MeshShatter;
@@ -108,3 +109,5 @@ class SimpleBuildingBehaviour : public BuildingFootprint, public virtual IDamage
 };
 
 }  // namespace City
+
+REFLECT_EXTERN(City::SimpleBuildingBehaviour)

@@ -436,3 +436,5 @@ void CityGenerator::DescribeType(Reflect::TypeBuilder<CityGenerator>& t) {
 }  // namespace City
 
 REGISTER_TYPE(City::CityGenerator)
+
+REFLECT_INSTANTIATE(City::CityGenerator)

@@ -23,6 +23,7 @@
 #include "world/records/BuildingInstance.h"
 #include "world/records/CityGenerationData.h"
 #include "world/roads/IConstructionQueue.h"
+#include "engine/reflect/ReflectExtern.h"
 
 namespace Reflect {
 template <class T>
@@ -140,3 +141,5 @@ class CityGenerator : public Component, public IConstructionQueue {
 };
 
 }  // namespace City
+
+REFLECT_EXTERN(City::CityGenerator)

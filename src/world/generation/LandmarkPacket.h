@@ -8,6 +8,7 @@
 #include "foundation/records/Direction.h"
 #include "foundation/rules/Enumerations.h"
 #include "world/records/Packet.h"
+#include "engine/reflect/ReflectExtern.h"
 
 namespace City {
 
@@ -32,3 +33,5 @@ struct LandmarkPacket : Packet<LandmarkType> {
 };
 
 }  // namespace City
+
+REFLECT_EXTERN(City::LandmarkPacket)

@@ -10,6 +10,7 @@
 #include "disasters/records/ObstaclePacket.h"
 #include "play/records/EnvironmentalConditions.h"
 #include "world/generation/LandmarkPacket.h"
+#include "engine/reflect/ReflectExtern.h"
 
 namespace City {
 
@@ -43,3 +44,5 @@ struct SupplementaryData {
 };
 
 }  // namespace City
+
+REFLECT_EXTERN(City::SupplementaryData)

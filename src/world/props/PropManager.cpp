@@ -191,3 +191,5 @@ void PropManager::DescribeType(Reflect::TypeBuilder<PropManager>& t) {
 }  // namespace City
 
 REGISTER_TYPE(City::PropManager)
+
+REFLECT_INSTANTIATE(City::PropManager)

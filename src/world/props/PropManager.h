@@ -22,6 +22,7 @@
 #include "engine/reflect/AuthoredDictionary.h"
 #include "world/buildings/LaterServices.h"
 #include "world/props/PropType.h"
+#include "engine/reflect/ReflectExtern.h"
 
 namespace Reflect {
 template <class T>
@@ -101,3 +102,5 @@ class PropManager : public Component, public ICraneService {
 };
 
 }  // namespace City
+
+REFLECT_EXTERN(City::PropManager)

@@ -92,3 +92,5 @@ struct ScheduledBuilding {
 };
 
 }  // namespace City
+
+REFLECT_EXTERN(City::BuildingInstance)

@@ -31,3 +31,5 @@ struct TileStatistics {
     t.Field("buildingCompletedTiles", &TileStatistics::buildingCompletedTiles);
   }
 };
+
+REFLECT_EXTERN(TileStatistics)

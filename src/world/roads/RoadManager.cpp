@@ -635,3 +635,5 @@ void RoadManager::DescribeType(Reflect::TypeBuilder<RoadManager>& t) {
 }  // namespace City
 
 REGISTER_TYPE(City::RoadManager)
+
+REFLECT_INSTANTIATE(City::RoadManager)

@@ -29,6 +29,7 @@
 #include "world/roads/Graph.h"
 #include "world/roads/PriorityQueue.h"
 #include "world/roads/Solver.h"
+#include "engine/reflect/ReflectExtern.h"
 
 class Projector;
 class Routine;
@@ -199,3 +200,5 @@ class RoadManager : public Component {
 };
 
 }  // namespace City
+
+REFLECT_EXTERN(City::RoadManager)

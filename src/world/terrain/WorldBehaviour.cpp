@@ -430,3 +430,5 @@ void WorldBehaviour::DescribeType(Reflect::TypeBuilder<WorldBehaviour>& t) {
 
 REGISTER_TYPE(City::WorldBehaviour)
 REGISTER_TYPE(City::TreeType)
+
+REFLECT_INSTANTIATE(City::WorldBehaviour)

@@ -297,3 +297,5 @@ class WorldBehaviour : public Component, public WorldSurface {
 };
 
 }  // namespace City
+
+REFLECT_EXTERN(City::WorldBehaviour)
