@@ -68,7 +68,8 @@ void TargetToggle::Initialize(DamageType damageType) {
   ChecklistScale(background.Get(), 0.7f);
   ChecklistScale(foreground.Get(), 1.4285715f);
   SpriteRef sprite;
-  if (background && effectManager && effectManager->TryGetSprite(damageType, sprite, DamageSpriteType::Damage))
+  if (background && effectManager &&
+      effectManager->TryGetSprite(damageType, sprite, EffectManager::DamageSpriteType::Damage))
     background->sprite = sprite;
 }
 
@@ -247,8 +248,9 @@ void TaskToggle::Icons() {
     icon->gameObject()->SetActive(true);
     return;
   }
-  const DamageSpriteType kind =
-      d == Task::Directive::EliminateObstacles ? DamageSpriteType::Obstacle : DamageSpriteType::Damage;
+  const EffectManager::DamageSpriteType kind = d == Task::Directive::EliminateObstacles
+                                                   ? EffectManager::DamageSpriteType::Obstacle
+                                                   : EffectManager::DamageSpriteType::Damage;
   GameObject* parent = instanceParent.Get();
   for (DamageType flag : CollectionExtensions::GetFlags(damage)) {
     if (flag == DamageType::None && damage != DamageType::None) continue;

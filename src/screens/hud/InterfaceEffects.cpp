@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "toolkit/effects/SimplePoolManager.h"
 #include "toolkit/tween/UiTweens.h"

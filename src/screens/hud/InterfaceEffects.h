@@ -8,6 +8,11 @@
 #include "engine/math/Vector3.h"
 #include "toolkit/activable/FinishSubscription.h"
 
+namespace Reflect {
+template <class T>
+class TypeBuilder;
+}  // namespace Reflect
+
 class Image;
 class SimplePoolManager;
 class TweenGraphicAlpha;

@@ -7,6 +7,7 @@
 #include "engine/io/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "screens/hud/InterfaceEffects.h"
 #include "toolkit/tween/UiTweens.h"

@@ -5,6 +5,11 @@
 // `minBuildingHeight`. A solid bar that falls throws off a burst of pieces.
 #include "engine/core/Component.h"
 
+namespace Reflect {
+template <class T>
+class TypeBuilder;
+}  // namespace Reflect
+
 class InterfaceEffectManager;
 class TweenRectTransformSize;
 

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/ui/Graphic.h"
 #include "foundation/persistence/SaveState.h"
 #include "foundation/rules/Helpers.h"
 #include "foundation/util/Localization.h"

@@ -75,7 +75,9 @@ TEST(ProgressBuilding, AFallOfMoreThanATenthThrowsHalfToEvenPiecesWithinSixAndEi
   for (const auto& c : cases) {
     SCOPED_TRACE(c.drop);
     EXPECT_EQ(ProgressBuildingView::BurstParticles(c.drop), c.particles);
-    if (c.particles > 0) EXPECT_EQ(InterfaceEffectManager::PieceCount(c.particles), c.pieces);
+    if (c.particles > 0) {
+      EXPECT_EQ(InterfaceEffectManager::PieceCount(c.particles), c.pieces);
+    }
   }
   ProgressBuildingView view;
   EXPECT_FLOAT_EQ(view.HeightFor(2.0f), 120.0f) << "above 1: the top";
@@ -157,7 +159,9 @@ TEST(ArcadeProgress, TheWarningSoundsPastTheRatioAndAnEmptyStartIsNoProgress) {
     const float p = ProgressFeedbackArcade::Progress(c.now, c.start);
     EXPECT_NEAR(p, c.progress, 1e-6f);
     EXPECT_EQ(p > 0.85f, c.warns);
-    if (c.warns) EXPECT_NEAR(ProgressFeedbackArcade::AlarmVolume(p, 0.85f, 1.0f), c.volume, 1e-4f);
+    if (c.warns) {
+      EXPECT_NEAR(ProgressFeedbackArcade::AlarmVolume(p, 0.85f, 1.0f), c.volume, 1e-4f);
+    }
   }
   EXPECT_EQ(ProgressFeedbackArcade::AlarmVolume(1.0f, 1.0f, 1.0f), 0.0f) << "a ratio of exactly 1";
 }
