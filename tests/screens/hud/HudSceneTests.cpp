@@ -160,11 +160,23 @@ TEST_F(HudScene, TheSetpieceChargeArmsTheButtonWhichLetsTheDisasterGoUntilTheGam
 
 TEST_F(HudScene, TheSandboxPanelFollowsTheEditorsTool) {
   std::filesystem::create_directories(SaveDir());
+  SaveState::SetHighestLevelUnlocked(3);
   SceneManager::LoadScene("Sandbox");
   ASSERT_TRUE(RunUntilLevelStarted(*engine, 900));
   auto* editor = FindFirstObjectOfType<EditorController>();
   auto* panel = FindFirstObjectOfType<SandboxView>();
   ASSERT_TRUE(editor && panel);
+  // The set-piece buttons at the highest level; without upgrades only the
+  // volcano's is shown.
+  auto* setpieces = FindFirstObjectOfType<ProgressFeedbackSandbox>();
+  ASSERT_NE(setpieces, nullptr);
+  ASSERT_EQ(setpieces->setpieceDisasterButtons.size(), 5u);
+  for (const auto& button : setpieces->setpieceDisasterButtons) {
+    SCOPED_TRACE(static_cast<int>(button->setpieceDisaster));
+    EXPECT_EQ(button->Category(), 3);
+    EXPECT_EQ(button->gameObject()->activeSelf(), button->setpieceDisaster == DisasterType::Volcano);
+  }
+  EXPECT_TRUE(setpieces->setpieceDisasterButtons[0]->button->interactable());
   EXPECT_TRUE(panel->saveButton->activeSelf());
   EXPECT_TRUE(panel->settingsPanel->activeSelf());
   // The land tool's button, as a click on it.
