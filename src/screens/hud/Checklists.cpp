@@ -205,9 +205,11 @@ bool ChecklistCounts(const Task& task) {
 }
 }  // namespace
 
-void TaskToggle::Initialize(Task& task) {
+void TaskToggle::Initialize(Task& task, Component* owner) {
   StopListening();
   task_ = &task;
+  owner_ = owner;
+  owned_ = owner != nullptr;
   if (isActiveAndEnabled()) Listen();
   Icons();
   switch (task.directive) {
@@ -268,10 +270,11 @@ void TaskToggle::Icons() {
 void TaskToggle::StartCounter() {
   StopRoutine(counter_);
   counter_ = {};
-  if (task_ && ChecklistCounts(*task_) && isActiveAndEnabled()) counter_ = StartRoutine(CounterSequence());
+  if (TaskAlive() && ChecklistCounts(*task_) && isActiveAndEnabled()) counter_ = StartRoutine(CounterSequence());
 }
 
 void TaskToggle::Count() {
+  if (!TaskAlive()) return;
   const Task& task = *task_;
   switch (task.directive) {
     case Task::Directive::Target:
@@ -294,7 +297,7 @@ void TaskToggle::Count() {
 
 Routine TaskToggle::CounterSequence() {
   // Until the task is decided.
-  while (task_ && !(toggle ? toggle->isOn() : task_->state.Value() != Result::Wait)) {
+  while (TaskAlive() && !(toggle ? toggle->isOn() : task_->state.Value() != Result::Wait)) {
     Count();
     co_await WaitForSeconds(updateTime);
   }
@@ -302,28 +305,29 @@ Routine TaskToggle::CounterSequence() {
 
 void TaskToggle::OnTaskStateChanged(Result result) {
   ChecklistSetText(currentValueLabel, "");
-  if (!task_ || !ChecklistIsDestroyCount(task_->directive)) ChecklistSetText(targetValueLabel, "");
+  if (!TaskAlive() || !ChecklistIsDestroyCount(task_->directive)) ChecklistSetText(targetValueLabel, "");
   Checklist::Mark(result, checkmarkImage.Get(), passSprite, failSprite, toggle.Get(), bindableTween.Get());
 }
 
 void TaskToggle::OnGameOver(GameEndType type) {
-  if (task_ && (type == GameEndType::Win || type == GameEndType::WinComplete)) OnTaskStateChanged(task_->state.Value());
+  if (TaskAlive() && (type == GameEndType::Win || type == GameEndType::WinComplete))
+    OnTaskStateChanged(task_->state.Value());
 }
 
 void TaskToggle::Listen() {
-  if (listening_ || !task_) return;
+  if (listening_ || !TaskAlive()) return;
   stateToken_ = task_->state.OnValueChanged.Add(this, &TaskToggle::OnTaskStateChanged);
   listening_ = true;
 }
 
 void TaskToggle::StopListening() {
-  if (listening_ && task_) task_->state.OnValueChanged.Remove(stateToken_);
+  if (listening_ && TaskAlive()) task_->state.OnValueChanged.Remove(stateToken_);
   listening_ = false;
 }
 
 void TaskToggle::OnEnable() {
   GlobalEventAggregator::GetEvent<GameOverEvent>().Subscribe({this, &TaskToggle::OnGameOver});
-  if (!task_) return;
+  if (!TaskAlive()) return;
   // What happened while hidden is shown again, and the counter goes on.
   Listen();
   if (task_->state.Value() != Result::Wait)
@@ -384,7 +388,7 @@ void ProgressFeedbackCustom::OnInitializedChanged(bool value) {
     made->SetActive(true);
     TaskToggle* entry = made->GetComponent<TaskToggle>();
     if (!entry) continue;
-    entry->Initialize(task);
+    entry->Initialize(task, objectiveManager.Get());
     entries_.emplace_back(entry);
     if (task.directive == Task::Directive::Target || task.directive == Task::Directive::Protect ||
         task.directive == Task::Directive::EliminateObstacles)

@@ -102,8 +102,10 @@ class TaskToggle : public Component {
   SpriteRef failSprite;
   float updateTime = 1.0f / 6.0f;
 
-  // Shows the task and follows it while the entry is enabled.
-  void Initialize(Task& task);
+  // Shows the task and follows it while the entry is enabled. `owner` is
+  // the component that keeps the task: once it is gone the entry leaves the
+  // task alone (the scene's teardown may take it first).
+  void Initialize(Task& task, Component* owner = nullptr);
   void OnTaskStateChanged(Result result);
   const Task* task() const { return task_; }
 
@@ -123,7 +125,11 @@ class TaskToggle : public Component {
   Routine CounterSequence();
   void OnGameOver(GameEndType type);
 
+  bool TaskAlive() const { return task_ && (!owned_ || owner_.Get()); }
+
   Task* task_ = nullptr;
+  Handle<Component> owner_;
+  bool owned_ = false;
   bool listening_ = false;
   EventToken stateToken_ = 0;
   RoutineHandle counter_;

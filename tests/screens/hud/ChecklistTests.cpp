@@ -3,6 +3,7 @@
 // or a hidden HUD does to them.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -36,13 +37,15 @@ class ChecklistTest : public TargetTest {
     entry->toggle = g->AddComponent<Toggle>();
     entry->toggle->SetIsOnWithoutNotify(false);
     entry->background = Child(g, "Background")->AddComponent<Image>();
-    entry->foreground = Child(g, "Mark")->AddComponent<Image>();
+    // The mark on the kind's picture: it keeps its size as the picture shrinks.
+    entry->foreground = Child(entry->background->gameObject(), "Mark")->AddComponent<Image>();
     entry->passForeground = pass;
     entry->failForeground = fail;
     return entry;
   }
-  // A task entry as the template makes it, given its task.
-  TaskToggle* TaskEntry(Task& task) {
+  // A task entry as the template makes it, given a task the fixture keeps.
+  TaskToggle* TaskEntry(const Task& made) {
+    Task& task = tasks.emplace_back(made);
     GameObject* g = Child(GameObject::Create("Tasks"), "Task");
     auto* entry = g->AddComponent<TaskToggle>();
     entry->toggle = g->AddComponent<Toggle>();
@@ -71,6 +74,7 @@ class ChecklistTest : public TargetTest {
     destruction->buildingManager = buildings;
   }
 
+  std::deque<Task> tasks;  // outlive the scene's teardown
   std::shared_ptr<Sprite> pass = std::make_shared<Sprite>();
   std::shared_ptr<Sprite> fail = std::make_shared<Sprite>();
   DestructionProgressTracker* destruction = nullptr;
@@ -118,7 +122,7 @@ TEST_F(ChecklistTest, EachTargetGetsAnEntryWithinTheAuthoredOnesAndItsVerdict) {
     }
     TargetToggle* first = panel->toggles[0].Get();
     EXPECT_NEAR(first->background->transform().localScale().x, 0.7f, 1e-6f) << "a typed target";
-    EXPECT_NEAR(first->foreground->transform().localScale().x, 1.0f, 1e-6f) << "the mark keeps its size";
+    EXPECT_NEAR(first->foreground->transform().lossyScale().x, 1.0f, 1e-5f) << "the mark keeps its size";
     EXPECT_FLOAT_EQ(panel->toggles[1]->background->transform().localScale().x, 1.0f) << "any damage: as authored";
     EXPECT_NE(first->gameObject()->GetComponent<TargetHighlighter>(), nullptr) << "pressing it shows the building";
     Remove(*city[(run - 1) * 12], DamageType::Water);
@@ -151,9 +155,8 @@ TEST_F(ChecklistTest, TaskEntriesShowTheirKindsOfDamageAndCountersAsTheyWait) {
        "", ""},
   };
   for (const auto& c : cases) {
-    Task task = c.task;
-    SCOPED_TRACE(static_cast<int>(task.directive));
-    TaskToggle* entry = TaskEntry(task);
+    SCOPED_TRACE(static_cast<int>(c.task.directive));
+    TaskToggle* entry = TaskEntry(c.task);
     EXPECT_EQ(Icons(*entry), c.icons);
     EXPECT_EQ(entry->currentValueLabel->text, c.current);
     EXPECT_EQ(entry->targetValueLabel->text, c.target);
@@ -164,8 +167,9 @@ TEST_F(ChecklistTest, TaskEntriesShowTheirKindsOfDamageAndCountersAsTheyWait) {
 TEST_F(ChecklistTest, ATaskEntryCountsUntilDecidedAndAWinReappliesItsState) {
   const std::vector<City::SimpleBuildingBehaviour*> city = Grid(2, 12, 2);
   destruction->SetTarget(12, DamageType::Fire);
-  Task task(Task::Directive::DestroyMoreThan, 12, TargetRules::Strict, DamageType::Fire, false, 0, Result::Wait, 0, "");
-  TaskToggle* entry = TaskEntry(task);
+  TaskToggle* entry = TaskEntry(
+      Task(Task::Directive::DestroyMoreThan, 12, TargetRules::Strict, DamageType::Fire, false, 0, Result::Wait, 0, ""));
+  Task& task = tasks.back();
   Remove(*city[0], DamageType::Fire);
   Remove(*city[1], DamageType::Fire);
   Frames(15);
