@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the placeholder pictures and sounds of the in-level HUD into data/:
 an icon per toolbar disaster, the strike pip and its lock, the dial and its
-needle, the set-piece charge's star, a short countdown beep and a strike-gain chime, made with the
+needle, the set-piece charge's star, a short countdown beep, a strike-gain chime, the arcade's warning siren and
+level-up notes, made with the
 disasters' tools so that no asset is fetched. The pictures are white shapes
 (the HUD tints them). Run it again after changing it; the output is the same
 each time."""
@@ -146,10 +147,31 @@ def burst(u, v):
     return smooth((edge - r) * 14)
 
 
+def warning(seconds=0.6):
+    # A two-tone siren, looped while the city's schedule nearly runs out.
+    n, out = int(seconds * RATE), []
+    for i in range(n):
+        t = i / RATE
+        f = 740 if t < seconds / 2 else 554
+        out.append(0.35 * math.sin(2 * math.pi * f * t) * min(1.0, t * 200, (seconds - t) * 200))
+    return out
+
+
+def level_up(seconds=0.5):
+    # Three rising notes as the city's defenses grow.
+    n, out = int(seconds * RATE), []
+    for i in range(n):
+        t = i / RATE
+        f = (523, 659, 784)[min(2, int(t / seconds * 3))]
+        out.append(envelope(t, 0.005, seconds) * 0.4 * math.sin(2 * math.pi * f * t))
+    return out
+
+
 PICTURES = {"Tornado": tornado, "Earthquake": earthquake, "Meteor": meteor, "Rain": rain, "Lightning": lightning,
             "Tree": tree, "Wind": wind, "Pip": pip, "Lock": lock, "Dial": dial, "Needle": needle,
             "Burst": burst}
-SOUNDS = {"Beep": beep, "StrikeGain": chime, "SetpieceDeploy": rumble, "SetpieceCharge": charge}
+SOUNDS = {"Beep": beep, "StrikeGain": chime, "SetpieceDeploy": rumble, "SetpieceCharge": charge,
+          "Warning": warning, "LevelUp": level_up}
 
 if __name__ == "__main__":
     for name, shape in PICTURES.items():

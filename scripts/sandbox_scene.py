@@ -5,7 +5,7 @@ brush (three boxes, two water tones), the core marker, the footprint
 highlight, the screen flash, the saved popup, the editor's touch driver on
 the play field (enabled only while editing, the cursor's driver only while
 playing), the sandbox panel (a button per tool, each tool's controls and
-undo buttons, save and the edit switch) and, until the palette comes, keys
+undo buttons, save and the edit switch), the set-piece buttons and, until the palette comes, keys
 for the editor. Run it again after changing City.json or this script; the output is
 the same each time. The editor's sounds come from editor_placeholders.py."""
 import copy
@@ -328,6 +328,60 @@ def sandbox_panel():
     }
 
 
+def setpieces():
+    # The set-piece disasters the sandbox offers, each at the player's highest
+    # level; the later kinds only once their upgrade is owned.
+    root = "Sandbox Setpieces"
+    kinds = ["Volcano", "Hurricane", "Kaiju", "Skybeam", "Bomb"]
+    buttons = []
+    for i, kind in enumerate(kinds):
+        path = root + "/" + kind
+        buttons.append({
+            "name": kind,
+            "components": [
+                {"type": "RectTransform", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+                                                     "anchoredPosition": [-24 - i * 72, 144], "sizeDelta": [64, 64]}},
+                {"type": "Image", "fields": {"sprite": "Screens/Pip", "color": [0.12, 0.14, 0.2, 0.85]}},
+                {"type": "Button", "fields": {"interactable": False, "onClick": {"calls": [
+                    {"target": ref(path, "SetpieceDisasterButton"), "method": "OnClick"}]}}},
+                {"type": "SetpieceDisasterButton", "fields": {
+                    "world": ref("World", "City.WorldBehaviour"), "disasterManager": ref("Disasters", "DisasterManager"),
+                    "effectManager": ref("Effects", "EffectManager"), "orbitCamera": ref("Camera Rig", "OrbitCamera"),
+                    "button": ref(path, "Button"), "disasterImage": ref(path + "/Disaster", "Image"),
+                    "chargeImage": ref(path + "/Charge", "Image"),
+                    "categorySprites": [{"key": k, "value": "Screens/Burst"} for k in range(1, 6)],
+                    "mode": "Multiple", "cinematic": False, "setpieceDisaster": kind}},
+            ],
+            "children": [
+                {"name": "Disaster", "components": [
+                    {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-12, -12]}},
+                    {"type": "Image", "fields": {"sprite": "Screens/Pip", "raycastTarget": False}}]},
+                {"name": "Charge", "active": False, "components": [
+                    {"type": "RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "sizeDelta": [24, 24]}},
+                    {"type": "Image", "fields": {"sprite": "Screens/Burst", "color": [1, 0.8, 0.3, 1],
+                                                 "raycastTarget": False}}]},
+            ],
+        })
+    binding = {
+        "source": {"node": ref("Game State"), "component": ref("Game State", "GameState"), "member": "endConditionsSet"},
+        "target": {"node": ref(root), "component": ref(root, "ProgressFeedbackSandbox"), "member": "initialized"},
+        "direction": "Forward",
+    }
+    return {
+        "name": root,
+        "components": [
+            {"type": "RectTransform"},
+            {"type": "Canvas", "fields": {"sortingOrder": 40}},
+            {"type": "GraphicRaycaster"},
+            {"type": "ProgressFeedbackSandbox", "fields": {
+                "objectiveManager": ref("Game State/Sandbox", "SandboxObjectiveManager"),
+                "setpieceDisasterButtons": [ref(root + "/" + k, "SetpieceDisasterButton") for k in kinds]}},
+            {"type": "Binder", "fields": {"bindings": [binding]}},
+        ],
+        "children": buttons,
+    }
+
+
 # Until the palette comes: E switches editing, 0-5
 # the tool, [ ] the land tool, F the water tool, O turns the landmark,
 # Z X C undo land, defense, landmark, S saves, G a new city, M a new map.
@@ -391,7 +445,7 @@ def main():
     scene = {
         "objects": [{"name": "Sandbox Run", "components": [{"type": "SandboxRun"}]}]
         + objects
-        + [editor(), markers(), canvas(), sandbox_panel(), edit_switch_key(), editor_keys(), drivers(objects)]
+        + [editor(), markers(), canvas(), sandbox_panel(), setpieces(), edit_switch_key(), editor_keys(), drivers(objects)]
     }
     with open(os.path.join(DATA, "scenes", "Sandbox.json"), "w") as f:
         json.dump(scene, f, indent=1)

@@ -8,6 +8,11 @@
 #include "engine/core/Event.h"
 #include "engine/routine/Routine.h"
 
+namespace Reflect {
+template <class T>
+class TypeBuilder;
+}  // namespace Reflect
+
 class AnchorToWorld;
 class CanvasGroup;
 class GameState;

@@ -13,6 +13,11 @@
 #include "engine/routine/Routine.h"
 #include "foundation/util/StringExtensions.h"
 
+namespace Reflect {
+template <class T>
+class TypeBuilder;
+}  // namespace Reflect
+
 class AudioSource;
 class GameObject;
 class TextTypeout;

@@ -6,6 +6,11 @@
 
 #include "engine/core/Component.h"
 
+namespace Reflect {
+template <class T>
+class TypeBuilder;
+}  // namespace Reflect
+
 class BindableButton;
 class Text;
 

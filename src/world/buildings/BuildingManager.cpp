@@ -670,6 +670,7 @@ void BuildingManager::DescribeType(Reflect::TypeBuilder<BuildingManager>& t) {
   t.Field("maxCraneCount", &BuildingManager::maxCraneCount);
   t.Field("craneSeparation", &BuildingManager::craneSeparation);
   t.Field("layerMask", &BuildingManager::layerMask);
+  t.Field("defenseLevel", &BuildingManager::defenseLevel);
   t.EventMember("OnBuildingsChanged", &BuildingManager::OnBuildingsChanged);
 }
 

@@ -14,8 +14,12 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "screens/hud/BorderManager.h"
+#include "screens/hud/Checklists.h"
 #include "screens/hud/DisasterToggleGroup.h"
 #include "screens/hud/DisasterToggleValue.h"
+#include "screens/hud/InterfaceEffects.h"
+#include "screens/hud/ProgressBuildingView.h"
+#include "screens/hud/ProgressPanels.h"
 #include "screens/hud/SandboxView.h"
 #include "screens/hud/SetpieceDisasterButton.h"
 #include "screens/hud/SetpieceDisasterCharge.h"
@@ -67,6 +71,23 @@ TEST_F(HudTest, AuthoredMistakesNameTheFileAndTheField) {
       {"sandbox panel without save button", "SandboxView.saveButton",
        [](GameObject& g) { g.AddComponent<SandboxView>(); }},
       {"border without pieces", "BorderManager.borderGraphics", [](GameObject& g) { g.AddComponent<BorderManager>(); }},
+      {"progress building without bars", "ProgressBuildingView.tweenBuilding",
+       [](GameObject& g) { g.AddComponent<ProgressBuildingView>(); }},
+      {"burst without pool", "InterfaceEffectManager.pool",
+       [](GameObject& g) { g.AddComponent<InterfaceEffectManager>(); }},
+      {"counter without tween", "CounterView.tweenTextValue", [](GameObject& g) { g.AddComponent<CounterView>(); }},
+      {"growth panel without objective", "ProgressFeedbackGeneral.objectiveManager",
+       [](GameObject& g) { g.AddComponent<ProgressFeedbackGeneral>(); }},
+      {"arcade panel without popup", "ProgressFeedbackArcade.popupNotificationView",
+       [](GameObject& g) { g.AddComponent<ProgressFeedbackArcade>(); }},
+      {"target checklist without entries", "ProgressFeedbackSpecific.toggles",
+       [](GameObject& g) { g.AddComponent<ProgressFeedbackSpecific>(); }},
+      {"task checklist whose template is no entry", "ProgressFeedbackCustom.toggleTemplate",
+       [&bare](GameObject& g) { g.AddComponent<ProgressFeedbackCustom>()->toggleTemplate = &bare; }},
+      {"target entry without mark sprites", "TargetToggle.passForeground",
+       [](GameObject& g) { g.AddComponent<TargetToggle>(); }},
+      {"task entry without labels", "TaskToggle.currentValueLabel",
+       [](GameObject& g) { g.AddComponent<TaskToggle>(); }},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -28,6 +28,7 @@
 #include "screens/hud/BorderManager.h"
 #include "screens/hud/DisasterToggleGroup.h"
 #include "screens/hud/DisasterToggleValue.h"
+#include "screens/hud/ProgressPanels.h"
 #include "screens/hud/SandboxView.h"
 #include "screens/hud/SelectedDisasterLabelView.h"
 #include "screens/hud/SetpieceDisasterButton.h"
@@ -159,11 +160,23 @@ TEST_F(HudScene, TheSetpieceChargeArmsTheButtonWhichLetsTheDisasterGoUntilTheGam
 
 TEST_F(HudScene, TheSandboxPanelFollowsTheEditorsTool) {
   std::filesystem::create_directories(SaveDir());
+  SaveState::SetHighestLevelUnlocked(3);
   SceneManager::LoadScene("Sandbox");
   ASSERT_TRUE(RunUntilLevelStarted(*engine, 900));
   auto* editor = FindFirstObjectOfType<EditorController>();
   auto* panel = FindFirstObjectOfType<SandboxView>();
   ASSERT_TRUE(editor && panel);
+  // The set-piece buttons at the highest level; without upgrades only the
+  // volcano's is shown.
+  auto* setpieces = FindFirstObjectOfType<ProgressFeedbackSandbox>();
+  ASSERT_NE(setpieces, nullptr);
+  ASSERT_EQ(setpieces->setpieceDisasterButtons.size(), 5u);
+  for (const auto& button : setpieces->setpieceDisasterButtons) {
+    SCOPED_TRACE(static_cast<int>(button->setpieceDisaster));
+    EXPECT_EQ(button->Category(), 3);
+    EXPECT_EQ(button->gameObject()->activeSelf(), button->setpieceDisaster == DisasterType::Volcano);
+  }
+  EXPECT_TRUE(setpieces->setpieceDisasterButtons[0]->button->interactable());
   EXPECT_TRUE(panel->saveButton->activeSelf());
   EXPECT_TRUE(panel->settingsPanel->activeSelf());
   // The land tool's button, as a click on it.
@@ -177,5 +190,40 @@ TEST_F(HudScene, TheSandboxPanelFollowsTheEditorsTool) {
   EXPECT_TRUE(panel->terrainUndoButton->gameObject()->activeSelf());
   EXPECT_EQ(panel->terrainUndoButton->interactable(), editor->hasTerrainUndoStack.Value());
   EXPECT_NE(FindFirstObjectOfType<BorderManager>(), nullptr);
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(HudScene, OnlyTheLevelsOwnProgressPanelStaysAndTheGrowthBarFollowsTheCity) {
+  SceneManager::LoadScene("City");
+  ASSERT_TRUE(RunUntilLevelStarted(*engine));
+  auto* level = FindFirstObjectOfType<GameState>();
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(level->ActiveObjectiveType(), ObjectiveType::General);
+  Frames(5);
+  const Transform& hud = *FindFirstObjectOfType<DisasterToggleGroup>()->transform().parent();
+  for (const char* name : {"Arcade Progress", "Target Checklist", "Task Checklist"}) {
+    const Transform* panel = hud.Find(name);
+    ASSERT_NE(panel, nullptr) << name;
+    EXPECT_FALSE(panel->gameObject()->activeSelf()) << name;
+  }
+  const Transform* growth = hud.Find("Growth Progress");
+  ASSERT_NE(growth, nullptr);
+  ASSERT_TRUE(growth->gameObject()->activeSelf());
+  EXPECT_TRUE(hud.Find("Growth Progress/Lower Line")->gameObject()->activeSelf());
+  auto* panel = growth->gameObject()->GetComponent<ProgressFeedbackGeneral>();
+  EXPECT_TRUE(panel->initialized.Value());
+  EXPECT_GT(panel->maxBuildingValue, 0.0f);
+  Frames(60);
+  const float height =
+      hud.Find("Growth Progress/Building/Solid")->gameObject()->GetComponent<RectTransform>()->sizeDelta().y;
+  EXPECT_GE(height, 30.0f);
+  EXPECT_LE(height, 120.0f);
+  // The HUD hidden and shown again mid-level: the panel stays the level's.
+  hud.gameObject()->SetActive(false);
+  Frames(2);
+  hud.gameObject()->SetActive(true);
+  Frames(2);
+  EXPECT_TRUE(growth->gameObject()->activeSelf());
+  EXPECT_FALSE(hud.Find("Arcade Progress")->gameObject()->activeSelf());
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
