@@ -29,6 +29,7 @@
 #include "toolkit/ui/WorldMarkers.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/generation/CityGenerator.h"
+#include "world/records/BuildingFootprint.h"
 
 namespace {
 // The introductory level is level 1 of city 1; its record is its first finish.
@@ -147,9 +148,9 @@ void ScriptedObjectiveManager::ConfigureObjective() {
   const std::string where = DataPlace(*this);
   if (TargetCount() <= 0) {
     const ::AvailableDisasters available = configuration.AvailableDisasters();
-    const DamageType damage = IsAvailable(available, ::DisasterType::Rain)        ? DamageType::Water
-                              : IsAvailable(available, ::DisasterType::Lightning) ? DamageType::Fire
-                                                                                  : DamageType::None;
+    const DamageType damage = GameExtensions::IsAvailable(available, ::DisasterType::Rain)        ? DamageType::Water
+                              : GameExtensions::IsAvailable(available, ::DisasterType::Lightning) ? DamageType::Fire
+                                                                                                  : DamageType::None;
     if (destruction)
       destruction->SetTarget(1, damage);
     else

@@ -202,7 +202,9 @@ TEST(ScriptedHints, EachRowOfTheTable) {
     const ScriptedObjectiveManager::HintChoice got =
         ScriptedObjectiveManager::ChooseHint(c.stage, c.strikes, 3, c.selected, c.rotated);
     EXPECT_EQ(got.hint, c.hint) << c.stage << " " << c.strikes << " " << static_cast<int>(c.selected);
-    if (c.type != D::None) EXPECT_EQ(got.type, c.type) << c.stage;
+    if (c.type != D::None) {
+      EXPECT_EQ(got.type, c.type) << c.stage;
+    }
   }
 }
 
