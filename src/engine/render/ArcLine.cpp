@@ -53,6 +53,13 @@ void ArcLine::Refresh() {
   line->SetPositions(std::move(points));
 }
 
+void ArcLine::Awake() {
+  if (gameObject()->GetComponent<LineRenderer>()) return;
+  LineRenderer* line = gameObject()->AddComponent<LineRenderer>();
+  line->startWidth = line->endWidth = width;
+  line->startColor = line->endColor = color;
+}
+
 void ArcLine::OnEnable() {
   nextRefresh_ = 0.0f;
   Refresh();
@@ -73,6 +80,8 @@ void ArcLine::DescribeType(Reflect::TypeBuilder<ArcLine>& t) {
   t.Field("segments", &ArcLine::segments);
   t.Field("jitter", &ArcLine::jitter);
   t.Field("refreshInterval", &ArcLine::refreshInterval);
+  t.Field("width", &ArcLine::width);
+  t.Field("color", &ArcLine::color);
 }
 
 REGISTER_TYPE(ArcLine)

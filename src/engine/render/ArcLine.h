@@ -1,13 +1,14 @@
 #pragma once
 // A jagged electric arc between two anchored points: each end is an object
 // and an offset from it (in world axes), read afresh every frame, so the arc
-// follows both anchors. It draws through the LineRenderer of its own object,
-// a straight run of `segments` pieces whose inner points jump sideways by
-// up to `jitter` units, redrawn every `refreshInterval` seconds. An arc with
-// an anchor gone keeps its last points.
+// follows both anchors. It draws through the LineRenderer of its own object
+// (added at creation when missing, with `width` and `color`), a straight run of `segments` pieces whose inner points
+// jump sideways by up to `jitter` units, redrawn every `refreshInterval` seconds. An arc with an anchor gone keeps its
+// last points.
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 
 class LineRenderer;
@@ -25,6 +26,8 @@ class ArcLine : public Component {
   int segments = 8;
   float jitter = 0.6f;            // units, at the middle of the arc
   float refreshInterval = 0.05f;  // seconds of game time
+  float width = 0.3f;
+  Color color{0.7f, 0.85f, 1.0f, 1.0f};
 
   void SetAnchors(GameObject* start, const Vector3& startAt, GameObject* end, const Vector3& endAt);
   // The two ends in world space; false when an anchor is gone.
@@ -35,6 +38,7 @@ class ArcLine : public Component {
   static void DescribeType(Reflect::TypeBuilder<ArcLine>& t);
 
  protected:
+  void Awake() override;
   void OnEnable() override;
   void LateUpdate() override;
 

@@ -52,7 +52,6 @@ class PowerGridTest : public MegastructureTest {
     rod = r->AddComponent<FakeRod>();
     registry->Register(*rod);
     GameObject& arc = Templates::CreateEmpty("TestArc");
-    arc.AddComponent<LineRenderer>();
     arc.AddComponent<ArcLine>();
     GameObject* g = GameObject::Create("Power Grid");
     g->SetActive(false);
