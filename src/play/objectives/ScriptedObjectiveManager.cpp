@@ -139,7 +139,7 @@ void ScriptedObjectiveManager::OnTutorialFinished() {
 
 void ScriptedObjectiveManager::ConfigureObjective() {
   // The previous stage's arrows go with its targets, passed or not.
-  for (WorldspaceArrow* arrow : FindObjectsOfType<WorldspaceArrow>(true)) Object::Destroy(arrow->gameObject());
+  for (WorldspaceArrow* arrow : FindObjectsOfType<WorldspaceArrow>()) Object::Destroy(arrow->gameObject());
   TargetProgressTracker* tracker = targetProgressTracker.Get();
   if (tracker) tracker->Reset();
   DestructionProgressTracker* destruction = destructionProgressTracker.Get();
@@ -220,8 +220,8 @@ void ScriptedObjectiveManager::OnTargetDestroyed(City::BuildingFootprint&, Resul
   if (phase == Phase::Play) return;
   const TargetProgressTracker* tracker = targetProgressTracker.Get();
   if (!tracker || tracker->TargetCount() >= TargetCount()) return;
-  // A target lost before the stage is played: the stage gets new ones.
-  for (WorldspaceArrow* arrow : FindObjectsOfType<WorldspaceArrow>(true)) Object::Destroy(arrow->gameObject());
+  // A target lost before the stage is played: the stage gets new ones (and
+  // the old arrows go).
   ConfigureObjective();
 }
 

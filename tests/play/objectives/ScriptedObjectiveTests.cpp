@@ -92,9 +92,11 @@ TEST_F(ScriptedTest, AStageEndWaitsLaunchesItsFireworksAndTheLastWins) {
 
   Remove(*city[1], DamageType::Meteor);
   RunUntil([&] { return m->stage == 2; });
+  const int earlier = Fireworks();
   Remove(*city[2], DamageType::Wind);
   const float from = Time::time();
-  std::vector<float> launched;
+  // The first may go up at once, with the stage's end.
+  std::vector<float> launched(static_cast<size_t>(Fireworks() - earlier), 0.0f);
   while (state->gameEnd == GameEndType::None && Time::time() - from < 2.0f) {
     const int before = Fireworks();
     Frame();
@@ -217,13 +219,13 @@ TEST_F(ScriptedTest, AStageEndedByAWrongKillLeavesNoArrow) {
   SetEndConditions();
   ASSERT_EQ(tracker->TargetCount(), 1);
   Frame();
-  ASSERT_FALSE(FindObjectsOfType<WorldspaceArrow>(true).empty());
+  ASSERT_FALSE(FindObjectsOfType<WorldspaceArrow>().empty());
   Remove(*tracker->Targets()[0], DamageType::Ground);
   EXPECT_EQ(tracker->result.Value(), Result::Fail);
   EXPECT_EQ(m->phase, Phase::Summary);
   RunUntil([&] { return m->stage == 1; });
   Frame();
-  EXPECT_TRUE(FindObjectsOfType<WorldspaceArrow>(true).empty());
+  EXPECT_TRUE(FindObjectsOfType<WorldspaceArrow>().empty());
   EXPECT_NE(state->gameEnd, GameEndType::Lose);
 }
 
