@@ -172,6 +172,18 @@ TEST_F(ScriptedTest, UntilTheCourseIsFinishedOncePauseIsLocked) {
   SaveState::Delete<SessionDetails>(1, 1);
 }
 
+TEST_F(ScriptedTest, ACourseOfNoStagesOrTooManyIsReportedAndPlaysOn) {
+  for (const size_t count : {size_t{0}, size_t{6}}) {
+    ScriptedObjectiveManager* m =
+        Course(std::vector<LevelConfigurationOverride>(count, Stage(AvailableDisasters::Earthquake)));
+    SetEndConditions();
+    EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, count == 0 ? "ScriptedObjectiveManager.stages is empty"
+                                                                   : "ScriptedObjectiveManager.stages has 6 stages"))
+        << count;
+    EXPECT_EQ(m->phase, Phase::Play) << count;
+  }
+}
+
 TEST(ScriptedHints, EachRowOfTheTable) {
   using D = DisasterType;
   struct Case {
