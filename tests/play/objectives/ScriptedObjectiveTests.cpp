@@ -21,12 +21,21 @@ using Phase = ScriptedObjectiveManager::Phase;
 
 struct PauseSwitch : Component, TogglePause {};
 
-LevelConfigurationOverride Stage(AvailableDisasters disasters, int targetCount = 0) {
+// A stage of the disasters on offer; the level's own target count (none)
+// holds unless a stage sets targets of its own.
+LevelConfigurationOverride Stage(AvailableDisasters disasters) {
   LevelConfigurationOverride o;
-  o.overrides = LevelConfigurationOverride::Overrides::Objective | LevelConfigurationOverride::Overrides::Disasters;
-  o.objective = ObjectiveType::Scripted;
-  o.targetCount = targetCount;
+  o.overrides = LevelConfigurationOverride::Overrides::Disasters;
   o.availableDisasters = disasters;
+  return o;
+}
+LevelConfigurationOverride TargetStage(AvailableDisasters disasters, int targetCount, DamageType kind) {
+  LevelConfigurationOverride o = Stage(disasters);
+  o.overrides = o.overrides | LevelConfigurationOverride::Overrides::Objective;
+  o.objective = ObjectiveType::Specific;  // the override's form that carries targets
+  o.targetCount = targetCount;
+  o.allowedTargetTypes = kind;
+  o.targetRules = TargetRules::Random;
   return o;
 }
 
@@ -56,6 +65,7 @@ class ScriptedTest : public ObjectiveTest {
     state->objectiveManager = m;
     LevelConfiguration c;
     c.city.objective = ObjectiveType::Scripted;
+    c.city.targetCount = 0;
     state->levelConfiguration = c;
     m->Initialize(state->levelConfiguration);
     g->SetActive(true);
@@ -224,10 +234,8 @@ TEST(ScriptedHints, EachRowOfTheTable) {
 
 TEST_F(ScriptedTest, AStageEndedByAWrongKillLeavesNoArrow) {
   Grid(2, 20, 2);
-  LevelConfigurationOverride typed = Stage(AvailableDisasters::Lightning, 1);
-  typed.allowedTargetTypes = DamageType::Fire;
-  typed.targetRules = TargetRules::Random;
-  ScriptedObjectiveManager* m = Course({typed, Stage(AvailableDisasters::Earthquake)});
+  ScriptedObjectiveManager* m = Course({TargetStage(AvailableDisasters::Lightning, 1, DamageType::Fire),
+                                        TargetStage(AvailableDisasters::Earthquake, 0, DamageType::None)});
   SetEndConditions();
   ASSERT_EQ(tracker->TargetCount(), 1);
   Frame();

@@ -232,6 +232,8 @@ TEST_F(MudslideTest, TheGlobeTurnsItsFaceByTheTexture) {
     EXPECT_NEAR(got.x, c.offset.x, 1e-4f) << c.towards.x << c.towards.y << c.towards.z;
     EXPECT_NEAR(got.y, c.offset.y, 1e-4f) << c.towards.x << c.towards.y << c.towards.z;
   }
+  Frame();  // a bare globe: reported, no face, no crash
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "VegasSphere.globe has no renderer"));
 }
 
 TEST_F(MudslideTest, ARecentlyDamagedGlobeFrownsEvenWithADisasterNearElseItWatchesTheDisaster) {
@@ -252,7 +254,6 @@ TEST_F(MudslideTest, ARecentlyDamagedGlobeFrownsEvenWithADisasterNearElseItWatch
   building->SetLastDamageTime(Time::time() - 3.0f);
   Frame();
   EXPECT_EQ(globe->expression.Value(), VegasSphere::Expression::Ooo);
-  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Error, "VegasSphere.globe"));
 }
 
 }  // namespace
