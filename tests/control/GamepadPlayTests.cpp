@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,89 +124,86 @@ TEST_F(GamepadPlayTest, ButtonsActOnlyWhereTheGameLetsThem) {
   using C = GamepadControl;
   struct Case {
     const char* name;
-    std::function<void(GamepadPlayTest&)> arrange;
+    std::function<void()> arrange;
     std::vector<C> presses;
-    std::function<void(GamepadPlayTest&)> check;
+    std::function<void()> check;
   };
-  const auto type = [](GamepadPlayTest& t) { return t.player->disasterType.Value(); };
+  const auto type = [this] { return player->disasterType.Value(); };
   const std::vector<Case> cases = {
       {"paused, start resumes",
-       [](auto& t) { t.pause->Pause(true); },
+       [this] { pause->Pause(true); },
        {C::RightCommand},
-       [](auto& t) { EXPECT_FALSE(t.pause->isPaused.Value()); }},
+       [this] { EXPECT_FALSE(pause->isPaused.Value()); }},
       {"paused, action 3 does nothing",
-       [](auto& t) { t.pause->Pause(true); },
+       [this] { pause->Pause(true); },
        {C::Action3},
-       [&](auto& t) { EXPECT_EQ(type(t), DisasterType::None); }},
-      {"pause toggle off",
-       [](auto& t) { t.pad->allowPauseToggle = false; },
+       [&] { EXPECT_EQ(type(), DisasterType::None); }},
+      {"paused, pause toggle off",
+       [this] {
+         pause->Pause(true);
+         pad->allowPauseToggle = false;
+       },
        {C::RightCommand},
-       [](auto& t) { EXPECT_FALSE(t.pause->isPaused.Value()); }},
+       [this] { EXPECT_TRUE(pause->isPaused.Value()); }},
       {"the aliases act on nothing",
-       [](auto&) {},
+       [] {},
        {C::Start, C::Command, C::Back, C::DPadX},
-       [](auto& t) { EXPECT_FALSE(t.pause->isPaused.Value()); }},
+       [this] { EXPECT_FALSE(pause->isPaused.Value()); }},
       {"win under the general objective",
-       [](auto& t) { t.level->end = GameEndType::Win; },
+       [this] { level->end = GameEndType::Win; },
        {C::Action3},
-       [&](auto& t) { EXPECT_EQ(type(t), DisasterType::Tree); }},
+       [&] { EXPECT_EQ(type(), DisasterType::Tree); }},
       {"win under a challenge",
-       [](auto& t) {
-         t.level->end = GameEndType::Win;
-         t.level->objective = ObjectiveType::Challenge;
+       [this] {
+         level->end = GameEndType::Win;
+         level->objective = ObjectiveType::Challenge;
        },
        {C::Action3},
-       [&](auto& t) { EXPECT_EQ(type(t), DisasterType::None); }},
+       [&] { EXPECT_EQ(type(), DisasterType::None); }},
       {"win complete",
-       [](auto& t) { t.level->end = GameEndType::WinComplete; },
+       [this] { level->end = GameEndType::WinComplete; },
        {C::Action3},
-       [&](auto& t) { EXPECT_EQ(type(t), DisasterType::None); }},
+       [&] { EXPECT_EQ(type(), DisasterType::None); }},
       {"tutorial",
-       [](auto& t) { t.tutorial->SetActive(true); },
+       [this] { tutorial->SetActive(true); },
        {C::Action3, C::RightCommand},
-       [&](auto& t) {
-         EXPECT_EQ(type(t), DisasterType::None);
-         EXPECT_FALSE(t.pause->isPaused.Value());
+       [&] {
+         EXPECT_EQ(type(), DisasterType::None);
+         EXPECT_FALSE(pause->isPaused.Value());
        }},
-      {"action 3 twice",
-       [](auto&) {},
-       {C::Action3, C::Action3},
-       [&](auto& t) { EXPECT_EQ(type(t), DisasterType::None); }},
+      {"action 3 twice", [] {}, {C::Action3, C::Action3}, [&] { EXPECT_EQ(type(), DisasterType::None); }},
       {"action 3 without trees",
-       [](auto& t) { t.level->available = AvailableDisasters::Tornado | AvailableDisasters::Wind; },
+       [this] { level->available = AvailableDisasters::Tornado | AvailableDisasters::Wind; },
        {C::Action3},
-       [&](auto& t) { EXPECT_EQ(type(t), DisasterType::None); }},
-      {"action 4 in the default set",
-       [](auto&) {},
-       {C::Action4},
-       [&](auto& t) { EXPECT_EQ(type(t), DisasterType::None); }},
+       [&] { EXPECT_EQ(type(), DisasterType::None); }},
+      {"action 4 in the default set", [] {}, {C::Action4}, [&] { EXPECT_EQ(type(), DisasterType::None); }},
       {"action 4 with wind",
-       [](auto& t) { t.level->available = AvailableDisasters::Default | AvailableDisasters::Wind; },
+       [this] { level->available = AvailableDisasters::Default | AvailableDisasters::Wind; },
        {C::Action4},
-       [&](auto& t) { EXPECT_EQ(type(t), DisasterType::Wind); }},
+       [&] { EXPECT_EQ(type(), DisasterType::Wind); }},
       {"no strikes, core disaster",
-       [](auto& t) {
-         t.level->strikes = 0;
-         t.player->disasterType.SetValue(DisasterType::Tornado);
+       [this] {
+         level->strikes = 0;
+         player->disasterType.SetValue(DisasterType::Tornado);
        },
        {C::Action1},
-       [](auto& t) { EXPECT_TRUE(t.spawned.empty()); }},
+       [this] { EXPECT_TRUE(spawned.empty()); }},
       {"d-pad left",
-       [](auto& t) { t.player->disasterType.SetValue(DisasterType::Meteor); },
+       [this] { player->disasterType.SetValue(DisasterType::Meteor); },
        {C::DPadLeft},
-       [&](auto& t) { EXPECT_EQ(type(t), DisasterType::None); }},
-      {"back outside the sandbox", [](auto&) {}, {C::LeftCommand}, [](auto& t) { EXPECT_FALSE(t.level->editing); }},
+       [&] { EXPECT_EQ(type(), DisasterType::None); }},
+      {"back outside the sandbox", [] {}, {C::LeftCommand}, [this] { EXPECT_FALSE(level->editing); }},
       {"back in the sandbox",
-       [](auto& t) { t.level->gameMode = GameMode::SandboxMode; },
+       [this] { level->gameMode = GameMode::SandboxMode; },
        {C::LeftCommand},
-       [](auto& t) { EXPECT_TRUE(t.level->editing); }},
+       [this] { EXPECT_TRUE(level->editing); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
-    c.arrange(*this);
+    c.arrange();
     for (C control : c.presses) Press(control);
-    c.check(*this);
+    c.check();
   }
 }
 

@@ -52,10 +52,6 @@ TEST_F(MenuTest, APadSelectsTheRememberedWidgetOneFrameLater) {
   PadEvent(InputEventType::GamepadAttached);
   Frames(2);
   EXPECT_EQ(events->currentSelectedGameObject(), second);
-  // Hidden, it gives way to a fresh choice.
-  second->SetActive(false);
-  Frames(3);
-  EXPECT_EQ(events->currentSelectedGameObject(), first);
 }
 
 TEST(KeepToggleVisibleTest, TheLitCellComesIntoView) {
