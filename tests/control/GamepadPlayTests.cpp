@@ -15,6 +15,7 @@
 #include "control/input/GamepadSpriteGroupManager.h"
 #include "control/input/GamepadSpriteView.h"
 #include "control/input/PlayerGamepadInputManager.h"
+#include "engine/core/Time.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/ui/Image.h"
 #include "screens/records/DisasterToolbar.h"
@@ -219,6 +220,11 @@ TEST_F(GamepadPlayTest, ActionOnePlantsATreeAndAimsAgain) {
 }
 
 TEST_F(GamepadPlayTest, TheRightStickZoomsQuadratically) {
+  // The default view is the rig's offset (the camera at its local zero): a
+  // zoom reaches forward of it, never behind, so it goes in before it backs.
+  rig->positionOffset.Get()->transform().SetPositionAndRotation(cam->transform().position(),
+                                                                cam->transform().rotation());
+  cam->transform().SetLocalPositionAndRotation(Vector3::zero(), Quaternion::identity());
   for (float y : {0.5f, -0.5f}) {
     SCOPED_TRACE(y);
     const Vector3 c = rig->Position();
@@ -357,7 +363,12 @@ TEST_F(GamepadGlyphTest, TheBumpersCycleAndFireTheSetpieces) {
 }
 
 TEST_F(GamepadPlayTest, AScriptedStartPausesOnce) {
-  input->AddSource(ScriptedInput::Parse("0 pad attach 1\n0.1 pad tap 1 Start\n0.3 pad tap 1 LeftCommand\n", "pad"));
+  // Script times are on the unscaled clock, which the world's setup has
+  // already run on: the lines are timed from now.
+  const double now = Time::unscaledTime();
+  const auto at = [now](double seconds) { return std::to_string(now + seconds); };
+  input->AddSource(ScriptedInput::Parse(
+      at(0.0) + " pad attach 1\n" + at(0.1) + " pad tap 1 Start\n" + at(0.3) + " pad tap 1 LeftCommand\n", "pad"));
   level->gameMode = GameMode::SandboxMode;
   Run(0.6f);
   EXPECT_TRUE(pause->isPaused.Value());

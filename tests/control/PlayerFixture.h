@@ -21,6 +21,7 @@
 #include "disasters/records/ILightningRod.h"
 #include "engine/animation/Animator.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/render/Camera.h"
