@@ -417,9 +417,11 @@ def drivers(city_objects):
                 "type": "EditModeDrivers",
                 "fields": {
                     "gameState": ref("Game State", "GameState"),
-                    "editDrivers": [ref("Play Field Canvas/Play Field", "EditorTouchHandler")]
+                    "editDrivers": [ref("Play Field Canvas/Play Field", "EditorTouchHandler"),
+                                    ref("Gamepad", "EditorGamepadInputManager")]
                     + [ref("Editor Keys", "TriggerEventOnKey", i) for i in range(editor_key_count)],
-                    "playDrivers": [ref("Play Field Canvas/Play Field", "PlayerTouchHandler")]
+                    "playDrivers": [ref("Play Field Canvas/Play Field", "PlayerTouchHandler"),
+                                    ref("Gamepad", "PlayerGamepadInputManager")]
                     + [ref("Disaster Keys", "TriggerEventOnKey", i) for i in range(len(disaster_keys["components"]))],
                 },
             }
@@ -442,6 +444,16 @@ def main():
                 touch["fields"].pop(k, None)
             touch["fields"]["editorController"] = ref("Editor", "EditorController")
             field["components"].append(touch)
+        if o["name"] == "Gamepad":
+            # The editor's pad driver reuses the play driver's aim and camera.
+            o["components"].append({
+                "type": "EditorGamepadInputManager",
+                "enabled": False,
+                "fields": {
+                    "editorController": ref("Editor", "EditorController"),
+                    "playerGamepadInputManager": ref("Gamepad", "PlayerGamepadInputManager"),
+                },
+            })
     scene = {
         "objects": [{"name": "Sandbox Run", "components": [{"type": "SandboxRun"}]}]
         + objects

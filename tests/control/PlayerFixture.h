@@ -21,6 +21,7 @@
 #include "disasters/records/ILightningRod.h"
 #include "engine/animation/Animator.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/render/Camera.h"
@@ -28,10 +29,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "foundation/rules/Constants.h"
+#include "foundation/rules/GameExtensions.h"
 #include "play/records/GameStateRecord.h"
 #include "play/records/IGameState.h"
-#include "world/generation/SupplementaryData.h"
 #include "toolkit/tween/TransformTweens.h"
+#include "world/generation/SupplementaryData.h"
 
 // The level as the cursor and the editor see it: strikes spent by the
 // test's spender, energy added by plantings, its end and its objective, its
@@ -49,14 +51,20 @@ struct HandSetLevel : Component, IGameState, GameStateRecord {
   GameEndType end = GameEndType::None;
   ObjectiveType objective = ObjectiveType::General;
   bool editing = false;
+  ::AvailableDisasters available = ::AvailableDisasters::Default;
   std::vector<Saved> saves;
 
   int MaxStrikeCount() const override { return maxStrikes; }
   void SetMaxStrikeCount(int v) override { maxStrikes = v; }
   bool MassPlantTrees() const override { return false; }
   void SetMassPlantTrees(bool) override {}
-  ::AvailableDisasters AvailableDisasters() const override { return ::AvailableDisasters::Default; }
-  void SetAvailableDisasters(::AvailableDisasters) override {}
+  ::AvailableDisasters AvailableDisasters() const override { return available; }
+  void SetAvailableDisasters(::AvailableDisasters v) override {
+    if (v == available) return;
+    available = v;
+    AvailableDisastersChanged.Invoke(v);
+  }
+  bool IsDisasterAvailable(::DisasterType t) const override { return GameExtensions::IsAvailable(available, t); }
   int SetpieceDisasterCharge() const override { return 0; }
   void SetSetpieceDisasterCharge(int) override {}
   int SetpieceDisasterCost() const override { return 100; }

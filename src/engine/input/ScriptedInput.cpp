@@ -66,7 +66,26 @@ class LineParser {
   GamepadControl Control(size_t i) const {
     auto c = Reflect::EnumParse<GamepadControl>(Word(i), true);
     if (!c || *c == GamepadControl::None) Fail("unknown gamepad control " + Quoted(Word(i)));
-    return *c;
+    // The command buttons are the pad's Back and Start under their roles' names.
+    if (*c == GamepadControl::LeftCommand) return GamepadControl::Back;
+    if (*c == GamepadControl::RightCommand) return GamepadControl::Start;
+    // The rest of the derived controls follow the raw ones: setting one would do nothing.
+    switch (*c) {
+      case GamepadControl::Command:
+      case GamepadControl::LeftStickUp:
+      case GamepadControl::LeftStickDown:
+      case GamepadControl::LeftStickLeft:
+      case GamepadControl::LeftStickRight:
+      case GamepadControl::RightStickUp:
+      case GamepadControl::RightStickDown:
+      case GamepadControl::RightStickLeft:
+      case GamepadControl::RightStickRight:
+      case GamepadControl::DPadX:
+      case GamepadControl::DPadY:
+        Fail(Quoted(Word(i)) + " follows other controls and cannot be set (use Back, Start, the stick axes or the " +
+             "d-pad buttons)");
+      default: return *c;
+    }
   }
   bool OnOff(size_t i) const {
     if (Word(i) == "on") return true;

@@ -13,6 +13,7 @@
 #include "engine/core/Event.h"
 
 enum class AvailableDisasters : int;
+enum class DisasterType : int;
 enum class GameEndType : int;
 enum class ObjectiveType : int;
 enum class SaveFlags : int;
@@ -31,6 +32,9 @@ class IGameState {
   virtual void SetMassPlantTrees(bool value) = 0;
   virtual ::AvailableDisasters AvailableDisasters() const = 0;
   virtual void SetAvailableDisasters(::AvailableDisasters value) = 0;
+  // Whether the level offers the kind (false for a kind without a flag of
+  // its own: None, Fire, Flood, the set-piece disasters).
+  virtual bool IsDisasterAvailable(::DisasterType type) const = 0;
   virtual int SetpieceDisasterCharge() const = 0;
   virtual void SetSetpieceDisasterCharge(int value) = 0;
   // The charge that arms the level's set-piece disaster.

@@ -114,7 +114,7 @@ class GameState : public Component,
   int SetpieceDisasterCost() const override;
   const std::string& CityName() const { return cityName; }
   void SetCityName(std::string name) { cityName = std::move(name); }
-  bool IsDisasterAvailable(DisasterType type) const;
+  bool IsDisasterAvailable(DisasterType type) const override;
 
   // --- Strikes and the end ---
   // Spends whole strikes; a locked supply that runs out starts the check

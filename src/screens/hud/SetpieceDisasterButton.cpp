@@ -80,6 +80,11 @@ Vector3 SetpieceDisasterButton::SpawnPoint() const {
   return tile ? world->GetWorldPositionFromTile(tile->x, tile->y) : world->Center();
 }
 
+bool SetpieceDisasterButton::Interactable() const {
+  const Button* b = button.Get();
+  return b && b->IsInteractable();
+}
+
 void SetpieceDisasterButton::OnClick() {
   if (triggered.Value()) return;
   if (mode == Mode::Single) {

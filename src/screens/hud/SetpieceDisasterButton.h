@@ -53,6 +53,8 @@ class SetpieceDisasterButton : public BindableSerializedBehaviour, public ISetpi
   // Stores the kind and shows its icon when the effects have one.
   void SetDisasterType(DisasterType type);
   int Category() const override { return category.Value(); }
+  bool Interactable() const override;
+  void Click() override { OnClick(); }
 
   // The tile a kind rises on, on a map of `size` tiles; none: the world
   // centre. The kaiju rises a quarter of the map beyond the centre tile, on

@@ -13,6 +13,11 @@
 #include "foundation/util/Helpers.h"
 #include "play/state/GameState.h"
 
+Vector3 WindControlCamera::Forward() const {
+  const Camera* c = camera.Get();
+  return c ? c->transform().forward() : IWindControlCamera::Forward();
+}
+
 Vector3 WindControlCamera::GetDirection(float viewportX, float viewportY, const Vector3& position) const {
   const Camera* view = camera.Get();
   if (!view) return Vector3::zero();

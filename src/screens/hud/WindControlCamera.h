@@ -32,6 +32,7 @@ class WindControlCamera : public BindableBehaviour, public IWindControlCamera {
   // Toward `position` from where the ray through the viewport point meets
   // its horizontal plane; a ray that never meets it points from the horizon.
   Vector3 GetDirection(float viewportX, float viewportY, const Vector3& position) const override;
+  Vector3 Forward() const override;
 
   void OnGameOver(GameEndType type);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The wind control camera of the HUD, as the player's wind control drives
-// it. The screens implement it; without one the control steers nothing by
+// it and the gamepad steers the wind in its frame. The screens implement it; without one the control steers nothing by
 // touch and only records its own state.
 #include "engine/math/Vector3.h"
 
@@ -16,4 +16,6 @@ class IWindControlCamera {
   // The horizontal direction from where the ray through the viewport point
   // meets the horizontal plane through `position`, to `position`.
   virtual Vector3 GetDirection(float viewportX, float viewportY, const Vector3& position) const = 0;
+  // The way its camera looks; world forward for one without a camera.
+  virtual Vector3 Forward() const { return Vector3(0.0f, 0.0f, 1.0f); }
 };

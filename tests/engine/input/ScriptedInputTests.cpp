@@ -45,19 +45,28 @@ TEST(ScriptParseTest, BadLinesNameTheirLine) {
     const char* line;
     const char* message;
   };
-  for (Case c :
-       {Case{"1 key down Spacebar", "unknown key 'Spacebar'"}, Case{"x1 key down A", "'x1' is not a number"},
-        Case{"fz key down A", "'z' is not a whole number"}, Case{"-1 quit", "times start at 0"},
-        Case{"1 mouse click 0 10", "missing a value"}, Case{"1 pad press 0 Jump", "unknown gamepad control"},
-        Case{"1 pad axis 0 LeftStickX 2", "axis values are -1 to 1"}, Case{"1 dance", "unknown command"},
-        Case{"1 key down A B", "unexpected 'B'"}, Case{"1 device keyboard on", "expected device mouse"},
-        Case{"inf quit", "'inf' is not a finite number"}, Case{"nan quit", "'nan' is not a finite number"},
-        Case{"1e39 quit", "'1e39' is not a finite number"},
-        Case{"1 mouse move 10 -inf", "'-inf' is not a finite number"},
-        Case{"1 touch down 0 nan 3", "'nan' is not a finite number"},
-        Case{"1 scroll 1e400 0", "'1e400' is not a number"}, Case{"1 pad press 3 Action1", "pad 3 is not attached"},
-        Case{"1 pad detach 0", "pad 0 is not attached"},
-        Case{"1 key down A\x1b[2J\x7f", "unknown key 'A\\x1B[2J\\x7F'"}}) {
+  for (Case c : {Case{"1 key down Spacebar", "unknown key 'Spacebar'"},
+                 Case{"x1 key down A", "'x1' is not a number"},
+                 Case{"fz key down A", "'z' is not a whole number"},
+                 Case{"-1 quit", "times start at 0"},
+                 Case{"1 mouse click 0 10", "missing a value"},
+                 Case{"1 pad press 0 Jump", "unknown gamepad control"},
+                 Case{"1 pad axis 0 LeftStickX 2", "axis values are -1 to 1"},
+                 Case{"1 dance", "unknown command"},
+                 Case{"1 key down A B", "unexpected 'B'"},
+                 Case{"1 device keyboard on", "expected device mouse"},
+                 Case{"inf quit", "'inf' is not a finite number"},
+                 Case{"nan quit", "'nan' is not a finite number"},
+                 Case{"1e39 quit", "'1e39' is not a finite number"},
+                 Case{"1 mouse move 10 -inf", "'-inf' is not a finite number"},
+                 Case{"1 touch down 0 nan 3", "'nan' is not a finite number"},
+                 Case{"1 scroll 1e400 0", "'1e400' is not a number"},
+                 Case{"1 pad press 3 Action1", "pad 3 is not attached"},
+                 Case{"1 pad detach 0", "pad 0 is not attached"},
+                 Case{"1 pad press 0 Command", "'Command' follows other controls"},
+                 Case{"1 pad axis 0 DPadX 1", "'DPadX' follows other controls"},
+                 Case{"1 pad press 0 LeftStickUp", "'LeftStickUp' follows other controls"},
+                 Case{"1 key down A\x1b[2J\x7f", "unknown key 'A\\x1B[2J\\x7F'"}}) {
     try {
       ScriptedInput::Parse(std::string("\n") + c.line, "test.script");
       ADD_FAILURE() << c.line << " parsed";

@@ -6,6 +6,7 @@
 
 #include "../buildings/BuildingFixture.h"
 #include "engine/physics/SphereCollider.h"
+#include "foundation/rules/GameExtensions.h"
 #include "foundation/rules/Helpers.h"
 #include "foundation/util/Helpers.h"
 #include "play/records/IGameState.h"
@@ -38,6 +39,9 @@ struct FakeGameState : Component, IGameState {
   void SetMassPlantTrees(bool v) override { massPlant.SetValue(v); }
   ::AvailableDisasters AvailableDisasters() const override { return available.Value(); }
   void SetAvailableDisasters(::AvailableDisasters v) override { available.SetValue(v); }
+  bool IsDisasterAvailable(::DisasterType t) const override {
+    return GameExtensions::IsAvailable(available.Value(), t);
+  }
   int SetpieceDisasterCharge() const override { return charge.Value(); }
   void SetSetpieceDisasterCharge(int v) override { charge.SetValue(v); }
   int SetpieceDisasterCost() const override { return cost; }
