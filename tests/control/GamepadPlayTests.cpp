@@ -96,7 +96,7 @@ class GamepadPlayTest : public PlayerTest {
   // Between cases: a running general level with strikes and the default kinds.
   void Reset() {
     pause->Pause(false);
-    pad->allowPauseToggle = true;
+    pad->SetTogglePause(true);
     level->end = GameEndType::None;
     level->objective = ObjectiveType::General;
     level->strikes = 3;
@@ -142,7 +142,7 @@ TEST_F(GamepadPlayTest, ButtonsActOnlyWhereTheGameLetsThem) {
       {"paused, pause toggle off",
        [this] {
          pause->Pause(true);
-         pad->allowPauseToggle = false;
+         pad->SetTogglePause(false);
        },
        {C::RightCommand},
        [this] { EXPECT_TRUE(pause->isPaused.Value()); }},

@@ -105,7 +105,7 @@ void EditorGamepadInputManager::FixedUpdate() {
 bool EditorGamepadInputManager::Blocked(GamepadControl control) const {
   const PlayerGamepadInputManager* pad = playerGamepadInputManager.Get();
   if (!pad) return true;
-  if (pad->IsPaused() && (control != GamepadControl::RightCommand || !pad->allowPauseToggle)) return true;
+  if (pad->IsPaused() && (control != GamepadControl::RightCommand || !pad->CanTogglePause())) return true;
   return pad->IsGameOver() || pad->IsTutorial();
 }
 
@@ -196,7 +196,7 @@ void EditorGamepadInputManager::OnInputControlPressed(GamepadControl control, bo
       break;
     case C::LeftCommand: e->ToggleEditMode(); break;
     case C::RightCommand:
-      if (PlayerGamepadInputManager* pad = playerGamepadInputManager.Get()) pad->TogglePause();
+      if (PlayerGamepadInputManager* pad = playerGamepadInputManager.Get()) pad->PauseOrResume();
       break;
     default: break;
   }

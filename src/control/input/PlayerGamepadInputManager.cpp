@@ -120,8 +120,8 @@ void PlayerGamepadInputManager::RotateCamera(float value) {
     cam->Move(value * cameraRotateSensitivity * static_cast<float>(rotationDirection));
 }
 
-void PlayerGamepadInputManager::TogglePause() {
-  if (!allowPauseToggle) return;
+void PlayerGamepadInputManager::PauseOrResume() {
+  if (!CanTogglePause()) return;
   if (PauseManager* p = pauseManager.Get()) p->Pause(!p->isPaused.Value());
 }
 
@@ -205,7 +205,7 @@ void PlayerGamepadInputManager::StepToolbar(int increment) {
 void PlayerGamepadInputManager::OnInputControlPressed(GamepadControl control, bool isPressed) {
   using C = GamepadControl;
   if (!isPressed) return;
-  if (IsPaused() && (control != C::RightCommand || !allowPauseToggle)) return;
+  if (IsPaused() && (control != C::RightCommand || !CanTogglePause())) return;
   if (IsGameOver() || IsTutorial()) return;
   PlayerController* player = playerController.Get();
   IGameState* state = DependencyLocator::Resolve(gameState);
@@ -248,7 +248,7 @@ void PlayerGamepadInputManager::OnInputControlPressed(GamepadControl control, bo
           record && record->gameMode == GameMode::SandboxMode)
         state->ToggleEditMode();
       break;
-    case C::RightCommand: TogglePause(); break;
+    case C::RightCommand: PauseOrResume(); break;
     default: break;  // triggers and sticks act in the physics step; aliases act on nothing
   }
 }

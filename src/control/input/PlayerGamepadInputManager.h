@@ -13,6 +13,7 @@
 // also reports (Back, Start, Command, DPadX, ...) act on nothing, so one
 // press of Start pauses once.
 #include "control/camera/OrbitCamera.h"
+#include "control/input/TogglePause.h"
 #include "engine/core/Component.h"
 #include "engine/input/Gamepad.h"
 #include "engine/math/Vector2.h"
@@ -32,7 +33,7 @@ namespace City {
 class WorldBehaviour;
 }
 
-class PlayerGamepadInputManager : public Component {
+class PlayerGamepadInputManager : public Component, public TogglePause {
  public:
   Handle<GamepadHelper> gamepadHelper;
   Handle<IGameState> gameState;
@@ -51,8 +52,6 @@ class PlayerGamepadInputManager : public Component {
   float cameraRotateSensitivity = 1.0f;
   float cameraZoomSensitivity = 1.0f;
   OrbitCamera::RotationDirection rotationDirection = OrbitCamera::RotationDirection::Clockwise;
-  // Whether the pause button may pause and resume (the tutorial turns it off).
-  bool allowPauseToggle = true;
 
   // Run-time state.
   Handle<IDisasterToggle> lastSelectedDisasterToggle;  // the core disaster last chosen with the pad
@@ -73,7 +72,7 @@ class PlayerGamepadInputManager : public Component {
   void RotateCamera(Vector2 value, bool zoomToTarget);
   // Trigger orbit.
   void RotateCamera(float value);
-  void TogglePause();
+  void PauseOrResume();
 
   void OnInputControlPressed(GamepadControl control, bool isPressed);
   void OnInputTypeChanged(InputType types);
