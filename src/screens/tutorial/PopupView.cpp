@@ -24,8 +24,8 @@ void PopupView::OnEnable() {
 void PopupView::OnDisable() {
   if (TweenBase* move = heardMove_.Get()) move->OnFinished.Remove(moveToken_);
   if (TextTypeout* t = heardTypeout_.Get()) t->OnFinished.Remove(typedToken_);
-  heardMove_ = {};
-  heardTypeout_ = {};
+  heardMove_ = nullptr;
+  heardTypeout_ = nullptr;
 }
 
 void PopupView::Start() {

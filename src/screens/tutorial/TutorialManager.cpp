@@ -51,8 +51,8 @@ void TutorialManager::OnEnable() {
 void TutorialManager::OnDisable() {
   if (NewsAnchorSpeechController* speech = heardSpeech_.Get()) speech->OnFinished.Remove(typedToken_);
   if (TweenFieldAnchor* walk = heardWalk_.Get()) walk->OnFinished.Remove(walkedToken_);
-  heardSpeech_ = {};
-  heardWalk_ = {};
+  heardSpeech_ = nullptr;
+  heardWalk_ = nullptr;
   // Switched off before its end: its routines are gone, so it ends here.
   if (!running_) return;
   running_ = false;
