@@ -68,6 +68,11 @@ Routine TriggerTutorial::ChooseSequence() {
     co_return;
   }
   co_await WaitUntil([this] { return ready; });
+  // Switched off while it waited: the level goes on without a tutorial.
+  if (!tutorialEnabled) {
+    initialized_ = true;
+    co_return;
+  }
   TutorialManager* manager = tutorialManager.Get();
   const ExplainableFeature feature =
       manager ? Choose(
