@@ -9,6 +9,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
 #include "support/EngineFixture.h"
+#include "support/SceneTutorials.h"
 #include "toolkit/tween/TransformTweens.h"
 #include "world/terrain/WorldBehaviour.h"
 
@@ -16,6 +17,7 @@ using DisasterScene = EngineTest;
 
 TEST_F(DisasterScene, TheCityBlowsStreaksAndBurns) {
   SceneManager::LoadScene("City");
+  SwitchSceneTutorialsOff();
   Frames(2);
   auto* world = FindFirstObjectOfType<City::WorldBehaviour>();
   ASSERT_NE(world, nullptr);

@@ -16,6 +16,7 @@
 #include "foundation/events/DependencyLocator.h"
 #include "play/records/GameStateRecord.h"
 #include "support/EngineFixture.h"
+#include "support/SceneTutorials.h"
 #include "toolkit/effects/EffectManager.h"
 #include "water/glue/FluidManager.h"
 #include "water/glue/MaintainFluidLevel.h"
@@ -35,6 +36,7 @@ using CityWaterScene = EngineTest;
 TEST_F(CityWaterScene, TheSceneFillsItsMapToTheWaterLine) {
   Random::InitState(12345);
   SceneManager::LoadScene("City");
+  SwitchSceneTutorialsOff();
   auto* manager = FindFirstObjectOfType<FluidManager>();
   auto* sim = FindFirstObjectOfType<HYDRIX::HydrixSimulation>();
   auto* world = FindFirstObjectOfType<City::WorldBehaviour>();

@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Templates.h"
 #include "support/EngineFixture.h"
+#include "support/SceneTutorials.h"
 #include "world/terrain/WorldBehaviour.h"
 
 namespace {
@@ -29,6 +30,7 @@ TEST_F(CityKinds, TheTemplatesReadCleanly) {
 
 TEST_F(CityKinds, EachKindRunsItsCourseInTheCity) {
   SceneManager::LoadScene("City");
+  SwitchSceneTutorialsOff();
   Frames(2);
   auto* manager = FindFirstObjectOfType<DisasterManager>();
   auto* world = FindFirstObjectOfType<City::WorldBehaviour>();

@@ -16,6 +16,7 @@
 #include "engine/scene/Templates.h"
 #include "foundation/rules/Constants.h"
 #include "support/EngineFixture.h"
+#include "support/SceneTutorials.h"
 #include "toolkit/effects/ParticleSystemManager.h"
 #include "toolkit/tween/TweenCoordinator.h"
 #include "world/buildings/BuildingManager.h"
@@ -140,6 +141,7 @@ TEST_F(PropScene, TheMaintenancePassRaisesACraneOverADamagedBuildingAndItFoldsAw
 // bounds; a piece still inside stays, also when its layer changes there.
 TEST_F(PropScene, DebrisFallingOutOfTheCityIsRemoved) {
   SceneManager::LoadScene("City");
+  SwitchSceneTutorialsOff();
   Frames(2);
   auto piece = [](const char* name, int layer, float x, float y) {
     GameObject* g = GameObject::Create(name);
@@ -171,6 +173,7 @@ TEST_F(PropScene, SharksAndBoatsFloatOnTheWaterInsideTheMap) {
   for (int seed : {1, 7, 11, 23}) {
     Random::InitState(seed);
     SceneManager::LoadScene("City");
+    SwitchSceneTutorialsOff();
     Frames(900);
     const auto* props = FindFirstObjectOfType<City::PropManager>();
     const auto* w = FindFirstObjectOfType<City::WorldBehaviour>();
