@@ -74,7 +74,7 @@ def toggle_row(name, key, i, extra=()):
     return obj(name, [rect((0, row_y(i)), (WINDOW[0] - 120, ROW - 10))], [
         label("Label", key, (-200, 0), (600, ROW - 10)),
         obj("Switch", [rect((400, 0), (60, 60)), comp("Image", color=[0.2, 0.22, 0.32, 1]),
-                       comp("Toggle", graphic=ref(path + "/Check", "Image")), comp("BindableToggle")] + list(extra),
+                       comp("Toggle", isOn=False, graphic=ref(path + "/Check", "Image")), comp("BindableToggle")] + list(extra),
             [obj("Check", [rect((0, 0), (40, 40)), comp("Image", color=[1, 0.75, 0.2, 1], raycastTarget=False)])])])
 
 

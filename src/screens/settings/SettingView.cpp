@@ -3,8 +3,9 @@
 #include "engine/reflect/TypeBuilder.h"
 
 void SettingView::Start() {
-  initialized = true;
+  // Shown before the handler listens, so that showing it stores nothing.
   settingEnabled.SetValue(SaveState::GetSetting(setting, defaultValue));
+  initialized = true;
 }
 
 void SettingView::OnSettingEnabledChanged(bool value) {

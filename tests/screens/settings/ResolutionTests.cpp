@@ -210,11 +210,11 @@ TEST_F(ResolutionTest, NamedSizesAreSetWindowedAndBadDatasetsNameTheirField) {
   }
   EXPECT_THROW(ResolutionDataset::Parse(R"({"resolutions": [[1280, 720]], "resolutionNames": []})", "n.json"),
                DataError);
-  const SupportedResolutionDataset shipped =
-      SupportedResolutionDataset::Parse(Files::TryReadAllText(std::filesystem::path(GAME_TEST_DATA_DIR) / ".." / ".." /
-                                                              "data" / "datasets" / "SupportedResolutions.json")
-                                            .value_or("{}"),
-                                        "datasets/SupportedResolutions.json");
+  const SupportedResolutionDataset shipped = SupportedResolutionDataset::Parse(
+      Files::TryReadAllText(std::filesystem::path(GAME_TEST_DATA_DIR).parent_path().parent_path() / "data" /
+                            "datasets" / "SupportedResolutions.json")
+          .value_or("{}"),
+      "datasets/SupportedResolutions.json");
   EXPECT_EQ(shipped.resolutions, (std::vector<int>{720, 900, 1080, 1440, 2160}));
 }
 

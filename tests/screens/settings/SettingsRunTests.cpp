@@ -15,10 +15,10 @@ namespace {
 std::string SettingsRunLog(const std::filesystem::path& dir, const std::string& script, int frames) {
   std::ofstream(dir / "run.script") << script;
   std::filesystem::remove(dir / "log");
-  const std::string command = std::string("'") + GAME_EXECUTABLE + "' --headless --frames " +
-                              std::to_string(frames) + " --data-dir '" + (dir / "saves").string() +
-                              "' --script '" + (dir / "run.script").string() + "' --log '" +
-                              (dir / "log").string() + "' > /dev/null 2>&1";
+  const std::string command = std::string("'") + GAME_EXECUTABLE + "' --headless --frames " + std::to_string(frames) +
+                              " --data-dir '" + (dir / "saves").string() + "' --script '" +
+                              (dir / "run.script").string() + "' --log '" + (dir / "log").string() +
+                              "' > /dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   std::stringstream log;
   log << std::ifstream(dir / "log").rdbuf();
@@ -28,15 +28,15 @@ std::string SettingsRunLog(const std::filesystem::path& dir, const std::string& 
 TEST(SettingsRun, WhatThePanelSetsHoldsFromTheNextRunsFirstFrame) {
   const auto dir = std::filesystem::temp_directory_path() / ("settings-run-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  // On the 1280 × 720 headless screen (y from the bottom): the settings
-  // button, the full-screen switch, the middle of the volume slider, the
-  // German button.
+  // On the 1280 × 720 headless screen (y from the bottom), once a fresh
+  // save has been checked: the settings button, the full-screen switch, the
+  // middle of the volume slider, the German button.
   const std::string first = SettingsRunLog(dir,
-                                           "0.3 mouse click 0 1160 673\n"
-                                           "0.6 mouse click 0 907 540\n"
-                                           "0.9 mouse click 0 747 353\n"
-                                           "1.2 mouse click 0 787 120\n",
-                                           120);
+                                           "1.5 mouse click 0 1160 673\n"
+                                           "1.8 mouse click 0 907 540\n"
+                                           "2.1 mouse click 0 747 353\n"
+                                           "2.4 mouse click 0 787 120\n",
+                                           180);
   EXPECT_NE(first.find("Settings: screen 1280 x 720, language en"), std::string::npos) << first;
   EXPECT_EQ(first.find("[error]"), std::string::npos) << first;
   const std::string second = SettingsRunLog(dir, "", 5);
