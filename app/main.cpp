@@ -28,6 +28,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneManager.h"
 #include "foundation/persistence/SaveState.h"
+#include "screens/settings/StoredSettings.h"
 
 namespace {
 
@@ -95,6 +96,9 @@ int Run(const Options& options) {
   if (options.seed) Random::InitState(*options.seed);
   if (options.level) SaveState::SetLevel(*options.level);
   if (options.city) SaveState::SetCity(*options.city);
+
+  // The player's display, language and volumes hold from the first frame.
+  StoredSettings::ApplyAtStart();
 
   RegisterBuiltInScenes();
   try {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/Application.h"
 #include "engine/data/Json.h"
@@ -139,4 +140,30 @@ std::shared_ptr<AudioMixer> AudioMixer::Load(std::string_view name) {
   auto mixer = FromJson(std::string(name), *text, error);
   if (!mixer) Log::Error("Bad mixer {0}: {1}", file.string(), error);
   return mixer;
+}
+
+namespace {
+std::shared_ptr<AudioMixer> BuiltInMainMixer() {
+  auto mixer = AudioMixer::Create("Main");
+  mixer->AddGroup("Music", nullptr, "Music Volume");
+  auto effects = mixer->AddGroup("Effects", nullptr, "Effects Volume");
+  mixer->AddGroup(AudioMixer::kDefaultGroup, effects);
+  return mixer;
+}
+}  // namespace
+
+const std::shared_ptr<AudioMixer>& AudioMixer::Main() {
+  struct Cached {
+    std::filesystem::path folder;
+    std::shared_ptr<AudioMixer> mixer;
+  };
+  static Cached cached;
+  const std::filesystem::path folder = Application::dataPath();
+  if (!cached.mixer || cached.folder != folder) {
+    cached.folder = folder;
+    std::error_code ec;
+    cached.mixer = std::filesystem::exists(folder / "audio" / "Main.json", ec) ? Load("Main") : nullptr;
+    if (!cached.mixer) cached.mixer = BuiltInMainMixer();
+  }
+  return cached.mixer;
 }

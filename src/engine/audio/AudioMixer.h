@@ -46,6 +46,12 @@ class AudioMixer {
   // From "audio/<name>.json"; null with an error logged when it cannot be read.
   static std::shared_ptr<AudioMixer> Load(std::string_view name);
   static std::shared_ptr<AudioMixer> FromJson(std::string name, std::string_view json, std::string& error);
+  // The game's own mixer, "audio/Main.json" (read again when the data folder
+  // changes). Without that file: Master ("Volume") over Music ("Music
+  // Volume") and Effects ("Effects Volume"), with "Sound Effects" under
+  // Effects; a file that cannot be read gives the same, with an error.
+  static const std::shared_ptr<AudioMixer>& Main();
+  static constexpr const char* kDefaultGroup = "Sound Effects";
 
   const std::string& name() const { return name_; }
   std::shared_ptr<AudioMixerGroup> master() const { return groups_.empty() ? nullptr : groups_.front(); }

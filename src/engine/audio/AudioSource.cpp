@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClipRef.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 
@@ -20,11 +21,24 @@ AudioSource::AudioSource(const AudioSource& other)
       ignoreListenerPause(other.ignoreListenerPause),
       ignoreListenerVolume(other.ignoreListenerVolume),
       outputAudioMixerGroup(other.outputAudioMixerGroup),
+      outputGroup(other.outputGroup),
       clip_(other.clip_),
       volume_(other.volume_),
       pitch_(other.pitch_) {}
 
 AudioSource::~AudioSource() = default;
+
+std::shared_ptr<AudioMixerGroup> AudioSource::OutputGroupInForce() const {
+  if (outputAudioMixerGroup) return outputAudioMixerGroup;
+  const std::shared_ptr<AudioMixer>& mixer = AudioMixer::Main();
+  if (resolvedGroup_ && resolvedMixer_ == mixer.get() && resolvedName_ == outputGroup) return resolvedGroup_;
+  resolvedMixer_ = mixer.get();
+  resolvedName_ = outputGroup;
+  resolvedGroup_ = outputGroup.empty() ? nullptr : mixer->FindGroup(outputGroup);
+  if (!resolvedGroup_) resolvedGroup_ = mixer->FindGroup(AudioMixer::kDefaultGroup);
+  if (!resolvedGroup_) resolvedGroup_ = mixer->master();
+  return resolvedGroup_;
+}
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
   if (clip == clip_) return;
@@ -131,6 +145,7 @@ void AudioSource::DescribeType(Reflect::TypeBuilder<AudioSource>& t) {
   t.Field("rolloffMode", &AudioSource::rolloffMode);
   t.Field("priority", &AudioSource::priority);
   t.Field("ignoreListenerPause", &AudioSource::ignoreListenerPause);
+  t.Field("outputGroup", &AudioSource::outputGroup);
   t.Method("Play", &AudioSource::Play);
   t.Method("Stop", &AudioSource::Stop);
   t.Method("Pause", &AudioSource::Pause);

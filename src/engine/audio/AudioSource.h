@@ -4,12 +4,14 @@
 // audio listener; one-shots play other clips over it. Playing time runs in
 // real time, whatever the game's time scale; a disabled source stops.
 #include <memory>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
 #include "engine/reflect/TypeBuilder.h"
 
 class AudioClip;
+class AudioMixer;
 class AudioMixerGroup;
 
 REFLECT_ENUM(AudioRolloffMode, int, Logarithmic = 0, Linear = 1)
@@ -40,6 +42,11 @@ class AudioSource : public Component {
   bool ignoreListenerPause = false;
   bool ignoreListenerVolume = false;
   std::shared_ptr<AudioMixerGroup> outputAudioMixerGroup;
+  // Without outputAudioMixerGroup: the group of the main mixer by this name
+  // (authored as "outputGroup"); none or unknown, "Sound Effects".
+  std::string outputGroup;
+  // The group whose volume the source plays at.
+  std::shared_ptr<AudioMixerGroup> OutputGroupInForce() const;
 
   void Play();
   void PlayDelayed(float seconds);
@@ -70,6 +77,10 @@ class AudioSource : public Component {
   float pitch_ = 1.0f;
   float startTime_ = 0.0f;  // where the next Play starts
   int voice_ = -1;          // the main voice in the audio system
+  // The main mixer's group last found for outputGroup, and what it was found for.
+  mutable std::shared_ptr<AudioMixerGroup> resolvedGroup_;
+  mutable const AudioMixer* resolvedMixer_ = nullptr;
+  mutable std::string resolvedName_;
 };
 
 // The ears of the scene: spatial sources are heard from its position. The

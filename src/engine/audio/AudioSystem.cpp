@@ -141,7 +141,7 @@ void AudioSystem::Mix(Voice& v, const AudioListener* listener) {
   if (!s || v.device < 0) return;
   float gain = s->mute ? 0.0f : s->volume() * v.volumeScale;
   if (!s->ignoreListenerVolume) gain *= listenerVolume;
-  if (s->outputAudioMixerGroup) gain *= s->outputAudioMixerGroup->linearGain();
+  if (auto group = s->OutputGroupInForce()) gain *= group->linearGain();
   float pan = 0.0f;
   if (s->spatialBlend > 0.0f && listener) {
     Vector3 offset = s->transform().position() - listener->transform().position();

@@ -10,9 +10,24 @@ std::vector<Resolution> NullDisplay::resolutions() const {
   return out;
 }
 
+Resolution Display::ClosestMode(const std::vector<Resolution>& modes, int width, int height) {
+  const auto area = [](const Resolution& r) { return static_cast<long long>(r.width) * r.height; };
+  const Resolution* fits = nullptr;
+  const Resolution* largest = nullptr;
+  for (const Resolution& r : modes) {
+    if (!largest || area(r) > area(*largest)) largest = &r;
+    if (r.width >= width && r.height >= height && (!fits || area(r) < area(*fits))) fits = &r;
+  }
+  if (fits) return *fits;
+  return largest ? *largest : Resolution{width, height};
+}
+
 void NullDisplay::SetResolution(int width, int height, FullScreenMode mode, int) {
   if (width <= 0 || height <= 0) return;
-  width_ = width;
-  height_ = height;
+  Resolution size{width, height, monitor_.refreshRate};
+  if (mode == FullScreenMode::ExclusiveFullScreen) size = ClosestMode(resolutions(), width, height);
+  if (mode == FullScreenMode::FullScreenWindow) size = monitor_;
+  width_ = size.width;
+  height_ = size.height;
   mode_ = mode;
 }

@@ -28,10 +28,15 @@ class Display {
   virtual Resolution monitorResolution() const = 0;
   virtual std::vector<Resolution> resolutions() const = 0;
   virtual FullScreenMode fullScreenMode() const = 0;
+  // Exclusive full screen takes the mode ClosestMode picks; the desktop
+  // full-screen mode takes the monitor's size.
   virtual void SetResolution(int width, int height, FullScreenMode mode, int refreshRate) = 0;
   // Desktops have no cut-outs and the whole screen is safe.
   virtual Rect safeArea() const { return Rect(0, 0, static_cast<float>(width()), static_cast<float>(height())); }
   virtual std::vector<Rect> cutouts() const { return {}; }
+
+  // Of `modes`: the smallest that holds width × height, else the largest.
+  static Resolution ClosestMode(const std::vector<Resolution>& modes, int width, int height);
 };
 
 class NullDisplay : public Display {

@@ -31,7 +31,7 @@ int Screen::systemHeight() { return Current().monitorResolution().height; }
 bool Screen::fullScreen() { return Current().fullScreenMode() != FullScreenMode::Windowed; }
 
 void Screen::SetFullScreen(bool value) {
-  SetFullScreenMode(value ? FullScreenMode::FullScreenWindow : FullScreenMode::Windowed);
+  SetFullScreenMode(value ? FullScreenMode::ExclusiveFullScreen : FullScreenMode::Windowed);
 }
 
 FullScreenMode Screen::fullScreenMode() { return Current().fullScreenMode(); }
@@ -41,7 +41,7 @@ void Screen::SetFullScreenMode(FullScreenMode mode) {
 }
 
 void Screen::SetResolution(int width, int height, bool fullscreen, int preferredRefreshRate) {
-  SetResolution(width, height, fullscreen ? FullScreenMode::FullScreenWindow : FullScreenMode::Windowed,
+  SetResolution(width, height, fullscreen ? FullScreenMode::ExclusiveFullScreen : FullScreenMode::Windowed,
                 preferredRefreshRate);
 }
 

@@ -21,6 +21,9 @@ class Screen {
   static int systemWidth();
   static int systemHeight();
 
+  // Full screen is the exclusive mode of the monitor closest to the size
+  // asked (the smallest that holds it); the desktop mode
+  // (FullScreenWindow) keeps the desktop's size whatever is asked.
   static bool fullScreen();
   static void SetFullScreen(bool value);
   static FullScreenMode fullScreenMode();

@@ -15,9 +15,12 @@ namespace {
 
 using Table = std::unordered_map<std::string, std::string>;
 
+constexpr const char* kLocalizationFallback = "en";
+
 struct LocalizationState {
-  std::string language = "en";
+  std::string language = kLocalizationFallback;
   std::map<std::string, Table, std::less<>> tables;
+  Event<> onLanguageChanged;
 };
 
 LocalizationState& State() {
@@ -51,10 +54,10 @@ Table ReadTable(const std::string& language) {
   return table;
 }
 
-const Table& CurrentTable() {
+const Table& TableOf(const std::string& language) {
   auto& s = State();
-  auto it = s.tables.find(s.language);
-  if (it == s.tables.end()) it = s.tables.emplace(s.language, ReadTable(s.language)).first;
+  auto it = s.tables.find(language);
+  if (it == s.tables.end()) it = s.tables.emplace(language, ReadTable(language)).first;
   return it->second;
 }
 
@@ -63,10 +66,19 @@ const Table& CurrentTable() {
 bool Localization::TryGet(std::string_view key, std::string& value) {
   value.clear();
   if (key.empty()) return false;
-  const Table& table = CurrentTable();
-  auto it = table.find(std::string(key));
-  if (it == table.end()) return false;
-  value = IsRightToLeft(CurrentLanguage()) ? FixRightToLeft(it->second, 0, true) : it->second;
+  const std::string k(key);
+  const Table& table = TableOf(CurrentLanguage());
+  auto it = table.find(k);
+  if (it != table.end()) {
+    value = IsRightToLeft(CurrentLanguage()) ? FixRightToLeft(it->second, 0, true) : it->second;
+    return true;
+  }
+  // A text the translation lacks is shown in English rather than not at all.
+  if (CurrentLanguage() == kLocalizationFallback) return false;
+  const Table& fallback = TableOf(kLocalizationFallback);
+  it = fallback.find(k);
+  if (it == fallback.end()) return false;
+  value = it->second;
   return true;
 }
 
@@ -78,7 +90,29 @@ std::string Localization::Get(std::string_view key) {
 
 const std::string& Localization::CurrentLanguage() { return State().language; }
 
-void Localization::SetCurrentLanguage(std::string language) { State().language = std::move(language); }
+void Localization::SetCurrentLanguage(std::string language) {
+  auto& s = State();
+  if (s.language == language) return;
+  s.language = std::move(language);
+  if (!s.onLanguageChanged.Empty()) s.onLanguageChanged.Invoke();
+}
+
+Event<>& Localization::OnLanguageChanged() { return State().onLanguageChanged; }
+
+bool Localization::HasLanguage(std::string_view language) {
+  if (language.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(Folder() / (std::string(language) + ".json"), ec);
+}
+
+std::string Localization::DeviceLanguage() {
+  std::string device = Application::systemLanguageCode();
+  if (HasLanguage(device)) return device;
+  // "de-AT" is served by "de".
+  std::string primary = device.substr(0, device.find_first_of("-_"));
+  if (HasLanguage(primary)) return primary;
+  return kLocalizationFallback;
+}
 
 std::vector<std::string> Localization::Languages() {
   std::vector<std::string> out;

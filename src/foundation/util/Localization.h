@@ -2,12 +2,13 @@
 // The game's one entry to its localized texts: every text shown to the
 // player is fetched here by key. Each language is a flat JSON object of
 // key -> text in "localization/<language>.json" under the data folder,
-// read on first use. A key missing from the current language gives no text
-// (the empty text, and TryGet false).
+// read on first use. A key missing from the current language gives its
+// English text; missing from both, no text (the empty text, TryGet false).
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/text/Format.h"
 
 class Localization {
@@ -30,9 +31,15 @@ class Localization {
     return FormatReported(key, Get(key), std::vector<FormatArg>{FormatArg(std::forward<A>(args))...});
   }
 
-  // Language codes such as "en"; "en" until set.
+  // Language codes such as "en"; "en" until set. Setting another language
+  // raises OnLanguageChanged, after which every shown text is fetched again.
   static const std::string& CurrentLanguage();
   static void SetCurrentLanguage(std::string language);
+  static Event<>& OnLanguageChanged();
+  // Whether the data folder has a table for the language.
+  static bool HasLanguage(std::string_view language);
+  // The device's language when it has a table, else "en".
+  static std::string DeviceLanguage();
   // The languages with a table in the data folder, sorted.
   static std::vector<std::string> Languages();
   // Forgets the tables read so far (after the data folder changed).

@@ -185,6 +185,31 @@ TEST_F(AudioTest, GainComesFromSourceMixerListenerAndDistance) {
   EXPECT_NEAR(device->lastPan, 1.0f, 1e-5f);
 }
 
+TEST_F(AudioTest, ASourcePlaysThroughItsNamedGroupOfTheMainMixerElseSoundEffects) {
+  const std::shared_ptr<AudioMixer>& main = AudioMixer::Main();
+  ASSERT_NE(main->FindGroup("Sound Effects"), nullptr);
+  EXPECT_EQ(main->FindGroup("Sound Effects")->parent(), main->FindGroup("Effects"));
+  struct Case {
+    const char* outputGroup;
+    const char* parameter;
+    float expectedGain;  // with that parameter at -20 dB
+  } cases[] = {{"", "Effects Volume", 0.1f},
+               {"Music", "Effects Volume", 1.0f},
+               {"Music", "Music Volume", 0.1f},
+               {"No Such Group", "Effects Volume", 0.1f},
+               {"Sound Effects", "Volume", 0.1f}};
+  AudioSource* s = MakeSource();
+  s->loop = true;
+  s->Play();
+  for (const Case& c : cases) {
+    s->outputGroup = c.outputGroup;
+    ASSERT_TRUE(main->SetFloat(c.parameter, -20.0f)) << c.parameter;
+    Frame();
+    EXPECT_NEAR(device->lastGain, c.expectedGain, 1e-5f) << c.outputGroup << " " << c.parameter;
+    main->ClearFloat(c.parameter);
+  }
+}
+
 TEST(AudioMixerTest, MixersLoadFromJsonWithClearErrors) {
   std::string error;
   auto m = AudioMixer::FromJson("M", R"({"groups": [{"name": "Master", "volume": "Volume"},

@@ -47,14 +47,30 @@ TEST_F(PlatformTest, AHeadlessScreenHasAFixedSizeThatResolutionsChange) {
   EXPECT_EQ(Screen::systemHeight(), 1080);
   EXPECT_FALSE(Screen::fullScreen());
   EXPECT_EQ(Screen::currentResolution(), (Resolution{1920, 1080, 60}));
-  Screen::SetResolution(800, 600, true);
+  Screen::SetResolution(800, 600, false);
   EXPECT_EQ(Screen::width(), 800);
-  EXPECT_TRUE(Screen::fullScreen());
-  EXPECT_EQ(Screen::currentResolution().width, 800);  // full screen: the game's own mode
   EXPECT_EQ(RenderSystem::Of().screenWidth(), 800);
+  Screen::SetResolution(1366, 768, true);
+  EXPECT_EQ(Screen::fullScreenMode(), FullScreenMode::ExclusiveFullScreen);
+  EXPECT_EQ(Screen::currentResolution().width, 1600) << "full screen: the closest mode that holds it";
+  EXPECT_EQ(RenderSystem::Of().screenWidth(), 1600);
+  Screen::SetResolution(1280, 720, true);
+  EXPECT_EQ(Screen::width(), 1280) << "a new size in full screen changes the mode";
+  Screen::SetResolution(640, 480, FullScreenMode::FullScreenWindow);
+  EXPECT_EQ(Screen::width(), 1920) << "the desktop mode ignores the size";
   Screen::SetFullScreen(false);
   EXPECT_EQ(Screen::fullScreenMode(), FullScreenMode::Windowed);
   EXPECT_FALSE(Screen::resolutions().empty());
+}
+
+TEST(DisplayTest, FullScreenTakesTheSmallestModeThatHoldsTheSizeElseTheLargest) {
+  const std::vector<Resolution> modes{{1920, 1080}, {1280, 720}, {2560, 1440}};
+  struct Case {
+    int width, height, expectedWidth;
+  } cases[] = {{1280, 720, 1280}, {1366, 768, 1920}, {2000, 1000, 2560}, {3440, 1440, 2560}, {100, 100, 1280}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Display::ClosestMode(modes, c.width, c.height).width, c.expectedWidth) << c.width;
+  EXPECT_EQ(Display::ClosestMode({}, 800, 600), (Resolution{800, 600}));
 }
 
 TEST_F(PlatformTest, TheDeviceIsADesktopLinuxMachine) {

@@ -161,7 +161,27 @@ TEST_F(LocalizationTest, LooksKeysUpInTheCurrentLanguage) {
 
   EXPECT_EQ(Localization::Languages(), (std::vector<std::string>{"en", "fr"}));
   Localization::SetCurrentLanguage("fr");
-  EXPECT_EQ(StringHelpers::GetScoreString(2), "++") << "a missing star term adds nothing";
+  EXPECT_EQ(StringHelpers::GetScoreString(2), "++o") << "a term the translation lacks is the English one";
+  Write("fr", R"({"Resources/StarFilled": "+", "Resources/StarEmpty": "-"})");
+  Localization::Reload();
+  EXPECT_EQ(StringHelpers::GetScoreString(2), "++-");
+  EXPECT_FALSE(Localization::TryGet("Missing/Key", value)) << "in neither table";
+}
+
+TEST_F(LocalizationTest, ChangingTheLanguageNotifiesOnceAndOnlyForAKnownTable) {
+  Write("en", "{}");
+  Write("de", "{}");
+  Localization::SetCurrentLanguage("en");
+  int heard = 0;
+  const EventToken token = Localization::OnLanguageChanged().Add([&heard] { ++heard; });
+  Localization::SetCurrentLanguage("en");
+  EXPECT_EQ(heard, 0) << "the same language again changes nothing";
+  Localization::SetCurrentLanguage("de");
+  EXPECT_EQ(heard, 1);
+  Localization::OnLanguageChanged().Remove(token);
+  EXPECT_TRUE(Localization::HasLanguage("de"));
+  EXPECT_FALSE(Localization::HasLanguage("fr"));
+  EXPECT_FALSE(Localization::HasLanguage(""));
 }
 
 TEST_F(LocalizationTest, AnUnreadableTableLogsAndGivesNoText) {
