@@ -6,21 +6,50 @@
 
 namespace {
 
-// Calls fn(v0, v1, v2, triangleIndex) for every valid triangle in world
-// space, wound so that its front still faces out under a mirroring scale.
-template <class F>
-void ForEachWorldTriangle(const PhysicsMesh& mesh, const Collider::Frame& frame, F&& fn) {
-  const Vector3 s = frame.signedScale;
-  const bool mirrored = s.x * s.y * s.z < 0.0f;
-  const int count = static_cast<int>(mesh.vertices.size());
-  auto world = [&](int i) { return frame.ToWorld(Vector3::Scale(mesh.vertices[static_cast<size_t>(i)], s)); };
-  for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-    int a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
-    if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
-    if (mirrored) std::swap(b, c);
-    if (!fn(world(a), world(b), world(c), static_cast<int>(t / 3))) return;
+// The mesh in world space, each vertex transformed once (a vertex is shared
+// by about six triangles): calls fn(v0, v1, v2, triangleIndex) for every
+// valid triangle, wound so that its front still faces out under a mirroring
+// scale, until fn returns false.
+class MeshColliderWorldMesh {
+ public:
+  MeshColliderWorldMesh(const PhysicsMesh& mesh, const Collider::Frame& frame) : mesh_(mesh) {
+    const Vector3 s = frame.signedScale;
+    mirrored_ = s.x * s.y * s.z < 0.0f;
+    world_.reserve(mesh.vertices.size());
+    for (const Vector3& v : mesh.vertices) world_.push_back(frame.ToWorld(Vector3::Scale(v, s)));
   }
-}
+
+  template <class F>
+  void ForEachTriangle(F&& fn) const {
+    const int count = static_cast<int>(world_.size());
+    for (size_t t = 0; t + 2 < mesh_.triangles.size(); t += 3) {
+      int a = mesh_.triangles[t], b = mesh_.triangles[t + 1], c = mesh_.triangles[t + 2];
+      if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
+      if (mirrored_) std::swap(b, c);
+      if (!fn(world_[static_cast<size_t>(a)], world_[static_cast<size_t>(b)], world_[static_cast<size_t>(c)],
+              static_cast<int>(t / 3)))
+        return;
+    }
+  }
+
+  // Whether a point lies behind every face (inside, for a convex mesh).
+  bool Inside(const Vector3& position) const {
+    bool any = false, inside = true;
+    ForEachTriangle([&](const Vector3& a, const Vector3& b, const Vector3& c, int) {
+      Vector3 n = Vector3::Cross(b - a, c - a);
+      if (n.sqrMagnitude() <= 0.0f) return true;
+      any = true;
+      if (Vector3::Dot(n, position - a) > 0.0f) inside = false;
+      return inside;
+    });
+    return any && inside;
+  }
+
+ private:
+  const PhysicsMesh& mesh_;
+  std::vector<Vector3> world_;
+  bool mirrored_ = false;
+};
 
 }  // namespace
 
@@ -55,24 +84,13 @@ Bounds MeshCollider::ComputeBounds(const Frame& frame) const {
   return b;
 }
 
-bool MeshCollider::InsideConvex(const Frame& frame, const Vector3& position) const {
-  bool any = false, inside = true;
-  ForEachWorldTriangle(*mesh_, frame, [&](const Vector3& a, const Vector3& b, const Vector3& c, int) {
-    Vector3 n = Vector3::Cross(b - a, c - a);
-    if (n.sqrMagnitude() <= 0.0f) return true;
-    any = true;
-    if (Vector3::Dot(n, position - a) > 0.0f) inside = false;
-    return inside;
-  });
-  return any && inside;
-}
-
 Vector3 MeshCollider::ComputeClosestPoint(const Frame& frame, const Vector3& position) const {
   if (!mesh_ || mesh_->vertices.empty()) return frame.position;
-  if (convex_ && InsideConvex(frame, position)) return position;
+  const MeshColliderWorldMesh world(*mesh_, frame);
+  if (convex_ && world.Inside(position)) return position;
   float best = Mathf::Infinity;
   Vector3 bestPoint = frame.position;
-  ForEachWorldTriangle(*mesh_, frame, [&](const Vector3& a, const Vector3& b, const Vector3& c, int) {
+  world.ForEachTriangle([&](const Vector3& a, const Vector3& b, const Vector3& c, int) {
     // A triangle whose box is farther than the best so far cannot win.
     Bounds box;
     box.SetMinMax(Vector3::Min(a, Vector3::Min(b, c)), Vector3::Max(a, Vector3::Max(b, c)));
@@ -90,10 +108,11 @@ Vector3 MeshCollider::ComputeClosestPoint(const Frame& frame, const Vector3& pos
 
 bool MeshCollider::CastRay(const Frame& frame, const Ray& ray, float maxDistance, RaycastHit& hit) const {
   if (!mesh_) return false;
-  if (convex_ && InsideConvex(frame, ray.origin)) return false;
+  const MeshColliderWorldMesh world(*mesh_, frame);
+  if (convex_ && world.Inside(ray.origin)) return false;
   bool found = false;
   float best = maxDistance;
-  ForEachWorldTriangle(*mesh_, frame, [&](const Vector3& a, const Vector3& b, const Vector3& c, int index) {
+  world.ForEachTriangle([&](const Vector3& a, const Vector3& b, const Vector3& c, int index) {
     float t;
     Vector3 n;
     if (ShapeGeometry::RayTriangleFront(ray.origin, ray.direction, best, a, b, c, t, n) && (!found || t < best)) {

@@ -39,9 +39,6 @@ class MeshCollider final : public Collider {
   static void DescribeType(Reflect::TypeBuilder<MeshCollider>& t);
 
  private:
-  // Whether a world point lies behind every face (inside, for a convex mesh).
-  bool InsideConvex(const Frame& frame, const Vector3& position) const;
-
   std::shared_ptr<const PhysicsMesh> mesh_;
   bool convex_ = false;
   PrimitiveType primitive_ = PrimitiveType::Cube;

@@ -157,6 +157,46 @@ std::unique_ptr<btConvexHullShape> MakeHull(const std::vector<float>& points, co
   return hull;
 }
 
+// Bullet takes a body out of its list of moving bodies by searching that
+// list, so a mass destroy (a whole city at a restart) was quadratic. This
+// world keeps each body's place in the list (in the body's third user index)
+// and takes it out as Bullet does, the last one moving into its place, so
+// that the list keeps the order, and a step the result, it had before.
+class IndexedDynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void addRigidBody(btRigidBody* body) override {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    NoteAdded(body, before);
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    NoteAdded(body, before);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    const int i = body->getUserIndex3();
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    if (i < 0 || i > last || m_nonStaticRigidBodies[i] != body) {
+      btDiscreteDynamicsWorld::removeRigidBody(body);  // not one of ours: Bullet's search
+      return;
+    }
+    m_nonStaticRigidBodies.swap(i, last);
+    m_nonStaticRigidBodies[i]->setUserIndex3(i);
+    m_nonStaticRigidBodies.pop_back();
+    body->setUserIndex3(-1);
+    btCollisionWorld::removeCollisionObject(body);
+  }
+
+ private:
+  void NoteAdded(btRigidBody* body, int before) {
+    if (m_nonStaticRigidBodies.size() == before + 1 && m_nonStaticRigidBodies[before] == body)
+      body->setUserIndex3(before);
+  }
+};
+
 // How far beyond touching a body still counts as resting on a collider.
 constexpr float kWakeMargin = 0.05f;
 
@@ -228,8 +268,7 @@ PhysicsWorld::Impl::Impl() {
   pairCache = MakeProxyPairCache();
   broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world =
-      std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+  world = std::make_unique<IndexedDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
   pairFilter = std::make_unique<PairFilter>();
   world->getPairCache()->setOverlapFilterCallback(pairFilter.get());
   // Two friction directions on every contact point. With Bullet's one, a

@@ -1,5 +1,6 @@
 #include "water/hydrix/HydrixReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -204,22 +205,29 @@ void HydrixReader::Update() {
     s.sampleBuffer = KestovRenderTextureManager::GetTemporary(Buffer(s)->descriptor(), "HydrixReader");
     s.sampleSize = Vector2Int(BUFFER_WIDTH, BUFFER_DEPTH);
     Graphics::CopyTexture(*Buffer(s), *s.sampleBuffer);
+    // Slots are handed out row by row from the first: only the rows in use
+    // are read back (a few texels a frame, not the whole megabyte).
+    const int rows = std::clamp((s.index + BUFFER_WIDTH - 1) / BUFFER_WIDTH, 1, BUFFER_DEPTH);
     s.index = 0;
     s.requestSent = false;
     if (SystemInfo::supportsAsyncGPUReadback()) {
-      s.request = AsyncGPUReadback::Request(s.sampleBuffer, 0, 0, BUFFER_WIDTH, 0, BUFFER_DEPTH, 0, 1);
+      s.request = AsyncGPUReadback::Request(s.sampleBuffer, 0, 0, BUFFER_WIDTH, 0, rows, 0, 1);
       s.requestSent = true;
     }
   }
   if (s.waitingReaders.empty()) return;
-  std::vector<Vector4> data;
+  // The texels are read where the read-back keeps them; the request is held
+  // here so that they stay while the handlers run.
+  AsyncGPUReadbackRequest held;
+  std::vector<Vector4> copied;
+  std::span<const Vector4> data;
   int width = BUFFER_WIDTH;
   if (s.sampleBuffer) {
     if (s.requestSent && !s.request.hasError()) {
       if (!s.request.done()) return;  // a later frame
-      std::span<const Vector4> got = s.request.GetData();
-      data.assign(got.begin(), got.end());
-      width = s.request.width();
+      held = s.request;
+      data = held.GetData();
+      width = held.width();
       s.requestSent = false;
     } else {
       // No asynchronous read-back, or it failed: read the copy now.
@@ -233,7 +241,8 @@ void HydrixReader::Update() {
                                0);
       KestovHelper::EndActive();
       s.readBuffer->Apply();
-      data = s.readBuffer->GetPixelData();
+      copied = s.readBuffer->GetPixelData();
+      data = copied;
       width = s.readBuffer->width();
     }
   }
@@ -246,8 +255,10 @@ void HydrixReader::Update() {
       const size_t i = static_cast<size_t>(p.x) + static_cast<size_t>(p.y) * static_cast<size_t>(width);
       s.tempColors.emplace_back(i < data.size() ? Color(data[i]) : Color(0, 0, 0, 0));
     }
-    const std::vector<Color> colors = s.tempColors;
+    // Handed over, not copied; taken back (with its room) once served.
+    std::vector<Color> colors = std::move(s.tempColors);
     r->Complete(colors);
+    s.tempColors = std::move(colors);
   }
   s.sampleBuffer = KestovRenderTextureManager::ReleaseTemporary(s.sampleBuffer);
 }
