@@ -43,6 +43,7 @@ class TutorialGameState : public Component, public IGameState {
   bool MassPlantTrees() const override { return false; }
   void SetMassPlantTrees(bool) override {}
   ::AvailableDisasters AvailableDisasters() const override { return ::AvailableDisasters::None; }
+  bool IsDisasterAvailable(::DisasterType) const override { return false; }
   void SetAvailableDisasters(::AvailableDisasters) override {}
   int SetpieceDisasterCharge() const override { return 0; }
   void SetSetpieceDisasterCharge(int) override {}
