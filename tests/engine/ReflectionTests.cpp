@@ -155,7 +155,7 @@ TEST_F(EngineTest, MethodsAndPropertiesAreCalledThroughTheRegistry) {
   const Reflect::FieldInfo* enabled = t.FindField("enabled", false, owner);
   ASSERT_NE(enabled, nullptr);
   bool off = false;
-  enabled->set(owner, &off);
+  enabled->CopyIn(owner, &off);
   EXPECT_FALSE(g->enabled());
 }
 

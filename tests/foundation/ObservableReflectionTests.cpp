@@ -51,11 +51,11 @@ TEST(ObservableReflection, FieldsFoundByReflectionGiveTheirObservable) {
   p.strikes.OnValueChanged.Add([&](int) { ++heard; });
   const Reflect::FieldInfo* value = Reflect::TypeOf<Int>().FindField("Value");
   int five = 5, same = 5;
-  value->set(&p.strikes, &five);
-  value->set(&p.strikes, &same);
+  value->CopyIn(&p.strikes, &five);
+  value->CopyIn(&p.strikes, &same);
   EXPECT_EQ(heard, 1);
   int out = 0;
-  value->get(&p.strikes, &out);
+  value->CopyOut(&p.strikes, &out);
   EXPECT_EQ(out, 5);
 }
 

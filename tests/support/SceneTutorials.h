@@ -17,7 +17,7 @@ inline void SwitchSceneTutorialsOff() {
     if (!type) continue;
     if (const Reflect::FieldInfo* field = type->FindField("tutorialEnabled", false, object)) {
       const bool off = false;
-      field->set(object, &off);
+      field->CopyIn(object, &off);
     }
   }
 }

@@ -63,21 +63,21 @@ bool Access(const Reflect::TypeInfo& type, void* object, std::string_view path, 
   const Reflect::TypeInfo& ft = f->Type();
   if (dot == std::string_view::npos) {
     if (f->address) return write ? FromNumber(ft, f->address(owner), value) : ToNumber(ft, f->address(owner), value);
-    if (!ft.create || !f->get) return false;
+    if (!ft.create || !f->getter) return false;
     void* temp = ft.create();
-    f->get(owner, temp);
+    f->getter(owner, temp);
     bool ok = write ? FromNumber(ft, temp, value) : ToNumber(ft, temp, value);
-    if (ok && write && f->set) f->set(owner, temp);
+    if (ok && write && f->setter) f->setter(owner, temp);
     ft.destroy(temp);
-    return ok && (!write || f->set);
+    return ok && (!write || f->setter);
   }
   std::string_view rest = path.substr(dot + 1);
   if (f->address) return Access(ft, f->address(owner), rest, value, write);
-  if (!ft.create || !f->get) return false;
+  if (!ft.create || !f->getter) return false;
   void* temp = ft.create();
-  f->get(owner, temp);
+  f->getter(owner, temp);
   bool ok = Access(ft, temp, rest, value, write);
-  if (ok && write && f->set) f->set(owner, temp);
+  if (ok && write && f->setter) f->setter(owner, temp);
   ft.destroy(temp);
   return ok;
 }

@@ -48,7 +48,7 @@ void JsonReadContext::Fail(const JsonPlace& where, const std::string& message) c
 void JsonReadContext::SetPendingProperties() {
   for (const PendingProperty& p : pendingProperties) {
     try {
-      p.field->set(p.owner, p.value.get());
+      p.field->CopyIn(p.owner, p.value.get());
     } catch (const std::exception& e) {
       Fail(p.where, e.what());
     }
@@ -123,13 +123,13 @@ int64_t ReadEnum(const TypeInfo& type, const Json& j, JsonReadContext& ctx, cons
 void ReadProperty(const Reflect::FieldInfo& f, void* owner, bool fromCurrent, const Json& j, JsonReadContext& ctx,
                   const JsonPlace& where) {
   const TypeInfo& ft = f.Type();
-  if (!ft.create || !ft.destroy || !f.set) ctx.Fail(where, "property cannot be set");
+  if (!ft.create || !ft.destroy || !f.setter) ctx.Fail(where, "property cannot be set");
   std::shared_ptr<void> temp(ft.create(), ft.destroy);
-  if (fromCurrent && f.get) f.get(owner, temp.get());
+  if (fromCurrent && f.getter) f.getter(owner, temp.get());
   size_t references = ctx.references.size();
   Read(ft, temp.get(), j, ctx, where);
   try {
-    f.set(owner, temp.get());
+    f.setter(owner, temp.get());
   } catch (const std::exception& e) {  // the setter refused the value
     ctx.Fail(where, e.what());
   }
@@ -344,9 +344,9 @@ Json Write(const TypeInfo& type, const void* value) {
           v = Write(f.Type(), f.address(owner));
         } else {
           const TypeInfo& ft = f.Type();
-          if (!ft.create || !f.get) return;
+          if (!ft.create || !f.getter) return;
           void* temp = ft.create();
-          f.get(owner, temp);
+          f.getter(owner, temp);
           v = Write(ft, temp);
           ft.destroy(temp);
         }

@@ -247,7 +247,7 @@ void WriteField(pugi::xml_node node, const FieldInfo& f, void* owner, int depth)
     return;
   }
   Temporary temp(f.Type());
-  f.get(owner, temp.get());
+  f.CopyOut(owner, temp.get());
   WriteValue(node, f.Type(), temp.get(), depth + 1);
 }
 
@@ -348,9 +348,9 @@ void ReadField(pugi::xml_node node, const FieldInfo& f, void* owner, int depth) 
     return;
   }
   Temporary temp(f.Type());
-  f.get(owner, temp.get());
+  f.CopyOut(owner, temp.get());
   ReadValue(node, f.Type(), temp.get(), depth + 1);
-  f.set(owner, temp.get());
+  f.CopyIn(owner, temp.get());
 }
 
 template <class T>

@@ -83,12 +83,8 @@ void SceneEventBase::InvokeCalls(const void* argument, const Reflect::TypeInfo* 
     // A writable field or property of the same name takes the argument.
     void* fieldObject = object;
     const Reflect::FieldInfo* field = arity == 1 ? type->FindField(call.method, false, fieldObject) : nullptr;
-    if (field && field->access == Reflect::Access::Public && &field->Type() == argType &&
-        (field->address ? bool(argType->copy) : bool(field->set))) {
-      if (field->address)
-        argType->copy(field->address(fieldObject), argValue);
-      else
-        field->set(fieldObject, argValue);
+    if (field && field->access == Reflect::Access::Public && &field->Type() == argType && field->CanCopyIn()) {
+      field->CopyIn(fieldObject, argValue);
       continue;
     }
     Log::Error("Scene event: no public method {0} taking {1} argument(s) on {2}", call.method, arity, type->name);

@@ -246,10 +246,10 @@ class TypeBuilder : TypeBuilderBase {
     using R = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
     FieldInfo& f = AddField(std::move(name), &TypeOf<R>, access);
     f.isProperty = true;
-    f.get = [getter](const void* o, void* out) {
+    f.getter = [getter](const void* o, void* out) {
       *static_cast<R*>(out) = std::invoke(getter, *static_cast<const T*>(o));
     };
-    f.set = [setter](void* o, const void* in) { std::invoke(setter, *static_cast<T*>(o), *static_cast<const R*>(in)); };
+    f.setter = [setter](void* o, const void* in) { std::invoke(setter, *static_cast<T*>(o), *static_cast<const R*>(in)); };
     return f;
   }
 

@@ -27,6 +27,27 @@ bool NameMatches(std::string_view a, std::string_view b, bool ignoreCase) {
 }
 }  // namespace
 
+void FieldInfo::CopyOut(const void* object, void* out) const {
+  if (address) {
+    if (!Type().copy) throw std::logic_error("field " + name + " cannot be copied");
+    Type().copy(out, address(const_cast<void*>(object)));
+  } else {
+    getter(object, out);
+  }
+}
+
+void FieldInfo::CopyIn(void* object, const void* in) const {
+  if (address) {
+    if (!Type().copy) throw std::logic_error("field " + name + " cannot be copied");
+    Type().copy(address(object), in);
+  } else {
+    if (!setter) throw std::logic_error("property " + name + " is read-only");
+    setter(object, in);
+  }
+}
+
+bool FieldInfo::CanCopyIn() const { return address ? bool(Type().copy) : bool(setter); }
+
 bool FieldInfo::HasAttribute(std::string_view a) const {
   for (const auto& x : attributes)
     if (x == a) return true;

@@ -67,14 +67,19 @@ struct FieldInfo {
   bool isProperty = false;  // read through get/set, no address
   bool sibling = false;     // authoring: an empty reference is filled from the same object
   std::vector<std::string> attributes;
-  Thunk<void*(void*)> address;                     // plain fields
-  Thunk<void(const void* object, void* out)> get;  // properties: copies the value out
-  Thunk<void(void* object, const void* in)> set;   // properties: copies the value in
+  Thunk<void*(void*)> address;                        // plain fields
+  Thunk<void(const void* object, void* out)> getter;  // properties: copies the value out
+  Thunk<void(void* object, const void* in)> setter;   // properties: copies the value in
   // An optional part of a record: when set, the serializers write the field
   // only where this says the owner holds it (absent, it has no element).
   Thunk<bool(const void* object)> present;
 
   const TypeInfo& Type() const { return type(); }
+  // The value copied out or in, through the address of a plain field or a
+  // property's functions (a plain field has no getter or setter).
+  void CopyOut(const void* object, void* out) const;
+  void CopyIn(void* object, const void* in) const;
+  bool CanCopyIn() const;
   bool HasAttribute(std::string_view a) const;
 };
 
