@@ -14,6 +14,7 @@
 #include "disasters/records/IObstacle.h"
 #include "foundation/persistence/SessionDetails.h"
 #include "foundation/rules/GameExtensions.h"
+#include "foundation/rules/Helpers.h"
 #include "play/objectives/CustomObjectiveManager.h"
 #include "play/objectives/TargetProgressTracker.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
