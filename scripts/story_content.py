@@ -37,7 +37,7 @@ OBSTACLE_RANGE = {
 CITY_RANGE = {
     "specificObjectiveProbability": [0, 0.25, 0.35, 0.45, 0.55],
     "targetCountMin": [1, 1, 2, 2, 3],
-    "targetCountMax": [2, 3, 4, 4, 5],
+    "targetCountMax": [2, 3, 4, 5, 6],
     # A BoolSet: val0 is day 5, val1..val4 days 1..4. Day 1's target levels
     # hold still so that a first-time player can aim.
     "growCity": [True, False, True, True, True],

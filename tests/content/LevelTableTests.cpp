@@ -28,7 +28,9 @@ void ExpectLevelStarts(const LevelRun& r) {
   EXPECT_GT(r.buildings, 0);
   EXPECT_TRUE(r.state->endConditionsSet.Value());
   EXPECT_NE(r.state->objectiveManager.Get(), nullptr);
-  if (r.level >= 1) EXPECT_FALSE(r.state->CityName().empty());
+  if (r.level >= 1) {
+    EXPECT_FALSE(r.state->CityName().empty());
+  }
 }
 
 }  // namespace

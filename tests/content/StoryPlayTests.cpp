@@ -85,7 +85,9 @@ TEST_P(ContentPlay, EveryCityOfTheDayIsPlayedToItsEnd) {
                 Reflect::EnumName(o.end).c_str(), o.stars ? std::string(*o.stars, '*').c_str() : "-", o.seconds,
                 o.releases);
     EXPECT_NE(o.end, GameEndType::None) << "the level never ended";
-    if (won) EXPECT_TRUE(o.stars.has_value()) << "a win stores its record";
+    if (won) {
+      EXPECT_TRUE(o.stars.has_value()) << "a win stores its record";
+    }
   }
   std::printf("day %d: %d of 12 won\n", day, wins);
 }
