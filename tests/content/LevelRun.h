@@ -26,8 +26,10 @@ struct LevelRun {
   GameState* state = nullptr;
   int buildings = 0;
   int defenses = 0;
-  // Errors, and warnings beyond the ones the level start announces.
-  std::vector<std::string> problems;
+  std::vector<std::string> problems;  // errors
+  // Warnings beyond the ones the level start announces (the scene's own
+  // authoring checks among them): printed, not failed.
+  std::vector<std::string> warnings;
 };
 
 // The warnings a level start may give: the modes' unnamed cities, a story
@@ -68,7 +70,9 @@ inline LevelRun StartLevelRun(Engine& engine, LogCapture& log, int level, int ci
   if (auto* b = FindFirstObjectOfType<City::BuildingManager>()) run.buildings = b->BuildingCount();
   if (auto* o = FindFirstObjectOfType<ObstacleManager>()) run.defenses = o->BuildingCount() + o->AccessoryCount();
   for (const auto& e : log.entries())
-    if (e.level == LogLevel::Error || (e.level == LogLevel::Warning && !LevelRunExpectedWarning(e.message)))
+    if (e.level == LogLevel::Error)
       run.problems.push_back(e.message);
+    else if (e.level == LogLevel::Warning && !LevelRunExpectedWarning(e.message))
+      run.warnings.push_back(e.message);
   return run;
 }

@@ -14,10 +14,12 @@ namespace {
 class ContentLevels : public PlayTest, public ::testing::WithParamInterface<int> {};
 
 void PrintLevelRun(const LevelRun& r) {
-  std::printf("| %3d | %3d | %-24s | %-10s | %4d frames | %3d buildings | %2d defenses | %s\n", r.level, r.city,
-              r.state ? r.state->CityName().c_str() : "-",
-              r.state ? Reflect::EnumName(r.state->levelConfiguration.city.objective).c_str() : "-", r.frames,
-              r.buildings, r.defenses, r.problems.empty() ? "ok" : r.problems.front().c_str());
+  std::printf(
+      "| %3d | %3d | %-24s | %-10s | %4d frames | %3d buildings | %2d defenses | %s\n", r.level, r.city,
+      r.state ? r.state->CityName().c_str() : "-",
+      r.state ? Reflect::EnumName(r.state->levelConfiguration.city.objective).c_str() : "-", r.frames, r.buildings,
+      r.defenses,
+      r.problems.empty() ? (r.warnings.empty() ? "ok" : r.warnings.front().c_str()) : r.problems.front().c_str());
 }
 
 void ExpectLevelStarts(const LevelRun& r) {
