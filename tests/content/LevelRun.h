@@ -51,6 +51,10 @@ inline LevelRun StartLevelRun(Engine& engine, LogCapture& log, int level, int ci
   run.level = level;
   run.city = city;
   log.Clear();
+  // Replaying keeps the stored random state over the scene's end, as the
+  // replay of a level does.
+  if (snapshot)
+    if (GameState* current = FindFirstObjectOfType<GameState>()) current->KeepConfigurationOnLeave();
   SaveState::SetLevel(level);
   SaveState::SetCity(city);
   SaveState::SetRandomStateSnapshot(snapshot);

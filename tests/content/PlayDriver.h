@@ -35,6 +35,9 @@ class PlayDriver {
   // of `dt` (a coarse step fast-forwards the level).
   PlayOutcome Play(float limit, float dt = 1.0f / 20.0f) {
     PlayOutcome out;
+    // A story win may move the run on to the day it unlocks: the record is
+    // read for the level played.
+    const int city = SaveState::City(), level = SaveState::Level();
     player_ = FindFirstObjectOfType<PlayerController>();
     buildings_ = FindFirstObjectOfType<City::BuildingManager>();
     world_ = FindFirstObjectOfType<City::WorldBehaviour>();
@@ -54,7 +57,7 @@ class PlayDriver {
     out.end = state_.gameEnd;
     out.seconds = t;
     if (const std::optional<SessionDetails> record =
-            SaveState::Load<SessionDetails>(SaveState::City(), SaveState::Level()))
+            SaveState::Load<SessionDetails>(city, level))
       out.stars = record->score;
     return out;
   }
