@@ -7,6 +7,8 @@ agree:
   data/datasets/CustomMaps.json          five regions of twelve cities
   data/datasets/CustomCities.json        level, city -> folder of data/cities/
   data/cities/<name>/                    terrain, buildings, layout, extras
+  data/templates/Landmark<type>.json     stand-ins of the cities' landmarks
+                                         (listed in the City scene)
   docs/levels.md (the table between the markers)
 
 Run from the repository: python3 scripts/story_content.py
@@ -495,6 +497,61 @@ def levels_table(counts):
     return "\n".join(lines)
 
 
+# --- The special cities' landmarks -----------------------------------------
+# Stand-ins of plain boxes until each has its own look: (type, width,
+# length, height in storeys, integrity, body colour, top colour). Each fits
+# the 3 x 3 lot its city leaves open for it.
+LANDMARKS = [
+    ("SpaceNeedle", 1, 1, 6, 150, (0.85, 0.85, 0.9), (0.95, 0.6, 0.2)),
+    ("VegasSphere", 2, 2, 3, 200, (0.3, 0.3, 0.35), (0.2, 0.5, 0.95)),
+    ("SearsTower", 2, 2, 8, 300, (0.2, 0.2, 0.22), (0.5, 0.5, 0.55)),
+    ("WhiteHouse", 2, 1, 2, 200, (0.95, 0.95, 0.93), (0.85, 0.85, 0.85)),
+    ("WashingtonMonument", 1, 1, 6, 150, (0.92, 0.9, 0.85), (0.8, 0.78, 0.72)),
+    ("EmpireStateBuilding", 2, 2, 8, 300, (0.75, 0.72, 0.65), (0.9, 0.88, 0.8)),
+]
+
+
+def landmark_template(kind, w, l, storeys, integrity, body, top):
+    name = "Landmark" + kind
+    sx, sz, hy = 1.8 * w, 1.8 * l, 0.5 * storeys
+
+    def part(part_name, y, scale, colour):
+        return {"name": part_name, "position": [0, round(y, 3), 0], "scale": [round(v, 3) for v in scale],
+                "components": [{"type": "MeshFilter", "fields": {"primitive": "Cube"}},
+                               {"type": "MeshRenderer", "fields": {"color": [*colour, 1]}}]}
+
+    return name, {
+        "name": name, "layer": 10,
+        "components": [
+            {"type": "BoxCollider", "fields": {"center": [0, round(hy / 2, 3), 0], "size": [sx, round(hy, 3), sz]}},
+            {"type": "City.CustomBuildingBehaviour", "fields": {
+                "isSceneBuilding": True, "maxIntegrity": integrity, "destructionFlags": "Breakable", "category": 3,
+                "width": w, "length": l, "height": storeys, "instanceData": {"constructionState": "Complete"},
+                "renderers": [{"ref": "Body", "component": "MeshRenderer"},
+                              {"ref": "Top", "component": "MeshRenderer"}]}}],
+        "children": [part("Body", hy * 0.45, (sx, hy * 0.9, sz), body),
+                     part("Top", hy * 0.95, (sx * 0.6, hy * 0.1, sz * 0.6), top)]}
+
+
+def write_landmarks():
+    scene = os.path.join(ROOT, "data/scenes/City.json")
+    text = open(scene, encoding="utf-8").read()
+    anchor = '{"type": "EmptyLot", "object": "LandmarkEmptyLot"}'
+    assert anchor in text, "the City scene's landmark templates"
+    for spec in LANDMARKS:
+        name, template = landmark_template(*spec)
+        with open(os.path.join(ROOT, "data/templates", name + ".json"), "w", encoding="utf-8") as f:
+            f.write(json.dumps(template) + "\n")
+        entry = f'{{"type": "{spec[0]}", "object": "{name}"}}'
+        if entry not in text:
+            text = text.replace(anchor, anchor + ",\n                   " + entry, 1)
+            anchor = entry
+        else:
+            anchor = entry
+    with open(scene, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def main():
     index = {1: [{"key": 1, "value": "Harbour"}]}
     counts = {}
@@ -505,6 +562,7 @@ def main():
     dump("data/datasets/LevelConfiguration.json", level_configuration())
     dump("data/datasets/CustomMaps.json", map_definitions())
     dump("data/datasets/CustomCities.json", {"customCities": [{"key": k, "value": v} for k, v in index.items()]})
+    write_landmarks()
     doc = os.path.join(ROOT, "docs/levels.md")
     if os.path.exists(doc):
         text = open(doc, encoding="utf-8").read()

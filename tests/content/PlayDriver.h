@@ -56,8 +56,7 @@ class PlayDriver {
     }
     out.end = state_.gameEnd;
     out.seconds = t;
-    if (const std::optional<SessionDetails> record =
-            SaveState::Load<SessionDetails>(city, level))
+    if (const std::optional<SessionDetails> record = SaveState::Load<SessionDetails>(city, level))
       out.stars = record->score;
     return out;
   }

@@ -106,7 +106,9 @@ void GameState::LoadDatasets() {
   GameStateReadDataset(levelConfigurationFile, levelConfigurationDataset);
   GameStateReadDataset(customCityFile, customCityDataset);
   GameStateReadDataset(customMapFile, customMapDataset);
-  // An override of a city that no region holds is refused with its file.
+  // An override of a city that no region holds is refused with its file
+  // (datasets set up in place, without files, are left as they are).
+  if (levelConfigurationFile.empty() || customMapFile.empty()) return;
   try {
     LevelDatasetChecks::CheckOverridesOnMaps(levelConfigurationDataset, customMapDataset, levelConfigurationFile);
   } catch (const std::exception& e) {
