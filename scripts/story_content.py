@@ -190,6 +190,8 @@ SAMPLES = [
                       {"directive": "EliminateObstacles", "count": 1, "damageType": "Wind"},
                       {"directive": "Custom", "count": 1, "customInstructions": "Task/Custom/SetpieceDisaster"}],
             "obstacleConfiguration": {"tornado": 2, "tree": 1, "lightning": 2}, "timer": 180}),
+    # No targets: the first building to go wins.
+    (0, 4, {"overrides": "Objective", "objective": "Specific", "targetCount": 0}),
 ]
 
 
