@@ -18,7 +18,7 @@ std::string UsageText() {
   return "Usage: game [options]\n"
          "  --headless          run without a window or sound\n"
          "  --frames N          stop after N frames\n"
-         "  --scene NAME        start in scene NAME (default: Title)\n"
+         "  --scene NAME        start in scene NAME (default: Title; City with --level or --city)\n"
          "  --seed N            seed the random generator with N\n"
          "  --level N           play level N (1..5 story, -1 arcade, -2 sandbox, -3 daily)\n"
          "  --city N            play city N of the level (1..12 story, 0 temporary, -2 sandbox)\n"
@@ -34,6 +34,7 @@ std::string UsageText() {
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::string& error) {
+  bool sceneGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -77,6 +78,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
       (a == "--level" ? o.level : o.city) = static_cast<int32_t>(n);
     } else if (a == "--scene") {
       if (!value(o.scene)) return false;
+      sceneGiven = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return false;
     } else if (a == "--assets") {
@@ -92,5 +94,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
       return false;
     }
   }
+  // A chosen level is played at once, not from the title.
+  if ((o.level || o.city) && !sceneGiven) o.scene = "City";
   return true;
 }

@@ -30,10 +30,21 @@ struct CustomCityDataset {
   AuthoredDictionary<int, AuthoredDictionary<int, std::string>> customCities;
 
   // False when the level or the city has none, or when its folder cannot
-  // be read (logged with the file).
+  // be read or holds a building off its grid (logged with the file and the
+  // field).
   bool TryGet(int level, int city, CustomCityDefinition& definition) const;
+  // Whether the index names a city for (level, city); nothing is read.
+  bool Has(int level, int city) const;
 
+  // Reads the index; a level outside the story's 1..5 or a city outside
+  // 1..12 throws a DataError naming the file and the entry.
   static CustomCityDataset Load(const std::string& file);
+  static CustomCityDataset Parse(const std::string& text, const std::string& file);
+  // Why a city's buildings cannot stand on its own grid (a building whose
+  // tile lies off the map or under water), naming the file and the field;
+  // empty when they all can.
+  static std::string BuildingProblem(const City::WorldData& world, const std::vector<City::BuildingInstance>& buildings,
+                                     const std::string& file);
 
   static void DescribeType(Reflect::TypeBuilder<CustomCityDataset>& t);
 };

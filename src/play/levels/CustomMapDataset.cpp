@@ -19,7 +19,35 @@ void CustomMapDataset::Apply(CustomMap map, std::vector<std::string> mask, std::
   mapDefinitions.entries.push_back({map, std::move(d)});
 }
 
-CustomMapDataset CustomMapDataset::Load(const std::string& file) { return Datasets::Read<CustomMapDataset>(file); }
+namespace {
+
+// A region holds at most the story's twelve cities, each on its mask.
+void CheckCustomMaps(const CustomMapDataset& d, const std::string& file) {
+  for (const auto& region : d.mapDefinitions.entries) {
+    const std::string where = file + ": mapDefinitions[" + Reflect::EnumName(region.key) + "].cityDetails";
+    const std::vector<CityDetails>& cities = region.value.cityDetails;
+    if (cities.size() > 12)
+      throw DataError(where + ": " + std::to_string(cities.size()) + " cities, a region holds 12");
+    const int rows = static_cast<int>(region.value.map.size());
+    for (size_t i = 0; i < cities.size(); ++i) {
+      const Vector2Int tile = cities[i].tile;
+      const int columns = tile.y >= 0 && tile.y < rows ? static_cast<int>(region.value.map[tile.y].size()) : 0;
+      if (tile.x < 0 || tile.x >= columns)
+        throw DataError(where + "[" + std::to_string(i) + "].tile: (" + std::to_string(tile.x) + ", " +
+                        std::to_string(tile.y) + ") lies off the region's map");
+    }
+  }
+}
+
+}  // namespace
+
+CustomMapDataset CustomMapDataset::Load(const std::string& file) { return Parse(Datasets::ReadText(file), file); }
+
+CustomMapDataset CustomMapDataset::Parse(const std::string& text, const std::string& file) {
+  CustomMapDataset d = Datasets::Parse<CustomMapDataset>(text, file);
+  CheckCustomMaps(d, file);
+  return d;
+}
 
 void CustomMapDataset::DescribeType(Reflect::TypeBuilder<CustomMapDataset>& t) {
   t.FullName("CustomMapDataset");

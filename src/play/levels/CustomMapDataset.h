@@ -35,7 +35,10 @@ struct CustomMapDataset {
   // Creates or replaces a region (authoring).
   void Apply(CustomMap map, std::vector<std::string> mask, std::vector<CityDetails> cities);
 
+  // Bad data (a region of more than twelve cities, a city off its map)
+  // throws a DataError naming the file and the field.
   static CustomMapDataset Load(const std::string& file);
+  static CustomMapDataset Parse(const std::string& text, const std::string& file);
 
   static void DescribeType(Reflect::TypeBuilder<CustomMapDataset>& t);
 };

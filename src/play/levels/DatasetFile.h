@@ -25,11 +25,15 @@ T Parse(const std::string& text, const std::string& file) {
   return value;
 }
 
+inline std::string ReadText(const std::string& file) {
+  auto text = Files::TryReadAllText(Application::dataPath() / file);
+  if (!text) throw DataError(file + ": the file cannot be read");
+  return std::move(*text);
+}
+
 template <class T>
 T Read(const std::string& file) {
-  const auto text = Files::TryReadAllText(Application::dataPath() / file);
-  if (!text) throw DataError(file + ": the file cannot be read");
-  return Parse<T>(*text, file);
+  return Parse<T>(ReadText(file), file);
 }
 
 }  // namespace Datasets

@@ -4,6 +4,7 @@
 
 #include "foundation/persistence/SaveState.h"
 #include "play/levels/DatasetFile.h"
+#include "play/levels/LevelDatasetChecks.h"
 
 namespace {
 
@@ -20,10 +21,16 @@ void CheckLevelDataset(const LevelConfigurationDataset& d, const std::string& fi
                       ": above targetCountMax.val" + std::to_string(i));
   for (const auto& level : d.levelConfigurations.entries)
     for (const auto& city : level.value.entries) {
+      const std::string entry =
+          file + ": levelConfigurations[" + std::to_string(level.key) + "][" + std::to_string(city.key) + "]: ";
+      // Story days 1..5, the sample level 0 and the modes' levels below it.
+      if (level.key > 5 || level.key < -3)
+        throw DataError(entry + "level " + std::to_string(level.key) + " is neither a story level nor a mode");
+      if (LevelDatasetChecks::IsStoryLevel(level.key) && !LevelDatasetChecks::IsStoryCity(city.key))
+        throw DataError(entry + "city " + std::to_string(city.key) + " is outside 1..12");
       const LevelConfigurationOverride& o = city.value;
       if (!o.Has(LevelConfigurationOverride::Overrides::Objective) || o.objective != ObjectiveType::Custom) continue;
-      const std::string where =
-          file + ": levelConfigurations[" + std::to_string(level.key) + "][" + std::to_string(city.key) + "].tasks: ";
+      const std::string where = entry.substr(0, entry.size() - 2) + ".tasks: ";
       if (o.tasks.empty()) throw DataError(where + "a custom level needs a task list");
       if (!LevelConfigurationOverride::HasTasks(o.tasks)) throw DataError(where + "a task has no directive");
       // A free task is decided by its script; every other needs something to count.

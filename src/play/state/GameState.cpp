@@ -25,6 +25,7 @@
 #include "foundation/rules/Constants.h"
 #include "foundation/rules/GameExtensions.h"
 #include "foundation/rules/Helpers.h"
+#include "play/levels/LevelDatasetChecks.h"
 #include "play/objectives/ObjectiveManager.h"
 #include "play/setpieces/SetpieceSequence.h"
 #include "water/glue/FluidManager.h"
@@ -105,6 +106,15 @@ void GameState::LoadDatasets() {
   GameStateReadDataset(levelConfigurationFile, levelConfigurationDataset);
   GameStateReadDataset(customCityFile, customCityDataset);
   GameStateReadDataset(customMapFile, customMapDataset);
+  // An override of a city that no region holds is refused with its file
+  // (datasets set up in place, without files, are left as they are).
+  if (levelConfigurationFile.empty() || customMapFile.empty()) return;
+  try {
+    LevelDatasetChecks::CheckOverridesOnMaps(levelConfigurationDataset, customMapDataset, levelConfigurationFile);
+  } catch (const std::exception& e) {
+    Log::Error("{0}", e.what());
+    levelConfigurationDataset = LevelConfigurationDataset{};
+  }
 }
 
 // The sandbox city keeps its own settings beside its terrain.
@@ -432,6 +442,12 @@ void GameState::OnValidate() {
       {"defaultEndTime", defaultEndTime}, {"maxEndTime", maxEndTime}, {"rechargeStrikeTimer", rechargeStrikeTimer}};
   for (const auto& [field, value] : times)
     if (!(value >= 0.0f)) Log::Error("{0}: GameState.{1} must not be negative", where, field);
+  // The overrides and the hand-made cities are authored in pairs.
+  LevelConfigurationDataset levels;
+  CustomCityDataset cities;
+  GameStateReadDataset(levelConfigurationFile, levels);
+  GameStateReadDataset(customCityFile, cities);
+  for (const std::string& warning : LevelDatasetChecks::PairingWarnings(levels, cities)) Log::Warning("{0}", warning);
 }
 
 // --- Saving ---

@@ -40,7 +40,7 @@ class ObjectiveScene : public PlayTest {
 };
 
 TEST_F(ObjectiveScene, TypedTargetsAreMarkedAndTheirRightDestructionWins) {
-  GameState* state = Start(2, 4);
+  GameState* state = Start(2, 12);
   ASSERT_NE(state, nullptr);
   auto* objective = dynamic_cast<TargetObjectiveManager*>(state->objectiveManager.Get());
   ASSERT_NE(objective, nullptr);
@@ -65,7 +65,7 @@ TEST_F(ObjectiveScene, TypedTargetsAreMarkedAndTheirRightDestructionWins) {
 }
 
 TEST_F(ObjectiveScene, TheAnyBuildingLevelAndTheChallengeKeepTheirManagers) {
-  GameState* state = Start(2, 5);
+  GameState* state = Start(0, 4);
   ASSERT_NE(state, nullptr);
   ASSERT_NE(state->objectiveManager.Get(), nullptr);
   EXPECT_EQ(state->objectiveManager->DetailedObjective(), DetailedObjectiveType::AnyTarget);
@@ -74,7 +74,7 @@ TEST_F(ObjectiveScene, TheAnyBuildingLevelAndTheChallengeKeepTheirManagers) {
   Destroy(*buildings->Buildings().front(), DamageType::None);
   EXPECT_EQ(state->gameEnd, GameEndType::Win);
 
-  state = Start(3, 2);
+  state = Start(2, 7);
   ASSERT_NE(state, nullptr);
   auto* challenge = dynamic_cast<MegastructureObjectiveManager*>(state->objectiveManager.Get());
   ASSERT_NE(challenge, nullptr);

@@ -230,7 +230,7 @@ TEST_F(MapNavigation, TheAlertMarksTheChallengeAndTheLevelsLeftToChance) {
   SaveState::SetLevel(3);
   Map m = MakeMap();
   m.cities->levelConfigurationDataset = LevelConfigurationDataset::Load("datasets/LevelConfiguration.json");
-  EXPECT_EQ(m.cities->AlertType(2), CityDetailsAlertType::Alert);
+  EXPECT_EQ(m.cities->AlertType(3), CityDetailsAlertType::Alert);
   SaveState::SetLevel(2);
   Map other = MakeMap();
   other.cities->levelConfigurationDataset = m.cities->levelConfigurationDataset;
