@@ -113,7 +113,7 @@ TEST_F(PlayScene, TheCustomSampleLevelPlaysItsTaskList) {
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
 
-TEST_F(PlayScene, TheStoryHarbourIsHandMadeAndKeepsItsLevelsDefenseLevel) {
+TEST_F(PlayScene, TheStoryHarbourIsHandMadeAndTakesTheCoursesDefenseLevel) {
   const std::optional<City::HandMadeCity> harbour = City::HandMadeCity::Load("Harbour");
   ASSERT_TRUE(harbour.has_value());
   ASSERT_NE(harbour->supplementary.defenseLevel, 0);
@@ -121,7 +121,9 @@ TEST_F(PlayScene, TheStoryHarbourIsHandMadeAndKeepsItsLevelsDefenseLevel) {
   ASSERT_NE(state, nullptr);
   auto* buildings = FindFirstObjectOfType<City::BuildingManager>();
   EXPECT_EQ(buildings->BuildingCount(), static_cast<int>(harbour->buildings.size()));
-  EXPECT_EQ(buildings->defenseLevel.Value(), 0) << "level 1's, not the hand-made city's";
+  // The introductory course lowers it for its stages, whatever the
+  // hand-made city holds.
+  EXPECT_EQ(buildings->defenseLevel.Value(), -4) << "the course's, not the hand-made city's";
   EXPECT_EQ(state->CityName(), "Cedar\u00a0Falls");
   EXPECT_FALSE(City::BuildingManager::HasSaveData(1, 1)) << "a hand-made city is not saved";
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
