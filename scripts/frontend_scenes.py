@@ -12,25 +12,9 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from map_placeholders import DIAGONALS, MARKERS, combinations  # noqa: E402
+from scene_json import comp, obj, ref  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "scenes")
-
-
-def obj(name, components, children=(), active=True):
-    o = {"name": name, "components": components}
-    if not active:
-        o["active"] = False
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def comp(kind, **fields):
-    return {"type": kind, "fields": fields} if fields else {"type": kind}
-
-
-def ref(path, component=None):
-    return {"ref": path, "component": component} if component else {"ref": path}
 
 
 def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5)):

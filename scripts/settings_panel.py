@@ -8,30 +8,17 @@ Scenes place it inactive inside a canvas and a button shows it. Run it
 again after changing it; the output is the same each time."""
 import json
 import os
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_json import comp, obj, ref  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "templates")
 PANEL = "SettingsPanel"
 WINDOW = (1200, 980)
 ROW = 70
 LANGUAGES = [("en", "English"), ("de", "Deutsch")]
-
-
-def obj(name, components, children=(), active=True):
-    o = {"name": name, "components": components}
-    if not active:
-        o["active"] = False
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def comp(kind, **fields):
-    return {"type": kind, "fields": fields} if fields else {"type": kind}
-
-
-def ref(path, component=None):
-    # Paths inside a template start below its root; "" is the root itself.
-    return {"ref": path, "component": component} if component else {"ref": path}
 
 
 def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=None):
