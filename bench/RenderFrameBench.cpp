@@ -24,6 +24,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
+#include "support/SceneTutorials.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ DrawTimes CityWindow(bool profile) {
   if (!InstallWindow(engine)) return {};
   Random::InitState(7);
   SceneManager::LoadScene("City");
+  SwitchSceneTutorialsOff();  // the city itself, not the tutorial over it
   DrawTimes t = TimeFrames(engine, kDrawGrowFrames, profile);
   if (const RenderProfile* p = RenderSystem::Of().profile()) std::printf("%s", p->Report(16).c_str());
   return t;

@@ -32,6 +32,7 @@
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
+#include "support/SceneTutorials.h"
 #include "world/terrain/WorldBehaviour.h"
 
 namespace {
@@ -67,6 +68,7 @@ FrameTimes PlayCity(bool disasters) {
   Random::InitState(13);
   UseHeadlessRenderer(engine);
   SceneManager::LoadScene("City");
+  SwitchSceneTutorialsOff();  // a fresh save opens the level with a tutorial, paused
   engine.StepFrames(kGrowFrames, kPlayFrame);
   auto* manager = FindFirstObjectOfType<DisasterManager>();
   auto* world = FindFirstObjectOfType<City::WorldBehaviour>();
@@ -154,6 +156,7 @@ std::vector<PlayMinute> PlayContinuous(int minutes) {
   Random::InitState(13);
   UseHeadlessRenderer(engine);
   SceneManager::LoadScene("City");
+  SwitchSceneTutorialsOff();  // a fresh save opens the level with a tutorial, paused
   AddContinuousSpawners();
   constexpr int kMinuteFrames = 60 * 60;
   std::vector<PlayMinute> out;

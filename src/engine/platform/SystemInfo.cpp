@@ -1,5 +1,6 @@
 #include "engine/platform/SystemInfo.h"
 
+#include <sched.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -55,7 +56,15 @@ std::string SystemInfo::operatingSystem() {
   return out;
 }
 
+// The cores this process may run on: under a CPU mask (taskset, a
+// container's cpuset) that is fewer than the machine has.
 int SystemInfo::processorCount() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (sched_getaffinity(0, sizeof(mask), &mask) == 0) {
+    const int n = CPU_COUNT(&mask);
+    if (n > 0) return n;
+  }
   unsigned n = std::thread::hardware_concurrency();
   return n > 0 ? static_cast<int>(n) : 1;
 }

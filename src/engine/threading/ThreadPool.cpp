@@ -7,6 +7,8 @@
 #include <exception>
 #include <memory>
 
+#include "engine/platform/SystemInfo.h"
+
 namespace {
 // How long an idle worker watches for the next job before it sleeps (some
 // tens of microseconds): long enough to catch the next pass of a frame,
@@ -132,7 +134,7 @@ class ThreadPool::Job {
 
 ThreadPool::ThreadPool(unsigned workers) {
   if (workers == 0) {
-    unsigned cores = std::thread::hardware_concurrency();
+    const auto cores = static_cast<unsigned>(SystemInfo::processorCount());
     workers = cores > 1 ? cores - 1 : 1;
   }
   workers_.reserve(workers);
