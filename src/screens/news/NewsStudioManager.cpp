@@ -37,6 +37,29 @@ void NewsStudioManager::Awake() {
   cameras.Build("NewsStudioManager.cameras on " + name());
   activables.Build("NewsStudioManager.activables on " + name());
   for (const auto& entry : activables.entries) activableTable_.emplace(entry.key, entry.value);
+  if (!datasetFile.empty()) DropWhatTheStudioLacks();
+}
+
+void NewsStudioManager::DropWhatTheStudioLacks() {
+  // A script written for another studio still plays here: a cut to a
+  // camera this studio lacks keeps the current one, and a set piece it
+  // lacks is left out.
+  for (auto& entry : dataset.content.entries)
+    for (size_t i = 0; i < entry.value.size(); ++i) {
+      SceneDirection& d = entry.value[i];
+      const std::string step =
+          datasetFile + ": content (level " + std::to_string(entry.key) + ").value[" + std::to_string(i) + "]";
+      if (d.camera != StudioCamera::None && !cameras.ContainsKey(d.camera)) {
+        Log::Error("{0}.camera: the studio {1} has no camera {2}", step, name(), Reflect::EnumName(d.camera));
+        d.camera = StudioCamera::None;
+      }
+      for (size_t c = d.cues.size(); c-- > 0;)
+        if (!activableTable_.count(d.cues[c].activableType)) {
+          Log::Error("{0}.cues[{1}].activableType: the studio {2} has no set piece {3}", step, c, name(),
+                     Reflect::EnumName(d.cues[c].activableType));
+          d.cues.erase(d.cues.begin() + static_cast<std::ptrdiff_t>(c));
+        }
+    }
 }
 
 void NewsStudioManager::OnEnable() {

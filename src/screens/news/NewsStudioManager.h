@@ -79,6 +79,7 @@ class NewsStudioManager : public BindableSerializedBehaviour {
 
  private:
   void EnterStep(int step);
+  void DropWhatTheStudioLacks();
   void CutTo(StudioCamera camera);
   void SwitchOffCues(int step);
   Routine CueSequence(SceneDirection::Cue cue);

@@ -58,9 +58,7 @@ NewscastDataset NewscastDataset::Parse(const std::string& text, const std::strin
 }
 
 NewscastDataset NewscastDataset::Load(const std::string& file) {
-  NewscastDataset d = Datasets::Read<NewscastDataset>(file);
-  CheckNewscasts(d, file);
-  return d;
+  return Datasets::ParseEntryByEntry<NewscastDataset>(Datasets::ReadText(file), file, "content", CheckNewscasts);
 }
 
 void SceneDirection::Cue::DescribeType(Reflect::TypeBuilder<Cue>& t) {

@@ -72,7 +72,8 @@ struct NewscastDataset {
   void Validate();
 
   // Reads and checks a file under the data path: a level outside 1..6 or a
-  // negative delay is a DataError naming the file and the field.
+  // negative delay is a DataError naming the file and the field. Load
+  // logs such an error for a level's script and goes on with the others.
   static NewscastDataset Load(const std::string& file);
   static NewscastDataset Parse(const std::string& text, const std::string& file);
 

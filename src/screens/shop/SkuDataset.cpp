@@ -1,6 +1,7 @@
 #include "screens/shop/SkuDataset.h"
 
 #include "engine/data/JsonCodec.h"
+#include "engine/io/Log.h"
 #include "foundation/persistence/SaveState.h"
 #include "foundation/util/Localization.h"
 #include "play/levels/DatasetFile.h"
@@ -15,6 +16,22 @@ void CheckSkus(const SkuDataset& d, const std::string& file) {
       if (level.key < 1) throw DataError(where + ".key: level " + std::to_string(level.key) + " is below 1");
       if (level.value.cost < 0)
         throw DataError(where + ".value.cost: " + std::to_string(level.value.cost) + " is negative");
+    }
+}
+
+// An offer whose name or description has no text still sells; the error
+// names the key so that the text can be written.
+void ReportSkuTexts(const SkuDataset& d, const std::string& file) {
+  if (!Localization::HasLanguage("en")) return;
+  std::string text;
+  for (const auto& type : d.skuDefinitions.entries)
+    for (size_t i = 0; i < type.value.entries.size(); ++i) {
+      const Sku& sku = type.value.entries[i].value;
+      const std::string where =
+          file + ": skuDefinitions." + Reflect::EnumName(type.key) + "[" + std::to_string(i) + "].value.";
+      if (!Localization::TryGet(sku.name, text)) Log::Error("{0}name: no text has the key \"{1}\"", where, sku.name);
+      if (!Localization::TryGet(sku.description, text))
+        Log::Error("{0}description: no text has the key \"{1}\"", where, sku.description);
     }
 }
 }  // namespace
@@ -44,8 +61,8 @@ bool SkuDataset::HasAvailableSkus() const {
 }
 
 SkuDataset SkuDataset::Load(const std::string& file) {
-  SkuDataset d = Datasets::Read<SkuDataset>(file);
-  CheckSkus(d, file);
+  SkuDataset d = Datasets::ParseEntryByEntry<SkuDataset>(Datasets::ReadText(file), file, "skuDefinitions", CheckSkus);
+  ReportSkuTexts(d, file);
   return d;
 }
 

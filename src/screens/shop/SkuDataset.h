@@ -31,10 +31,12 @@ struct SkuDataset {
   // Whether any next offer costs at most the star balance.
   bool HasAvailableSkus() const;
 
-  // Reads and checks a file under the data path: a level below 1 or a
-  // negative cost is a DataError naming the file and the field.
   bool operator==(const SkuDataset&) const = default;
 
+  // Reads and checks a file under the data path: a level below 1 or a
+  // negative cost is a DataError naming the file and the field. Load logs
+  // the error of an upgrade's offers and goes on with the other upgrades,
+  // and names every offer whose text key has no text.
   static SkuDataset Load(const std::string& file);
   static SkuDataset Parse(const std::string& text, const std::string& file);
 

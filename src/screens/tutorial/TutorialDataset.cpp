@@ -4,8 +4,12 @@
 #include "play/levels/DatasetFile.h"
 
 namespace {
-TutorialDataset TutorialChecked(TutorialDataset d, const std::string& file) {
+void CheckTutorials(const TutorialDataset& d, const std::string& file) {
   if (d.content.entries.empty()) throw DataError(file + ": content: no tutorial is authored");
+}
+
+TutorialDataset TutorialChecked(TutorialDataset d, const std::string& file) {
+  CheckTutorials(d, file);
   d.content.Build(file + ": content");
   return d;
 }
@@ -31,7 +35,8 @@ std::vector<TutorialContent> TutorialDataset::GetContent(ExplainableFeature feat
 }
 
 TutorialDataset TutorialDataset::Load(const std::string& file) {
-  return TutorialChecked(Datasets::Read<TutorialDataset>(file), file);
+  return TutorialChecked(
+      Datasets::ParseEntryByEntry<TutorialDataset>(Datasets::ReadText(file), file, "content", CheckTutorials), file);
 }
 
 TutorialDataset TutorialDataset::Parse(const std::string& text, const std::string& file) {

@@ -17,7 +17,8 @@ struct TutorialDataset {
 
   // Reads and checks a file under the data path: unknown names are refused
   // by the reader, and a dataset without any feature is a DataError naming
-  // the file and the field.
+  // the file and the field. Load logs the error of a feature's steps and
+  // goes on with the other features.
   static TutorialDataset Load(const std::string& file);
   static TutorialDataset Parse(const std::string& text, const std::string& file);
 

@@ -204,7 +204,14 @@ TEST_F(ToggleGroupTest, BulkSettersReachEveryRegisteredToggle) {
 
 }  // namespace
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Application.h"
 #include "engine/ui/EventData.h"
+#include "foundation/util/Localization.h"
 #include "toolkit/ui/ToggleWidgets.h"
 
 namespace {
@@ -215,6 +222,29 @@ class SmallWidgetTest : public EngineTest {
     EngineTest::SetUp();
     Frame(0.0f);
   }
+  void TearDown() override {
+    if (!savedData_.empty()) {
+      Application::SetDataPath(savedData_);
+      Localization::Reload();
+      std::filesystem::remove_all(TextsRoot());
+    }
+    EngineTest::TearDown();
+  }
+  // The notifications' keys are authored per scene: the tests bring texts
+  // of their own rather than the game's.
+  void Texts(const std::string& json) {
+    std::filesystem::create_directories(TextsRoot() / "localization");
+    std::ofstream(TextsRoot() / "localization" / "en.json") << json;
+    savedData_ = Application::dataPath();
+    Application::SetDataPath(TextsRoot());
+    Localization::Reload();
+  }
+
+ private:
+  static std::filesystem::path TextsRoot() {
+    return std::filesystem::temp_directory_path() / ("disaster-city-widget-texts-" + std::to_string(::getpid()));
+  }
+  std::filesystem::path savedData_;
 };
 
 TEST_F(SmallWidgetTest, FlagsDriveObjectsAndComponentsWithInvert) {
@@ -243,6 +273,7 @@ TEST_F(SmallWidgetTest, TheFlagNotificationShowsOnceOnEnabling) {
   auto* label = g->AddComponent<Text>();
   auto* notice = g->AddComponent<ToggleNotification>();
   notice->label = label;
+  Texts(R"({"Notification/SoundOn": "Sound on", "Notification/SoundOff": "Sound off"})");
   notice->textTrue = "Notification/SoundOn";
   notice->textFalse = "Notification/SoundOff";
   g->SetActive(true);
@@ -256,6 +287,7 @@ TEST_F(SmallWidgetTest, TheCameraNotificationIsSilentInTheFirstFrame) {
   auto* label = g->AddComponent<Text>();
   auto* notice = g->AddComponent<ToggleCameraControlNotification>();
   notice->label = label;
+  Texts(R"({"Camera/Automatic": "Automatic camera", "Camera/Manual": "Manual camera"})");
   notice->automaticCamera = "Camera/Automatic";
   notice->manualCamera = "Camera/Manual";
   Frame();  // Start runs here; the end of this frame sets it up
