@@ -7,17 +7,21 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../world/LevelStart.h"
 #include "../ControlSceneFixture.h"
 #include "control/editor/EditorController.h"
 #include "control/editor/EditorTouchHandler.h"
+#include "control/input/GamepadSpriteView.h"
 #include "control/input/PlayerTouchHandler.h"
 #include "disasters/defenses/ObstacleManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Image.h"
 #include "foundation/persistence/SaveData.h"
 #include "foundation/persistence/SaveState.h"
 #include "foundation/util/Localization.h"
@@ -94,6 +98,17 @@ TEST_F(SandboxScene, ThePaletteTheMouseAndAPadEditSaveAndTheSandboxReturns) {
        At(later + 15, "pad tap 1 DPadLeft") + At(later + 20, "pad tap 1 Action4"));
   Frames(8);
   EXPECT_EQ(editor->tool.Value(), EditorTool::BuildObstacle);
+  // The palette's glyphs: back to None on the chosen tool, its neighbours
+  // by tool number above and below, and shown while the pad is in use.
+  const Transform& palette = GameObject::Find("Palette")->transform();
+  for (auto [tool, control] :
+       {std::pair{"BuildObstacle", GamepadControl::DPadLeft}, std::pair{"EditFluid", GamepadControl::DPadUp},
+        std::pair{"BuildLandmark", GamepadControl::DPadDown}, std::pair{"EditLand", GamepadControl::None}}) {
+    const Transform* glyph = palette.Find(std::string(tool) + "/Glyph");
+    ASSERT_NE(glyph, nullptr) << tool;
+    EXPECT_EQ(glyph->gameObject()->GetComponent<GamepadSpriteView>()->inputControlType, control) << tool;
+    EXPECT_EQ(glyph->gameObject()->GetComponent<Image>()->enabled(), control != GamepadControl::None) << tool;
+  }
   Frames(5);
   EXPECT_EQ(editor->obstacleType.Value(), DisasterType::Earthquake);
   Frames(100);  // the save comes, the teleports end
