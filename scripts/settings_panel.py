@@ -258,7 +258,46 @@ def panel():
                [window, controls_help()], active=False)
 
 
+# The panel's widgets in rows, top to bottom: a pad moves between them only,
+# never onto the screen the panel covers; a slider keeps left and right.
+NAVIGATION_ROWS = [
+    [("Window/Resolution/Dropdown", "Dropdown")], [("Window/Full Screen/Switch", "Toggle")],
+    [("Window/Screen Shake/Slider", "Slider")], [("Window/High Performance/Switch", "Toggle")],
+    [("Window/Overscan/Slider", "Slider")], [("Window/Volume/Slider", "Slider")],
+    [("Window/Music Volume/Slider", "Slider")], [("Window/Effects Volume/Slider", "Slider")],
+    [("Window/Auto Rotate/Switch", "Toggle")], [("Window/Rumble/Switch", "Toggle")],
+    [("Window/Language/" + name, "Button") for _, name in LANGUAGES],
+    [("Window/Controls", "Button"), ("Window/Close", "Button")],
+]
+HELP_NAVIGATION_ROWS = [[("Controls Help/Window/Page", "Button"), ("Controls Help/Window/Back", "Button")]]
+
+
+def find(root, path):
+    o = root
+    for name in path.split("/"):
+        o = next(c for c in o.get("children", []) if c["name"] == name)
+    return o
+
+
+def explicit_navigation(root, rows):
+    for r, row in enumerate(rows):
+        for i, (path, kind) in enumerate(row):
+            nav = {"mode": "Explicit"}
+            for key, rr in (("selectOnUp", r - 1), ("selectOnDown", r + 1)):
+                if 0 <= rr < len(rows):
+                    target = rows[rr][min(i, len(rows[rr]) - 1)]
+                    nav[key] = ref(*target)
+            if i > 0:
+                nav["selectOnLeft"] = ref(*row[i - 1])
+            if i + 1 < len(row):
+                nav["selectOnRight"] = ref(*row[i + 1])
+            widget = next(c for c in find(root, path)["components"] if c["type"] == kind)
+            widget.setdefault("fields", {})["navigation"] = nav
+    return root
+
+
 if __name__ == "__main__":
     with open(os.path.join(ROOT, PANEL + ".json"), "w", encoding="utf-8") as f:
-        json.dump(panel(), f, indent=1, ensure_ascii=False)
+        json.dump(explicit_navigation(explicit_navigation(panel(), NAVIGATION_ROWS), HELP_NAVIGATION_ROWS), f, indent=1,
+                  ensure_ascii=False)
         f.write("\n")

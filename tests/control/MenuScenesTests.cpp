@@ -2,7 +2,8 @@
 // mouse plays them: each screen puts the selection on a widget once the pad
 // is there, and the pad's bottom button presses on into the next screen,
 // from the title through the channels and the days to the map's play
-// button; the settings panel opens its controls help and turns its pages.
+// button; the settings panel opens its controls help and turns its pages,
+// and the D-pad keeps to the panel's rows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -132,9 +133,17 @@ TEST_F(MenuScenes, TheSettingsPanelOpensTheControlsHelpAndItsPagesFollowTheLangu
   EXPECT_EQ(Label(header), "MENÜS");
   Localization::SetCurrentLanguage("en");
   // Closing the help gives the selection back to the panel's default.
-  EventSystem::current()->SetSelectedGameObject(InHelp("Window/Back"));
-  Frames(2);
+  Tap(GamepadControl::DPadRight);
+  EXPECT_EQ(Selected(), "Back");
   Tap(GamepadControl::Action1);
   EXPECT_FALSE(GameObject::Find("Controls Help"));
   EXPECT_TRUE(RunUntil([&] { return Selected() == "Controls"; }, 30)) << "selected: " << Selected();
+  // The D-pad stays on the panel's rows, off the title under it.
+  Tap(GamepadControl::DPadUp);
+  EXPECT_EQ(Selected(), "English");
+  Tap(GamepadControl::DPadDown);
+  Tap(GamepadControl::DPadRight);
+  EXPECT_EQ(Selected(), "Close");
+  Tap(GamepadControl::DPadDown);
+  EXPECT_EQ(Selected(), "Close") << "nothing below the last row";
 }
