@@ -261,9 +261,15 @@ def shop():
     step = lambda name, pos, label, method: obj(name, [
         rect(pos, (110, 140)), comp("Image", color=[0.25, 0.28, 0.4, 1]),
         button([call(ref("Shop", "ShoppingManager"), method)])], [obj("Label", [full_rect(), text(label, 70)])])
+    # The dialogue's two choices lead a pad only to each other, never onto
+    # the shop under it.
+    other = {"Confirm": "Cancel", "Cancel": "Confirm"}
     choice = lambda name, pos, label, method, colour: obj(name, [
         rect(pos, (260, 90)), comp("Image", color=list(colour)),
-        comp("BindableButton", onClicked={"calls": [call(ref(dialogue, "PurchaseConfirmationView"), method)]})],
+        comp("BindableButton", onClicked={"calls": [call(ref(dialogue, "PurchaseConfirmationView"), method)]},
+             navigation={"mode": "Explicit",
+                         "selectOnLeft" if name == "Cancel" else "selectOnRight":
+                             ref(f"{dialogue}/{other[name]}", "BindableButton")})],
         [obj("Label", [full_rect(), text(label, 40)])])
     scene = {"objects": [
         main_camera, obj("EventSystem", [comp("EventSystem")]),
