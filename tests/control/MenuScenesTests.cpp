@@ -79,6 +79,7 @@ TEST_F(MenuScenes, APadAloneSelectsAndPressesFromTheTitleToTheCity) {
     ASSERT_TRUE(ArriveAt(s.next)) << "still in " << SceneName();
     Frames(2);
   }
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
 
 TEST_F(MenuScenes, TheShopTheStudioAndThePopupsOfTheMenuSelectTheirDefaults) {
@@ -99,8 +100,17 @@ TEST_F(MenuScenes, TheShopTheStudioAndThePopupsOfTheMenuSelectTheirDefaults) {
   GameObject* reruns = found->gameObject();
   reruns->SetActive(true);
   EXPECT_TRUE(RunUntil([&] { return Selected() == "Rerun 1"; }, 30)) << "selected: " << Selected();
+  // Its D-pad keeps to the popup: nothing left of the first day, the close
+  // button above the days and back down.
+  Tap(GamepadControl::DPadLeft);
+  EXPECT_EQ(Selected(), "Rerun 1");
+  Tap(GamepadControl::DPadUp);
+  EXPECT_EQ(Selected(), "Close");
+  Tap(GamepadControl::DPadDown);
+  EXPECT_EQ(Selected().rfind("Rerun ", 0), 0u) << Selected();
   reruns->SetActive(false);
   EXPECT_TRUE(RunUntil([&] { return Selected() == "Story"; }, 30)) << "selected: " << Selected();
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
 
 TEST_F(MenuScenes, TheSettingsPanelOpensTheControlsHelpAndItsPagesFollowTheLanguage) {
@@ -146,4 +156,5 @@ TEST_F(MenuScenes, TheSettingsPanelOpensTheControlsHelpAndItsPagesFollowTheLangu
   EXPECT_EQ(Selected(), "Close");
   Tap(GamepadControl::DPadDown);
   EXPECT_EQ(Selected(), "Close") << "nothing below the last row";
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
 }
