@@ -52,10 +52,20 @@ def camera_objects(orthographic=None):
     return obj("Main Camera", components), obj("EventSystem", [comp("EventSystem")])
 
 
-def canvas(name, children, order=0):
-    return obj(name, [comp("RectTransform"), comp("Canvas", sortingOrder=order),
-                      comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=[1920, 1080],
-                           matchWidthOrHeight=0.5), comp("GraphicRaycaster")], children)
+def canvas(name, children, order=0, selected=None, remember=False):
+    # `selected`: the widget a gamepad starts on. A menu with popups of its
+    # own remembers by name, so that a popup's widget, once it closes, falls
+    # back to the default instead of waiting for the popup to come back.
+    components = [comp("RectTransform"), comp("Canvas", sortingOrder=order),
+                  comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=[1920, 1080],
+                       matchWidthOrHeight=0.5), comp("GraphicRaycaster")]
+    if selected:
+        components.append(menu_selection(f"{name}/{selected}", remember))
+    return obj(name, components, children)
+
+
+def menu_selection(default, remember=False):
+    return comp("GamepadMenuSelection", defaultNode=ref(default), rememberSelection=remember)
 
 
 def transition(name, scene):
@@ -111,7 +121,7 @@ def forecast():
                                                                           (1, 0.92, 0.7, 1))]),
             obj("Days", [full_rect()], days),
             back_button("Forecast Canvas/Back", "Menu", "Menu Transition"),
-            obj("Fade", [full_rect(), comp("Image", color=[0, 0, 0, 0.5])], active=False)]),
+            obj("Fade", [full_rect(), comp("Image", color=[0, 0, 0, 0.5])], active=False)], selected="Days/Day 1"),
         obj("Forecast Manager", [comp("ForecastSceneManager",
                                       newsSceneTransition=ref("News Transition", "SceneTransition"),
                                       mapSceneTransition=ref("Map Transition", "SceneTransition"),
@@ -187,7 +197,7 @@ def map_scene():
                            comp("MapAnchorView", mapCityView=ref("City View", "MapCityView"),
                                 image=ref("Map Canvas/Anchor", "RawImage"), still="News/AnchorNeutral",
                                 pointingHigh="News/AnchorPointRight", pointingLow="News/AnchorPointLeft")]),
-            back_button("Map Canvas/Back", "Forecast", "Back Transition")]),
+            back_button("Map Canvas/Back", "Forecast", "Back Transition")], selected="Details/Play"),
         obj("City View", [
             comp("MapCityView", mapViewModel=ref("Map", "MapViewModel"), cityDetailsView=ref(panel, "CityDetailsView"),
                  mapCamera=ref("Main Camera", "MapCamera"), indexLabel=ref(f"{panel}/Index", "Text"),
@@ -251,9 +261,15 @@ def shop():
     step = lambda name, pos, label, method: obj(name, [
         rect(pos, (110, 140)), comp("Image", color=[0.25, 0.28, 0.4, 1]),
         button([call(ref("Shop", "ShoppingManager"), method)])], [obj("Label", [full_rect(), text(label, 70)])])
+    # The dialogue's two choices lead a pad only to each other, never onto
+    # the shop under it.
+    other = {"Confirm": "Cancel", "Cancel": "Confirm"}
     choice = lambda name, pos, label, method, colour: obj(name, [
         rect(pos, (260, 90)), comp("Image", color=list(colour)),
-        comp("BindableButton", onClicked={"calls": [call(ref(dialogue, "PurchaseConfirmationView"), method)]})],
+        comp("BindableButton", onClicked={"calls": [call(ref(dialogue, "PurchaseConfirmationView"), method)]},
+             navigation={"mode": "Explicit",
+                         "selectOnLeft" if name == "Cancel" else "selectOnRight":
+                             ref(f"{dialogue}/{other[name]}", "BindableButton")})],
         [obj("Label", [full_rect(), text(label, 40)])])
     scene = {"objects": [
         main_camera, obj("EventSystem", [comp("EventSystem")]),
@@ -297,6 +313,7 @@ def shop():
             back_button(f"{canvas_path}/Back", "Menu", "Menu Transition"),
             obj("Dialogue", [full_rect(), comp("Image", color=[0, 0, 0, 0.35]), comp("CanvasGroup", alpha=0),
                              comp("TweenCanvasGroupAlpha", duration=0.25, **{"from": 0, "to": 1}),
+                             menu_selection(f"{dialogue}/Confirm"),
                              comp("PurchaseConfirmationView", shoppingManager=ref("Shop", "ShoppingManager"),
                                   tween=ref(dialogue, "TweenCanvasGroupAlpha"), ringer=ref(f"{dialogue}/Ringer",
                                                                                           "RingerView"),
@@ -318,7 +335,7 @@ def shop():
                                comp("TweenCoordinator", tweens=[ref(f"{dialogue}/Ringer", "TweenTransform")]),
                                comp("RingerView", audioSource=ref(f"{dialogue}/Ringer", "AudioSource"),
                                     tweenCoordinator=ref(f"{dialogue}/Ringer", "TweenCoordinator"))],
-                    active=False)], active=False)]),
+                    active=False)], active=False)], selected="Buy", remember=True),
         obj("Shop", [comp("ShoppingManager", skuView=ref(f"{canvas_path}/Offer", "SkuView"),
                           purchaseSkuButton=ref(f"{canvas_path}/Buy", "PurchaseSkuButton"),
                           earnMorePanel=ref(f"{canvas_path}/Earn More"),

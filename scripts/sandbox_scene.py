@@ -4,10 +4,11 @@
 brush (three boxes, two water tones), the core marker, the footprint
 highlight, the screen flash, the saved popup, the editor's touch driver on
 the play field (enabled only while editing, the cursor's driver only while
-playing), the sandbox panel (a button per tool, each tool's controls and
-undo buttons, save and the edit switch), the set-piece buttons and, until the palette comes, keys
-for the editor. Run it again after changing City.json or this script; the output is
-the same each time. The editor's sounds come from editor_placeholders.py."""
+playing), the sandbox panel (the edit switch, the tool palette shown while editing with
+a toggle and a pad glyph per tool, each tool's option group and undo
+buttons, save) and the set-piece buttons. Run it again after changing
+City.json or this script; the output is the same each time. The editor's
+sounds come from editor_placeholders.py."""
 import copy
 import json
 import os
@@ -31,10 +32,6 @@ def call(method, mode=None, **argument):
         c["mode"] = mode
     c.update(argument)
     return c
-
-
-def key(keys, *calls):
-    return {"type": "TriggerEventOnKey", "fields": {"keys": keys, "onPress": {"calls": list(calls)}}}
 
 
 def modifier(name, mode):
@@ -234,61 +231,184 @@ def canvas():
     }
 
 
-def button(path, label, pos, *calls, size=(120, 48), active=True):
-    name = path.split("/")[-1]
-    b = {
-        "name": name,
+def bind(source, source_component, member, target, target_component, target_member, direction="Forward"):
+    return {
+        "source": {"node": ref(source), "component": ref(source, source_component), "member": member},
+        "target": {"node": ref(target), "component": ref(target, target_component), "member": target_member},
+        "direction": direction,
+    }
+
+
+def corner(pos, size):
+    return {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                                "anchoredPosition": list(pos), "sizeDelta": list(size)}}
+
+
+def label_child(label, key=None):
+    components = [
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+        {"type": "Text", "fields": {"text": label, "fontSize": 20, "alignment": "MiddleCenter",
+                                    "color": [1, 1, 1, 1], "raycastTarget": False}},
+    ]
+    if key:
+        # Fetched again when the language changes.
+        components.append({"type": "LocalizedText", "fields": {"key": key}})
+    return {"name": "Label", "components": components}
+
+
+def glyph(path, control="None", anchor=(1, 1)):
+    # A pad glyph in a corner of its widget: shown only while a pad is in use.
+    return {
+        "name": path.split("/")[-1],
         "components": [
-            {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-                                                 "anchoredPosition": list(pos), "sizeDelta": list(size)}},
+            {"type": "RectTransform", "fields": {"anchorMin": list(anchor), "anchorMax": list(anchor),
+                                                 "sizeDelta": [28, 28]}},
+            {"type": "Image", "fields": {"raycastTarget": False}},
+            {"type": "GamepadSpriteView", "fields": {"spriteManager": ref("Gamepad Glyphs", "GamepadSpriteManager"),
+                                                     "image": ref(path, "Image"), "inputControlType": control}},
+        ],
+    }
+
+
+def button(path, label, pos, *calls, size=(120, 48), active=True):
+    b = {
+        "name": path.split("/")[-1],
+        "components": [
+            corner(pos, size),
             {"type": "Image", "fields": {"color": [0.12, 0.14, 0.2, 0.85]}},
             {"type": "Button", "fields": {"onClick": {"calls": list(calls)}}},
         ],
-        "children": [
-            {
-                "name": "Label",
-                "components": [
-                    {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-                    {"type": "Text", "fields": {"text": label, "fontSize": 20, "alignment": "MiddleCenter",
-                                                "color": [1, 1, 1, 1], "raycastTarget": False}},
-                ],
-            }
-        ],
+        "children": [label_child(label)],
     }
     if not active:
         b["active"] = False
     return b
 
 
-def panel(path, *children):
-    return {
+def toggle(path, label, pos, group, value, key, on=False, changed=None, size=(120, 48), glyph_child=False):
+    # A palette toggle: its lit frame shows the choice.
+    t = {
         "name": path.split("/")[-1],
+        "components": [
+            corner(pos, size),
+            {"type": "Image", "fields": {"color": [0.12, 0.14, 0.2, 0.85]}},
+            {"type": "Toggle", "fields": {
+                "isOn": on, "targetGraphic": ref(path, "Image"), "graphic": ref(path + "/Chosen", "Image"),
+                "group": ref(group, "ToggleGroupExtended" if changed else "ToggleGroup"),
+                "onValueChanged": {"calls": [{"target": ref(group, changed), "method": "OnToggleChanged"}]
+                                   if changed else []}}},
+            value,
+        ],
+        "children": [
+            {"name": "Chosen", "components": [
+                {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [6, 6]}},
+                {"type": "Image", "fields": {"color": [1, 0.75, 0.2, 0.55], "raycastTarget": False}}]},
+            label_child(label, key),
+        ],
+    }
+    if glyph_child:
+        t["children"].append(glyph(path + "/Glyph"))
+    return t
+
+
+# The tools in palette order (the D-pad walks them so), None being no toggle lit.
+PALETTE = [("Generate", "New"), ("EditLand", "Land"), ("EditFluid", "Water"), ("BuildObstacle", "Defense"),
+           ("BuildLandmark", "Landmark")]
+# Each tool's option group: its panel, group and value components, options.
+OPTIONS = {
+    "Land": ("EditLandToggleGroup", "EditLandToggleValue", "tool",
+             [("Lower", "Lower"), ("Level", "Level"), ("Raise", "Raise")], None),
+    "Fluid": ("EditFluidToggleGroup", "EditFluidToggleValue", "tool", [("Remove", "Drain"), ("Add", "Pour")], None),
+    "Obstacle": ("ObstacleToggleGroup", "ObstacleToggleValue", "obstacleType",
+                 [("Lightning", "Rod"), ("Earthquake", "Damper"), ("Rain", "Tower"), ("Tornado", "Turbine"),
+                  ("Meteor", "Missiles")], "Lightning"),
+    "Landmark": ("LandmarkToggleGroup", "LandmarkToggleValue", "landmarkType",
+                 [("CapitolBuilding", "Capitol"), ("CargoShip", "Ship"), ("FerrisWheel", "Wheel"),
+                  ("EmptyLot", "Lot"), ("SpaceNeedle", "Needle"), ("VegasSphere", "Sphere"),
+                  ("SearsTower", "Sears"), ("WhiteHouse", "White House"), ("WashingtonMonument", "Monument"),
+                  ("EmpireStateBuilding", "Empire")], "CapitolBuilding"),
+}
+
+
+def option_panel(root, name):
+    group, value, field, options, lit = OPTIONS[name]
+    path = root + "/" + name
+    # The land and water choices sit beside the undo buttons, the rest in
+    # rows above the palette; the bumpers step through them on a pad.
+    wide = len(options) > 3
+    toggles = []
+    for i, (member, label) in enumerate(options):
+        pos = (16 + (i % 5) * 128, 144 + (i // 5) * 56) if wide else (528 + i * 128, 80)
+        toggles.append(toggle(path + "/" + member, label, pos, path, {"type": value, "fields": {field: member}},
+                              "Sandbox/" + name + "/" + member, on=member == lit, changed=group))
+    first = toggles[0]["components"][0]["fields"]["anchoredPosition"]
+    bumpers = [glyph(path + "/Back Glyph", "LeftBumper", (0, 0)), glyph(path + "/Next Glyph", "RightBumper", (0, 0))]
+    bumpers[0]["components"][0]["fields"]["anchoredPosition"] = [first[0] - 4, first[1] + 60]
+    bumpers[1]["components"][0]["fields"]["anchoredPosition"] = [first[0] + 28, first[1] + 60]
+    return {
+        "name": name,
+        "active": False,
+        "components": [
+            {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+            {"type": "ToggleGroupExtended", "fields": {"allowSwitchOff": True}},
+            {"type": group, "fields": {"toggleGroup": ref(path, "ToggleGroupExtended"),
+                                       "editorController": ref("Editor", "EditorController")}},
+        ],
+        "children": toggles + bumpers,
+    }
+
+
+def empty_panel(root, name):
+    return {
+        "name": name,
         "active": False,
         "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}],
-        "children": list(children),
+    }
+
+
+def palette(root):
+    path = root + "/Palette"
+    toggles = [toggle(path + "/" + tool, label, (16 + i * 128, 16), path,
+                      {"type": "EditorToggleValue", "fields": {"toggle": ref(path + "/" + tool, "Toggle"), "tool": tool}},
+                      "Sandbox/Tool/" + tool, glyph_child=True)
+               for i, (tool, label) in enumerate(PALETTE)]
+    return {
+        "name": "Palette",
+        "active": False,
+        "components": [
+            {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+            {"type": "ToggleGroup", "fields": {"allowSwitchOff": True}},
+            {"type": "EditorToggleGroup", "fields": {
+                "toggleGroup": ref(path, "ToggleGroup"),
+                "managedToggles": [ref(path + "/" + tool, "EditorToggleValue") for tool, _ in PALETTE]}},
+            {"type": "GamepadEditorSpriteGroupManager", "fields": {
+                "editorController": ref("Editor", "EditorController"),
+                "editorGamepadInputManager": ref("Gamepad", "EditorGamepadInputManager"),
+                "spriteViews": [{"key": tool, "value": ref(path + "/" + tool + "/Glyph", "GamepadSpriteView")}
+                                for tool, _ in PALETTE]}},
+        ],
+        "children": toggles,
     }
 
 
 def sandbox_panel():
-    # The editor's panel: a row of tools along the bottom, each tool's own
-    # controls above it, its undo buttons beside them, the save button while
-    # no tool is chosen, and the edit switch.
+    # The editor's panel: the edit switch; while editing, the tool palette
+    # along the bottom, each tool's options and undo buttons above it, and
+    # the save button while no tool is chosen.
     root = "Sandbox Panel"
-    tools = [("None", 0), ("New", 1), ("Land", 2), ("Water", 3), ("Defense", 4), ("Landmark", 5)]
-    row = [button(root + "/Tool " + n, n, (16 + i * 128, 16), call("SelectTool", "Int", intArgument=i)) for n, i in tools]
-    children = row + [
+    children = [
+        palette(root),
         button(root + "/Edit", "Edit", (16, 80), call("ToggleEditMode")),
         button(root + "/Save", "Save", (144, 80), call("Save")),
         button(root + "/Terrain Undo", "Undo", (272, 80), call("RestoreState"), active=False),
         button(root + "/Obstacle Undo", "Undo", (272, 80), call("UndoObstacle"), active=False),
         button(root + "/Landmark Undo", "Undo", (272, 80), call("UndoLandmark"), active=False),
         button(root + "/Landmark Rotate", "Turn", (400, 80), call("Rotate"), active=False),
-        panel(root + "/Land", button(root + "/Land/Lower", "Lower", (528, 80), call("StepLandTool", "Int", intArgument=-1)),
-              button(root + "/Land/Raise", "Raise", (656, 80), call("StepLandTool", "Int", intArgument=1))),
-        panel(root + "/Fluid", button(root + "/Fluid/Switch", "Add/Drain", (528, 80), call("SwitchFluidTool"))),
-        panel(root + "/Obstacle"),
-        panel(root + "/Landmark"),
-        panel(root + "/Settings"),
+        option_panel(root, "Land"),
+        option_panel(root, "Fluid"),
+        option_panel(root, "Obstacle"),
+        option_panel(root, "Landmark"),
+        empty_panel(root, "Settings"),
         button(root + "/New City", "New City", (528, 80), call("RegenerateCity"), active=False),
         button(root + "/New Map", "New Map", (656, 80), call("RegenerateMap"), active=False),
     ]
@@ -305,16 +425,13 @@ def sandbox_panel():
         "settingsPanel": root + "/Settings",
         "coreControls": [root + "/New City", root + "/New Map"],
     }
-
-    def bind(member, target):
-        return {
-            "source": {"node": ref("Editor"), "component": ref("Editor", "EditorController"), "member": member},
-            "target": {"node": ref(root), "component": ref(root, "SandboxView"), "member": target},
-            "direction": "Forward",
-        }
-
-    bindings = [bind("tool", "tool"), bind("hasTerrainUndoStack", "canUndoTerrain"),
-                bind("hasObstacleUndoStack", "canUndoObstacle"), bind("hasLandmarkUndoStack", "canUndoLandmark")]
+    editor_to_view = [("tool", "tool"), ("hasTerrainUndoStack", "canUndoTerrain"),
+                      ("hasObstacleUndoStack", "canUndoObstacle"), ("hasLandmarkUndoStack", "canUndoLandmark")]
+    bindings = [bind("Editor", "EditorController", member, root, "SandboxView", target)
+                for member, target in editor_to_view]
+    bindings += [bind("Editor", "EditorController", "tool", root + "/Palette", "EditorToggleGroup", "editorTool",
+                      "Bidirectional"),
+                 bind("Game State", "GameState", "editMode", root, "ToggleNode", "isEnabled")]
     return {
         "name": root,
         "components": [
@@ -322,6 +439,7 @@ def sandbox_panel():
             {"type": "Canvas", "fields": {"sortingOrder": 40}},
             {"type": "GraphicRaycaster"},
             {"type": "SandboxView", "fields": view},
+            {"type": "ToggleNode", "fields": {"target": root + "/Palette"}},
             {"type": "Binder", "fields": {"bindings": bindings}},
         ],
         "children": children,
@@ -362,11 +480,7 @@ def setpieces():
                                                  "raycastTarget": False}}]},
             ],
         })
-    binding = {
-        "source": {"node": ref("Game State"), "component": ref("Game State", "GameState"), "member": "endConditionsSet"},
-        "target": {"node": ref(root), "component": ref(root, "ProgressFeedbackSandbox"), "member": "initialized"},
-        "direction": "Forward",
-    }
+    binding = bind("Game State", "GameState", "endConditionsSet", root, "ProgressFeedbackSandbox", "initialized")
     return {
         "name": root,
         "components": [
@@ -382,34 +496,9 @@ def setpieces():
     }
 
 
-# Until the palette comes: E switches editing, 0-5
-# the tool, [ ] the land tool, F the water tool, O turns the landmark,
-# Z X C undo land, defense, landmark, S saves, G a new city, M a new map.
-def edit_switch_key():
-    return {"name": "Edit Mode Key", "components": [key(["E"], call("ToggleEditMode"))]}
-
-
-def editor_keys():
-    comps = [key(["Alpha" + str(i), "Keypad" + str(i)], call("SelectTool", "Int", intArgument=i)) for i in range(6)]
-    comps += [
-        key(["LeftBracket"], call("StepLandTool", "Int", intArgument=-1)),
-        key(["RightBracket"], call("StepLandTool", "Int", intArgument=1)),
-        key(["F"], call("SwitchFluidTool")),
-        key(["O"], call("Rotate")),
-        key(["Z"], call("RestoreState")),
-        key(["X"], call("UndoObstacle")),
-        key(["C"], call("UndoLandmark")),
-        key(["S"], call("Save")),
-        key(["G"], call("RegenerateCity")),
-        key(["M"], call("RegenerateMap")),
-    ]
-    return {"name": "Editor Keys", "components": comps}
-
-
 def drivers(city_objects):
     # The City's own key listeners, if it has any, play only while playing.
     disaster_keys = next((o for o in city_objects if o["name"] == "Disaster Keys"), {"components": []})
-    editor_key_count = len(editor_keys()["components"])
     return {
         "name": "Edit Mode Drivers",
         "components": [
@@ -418,8 +507,7 @@ def drivers(city_objects):
                 "fields": {
                     "gameState": ref("Game State", "GameState"),
                     "editDrivers": [ref("Play Field Canvas/Play Field", "EditorTouchHandler"),
-                                    ref("Gamepad", "EditorGamepadInputManager")]
-                    + [ref("Editor Keys", "TriggerEventOnKey", i) for i in range(editor_key_count)],
+                                    ref("Gamepad", "EditorGamepadInputManager")],
                     "playDrivers": [ref("Play Field Canvas/Play Field", "PlayerTouchHandler"),
                                     ref("Gamepad", "PlayerGamepadInputManager")]
                     + [ref("Disaster Keys", "TriggerEventOnKey", i) for i in range(len(disaster_keys["components"]))],
@@ -444,6 +532,10 @@ def main():
                 touch["fields"].pop(k, None)
             touch["fields"]["editorController"] = ref("Editor", "EditorController")
             field["components"].append(touch)
+        if o["name"] == "Pause":
+            # Playing again (from the pause or after the end) replays the sandbox.
+            replay = next(c for c in o["children"] if c["name"] == "Replay")
+            replay["components"][0]["fields"]["sceneName"] = "Sandbox"
         if o["name"] == "Gamepad":
             # The editor's pad driver reuses the play driver's aim and camera.
             o["components"].append({
@@ -451,13 +543,14 @@ def main():
                 "enabled": False,
                 "fields": {
                     "editorController": ref("Editor", "EditorController"),
+                    "editorToggleGroup": ref("Sandbox Panel/Palette", "EditorToggleGroup"),
                     "playerGamepadInputManager": ref("Gamepad", "PlayerGamepadInputManager"),
                 },
             })
     scene = {
         "objects": [{"name": "Sandbox Run", "components": [{"type": "SandboxRun"}]}]
         + objects
-        + [editor(), markers(), canvas(), sandbox_panel(), setpieces(), edit_switch_key(), editor_keys(), drivers(objects)]
+        + [editor(), markers(), canvas(), sandbox_panel(), setpieces(), drivers(objects)]
     }
     with open(os.path.join(DATA, "scenes", "Sandbox.json"), "w") as f:
         json.dump(scene, f, indent=1)

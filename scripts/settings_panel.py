@@ -2,8 +2,11 @@
 """Writes the settings panel, data/templates/SettingsPanel.json: a window over
 a dimmed screen with the display settings (resolution, full screen, screen
 shake, high performance, overscan), the three volumes with their speaker
-icons, the camera and rumble switches, the language buttons and a close
-button. Every widget reaches its setting component through one Binder.
+icons, the camera and rumble switches, the language buttons, a close
+button and the controls help (a page per kind of control: playing, the
+sandbox editor, menus; a row per gamepad control with its glyph). Every
+widget reaches its setting component through one Binder; a gamepad finds
+its selection on the panel and on the help.
 Scenes place it inactive inside a canvas and a button shows it. Run it
 again after changing it; the output is the same each time."""
 import json
@@ -147,6 +150,52 @@ def volume_row(name, key, parameter, save_key, i):
     return slider_row(name, key, i, 0, 1, False, extra=[manager], icon=icon)
 
 
+# The help's rows, in two columns: the stick axes name the sticks.
+HELP_CONTROLS = [("LeftStickX", "LeftStickButton"), ("RightStickX", "RightStickButton"), ("DPadUp", None),
+                 ("DPadDown", None), ("DPadLeft", None), ("DPadRight", None), ("Action1", None), ("Action2", None),
+                 ("Action3", None), ("Action4", None), ("LeftBumper", None), ("RightBumper", None),
+                 ("LeftTrigger", None), ("RightTrigger", None), ("LeftCommand", None), ("RightCommand", None)]
+HELP_PAGES = [("Gameplay", [0.14, 0.2, 0.34, 1]), ("Sandbox", [0.14, 0.28, 0.2, 1]), ("Menu", [0.3, 0.18, 0.3, 1])]
+
+
+def help_row(control, glyph, i):
+    # The glyph is the row's background: a control without a text on the
+    # page loses both.
+    half = len(HELP_CONTROLS) // 2
+    x, y = (-500 if i < half else 60), 300 - (i % half) * 76
+    item = comp("LocalizeControlMenuItem", multiToggle=ref("Controls Help/Window", "MultiToggle"),
+                label=ref("Controls Help/Window/" + control + "/Label", "Text"), bindToInputControl=True,
+                inputControlType=control)
+    return obj(control, [rect((x, y), (56, 56)), comp("Image", sprite="Gamepad/" + (glyph or control),
+                                                       raycastTarget=False)],
+               [obj("Label", [rect((250, 0), (400, 60)), comp("Text", text="", fontSize=28, alignment="MiddleLeft",
+                                                             color=[1, 1, 1, 1], raycastTarget=False), item])])
+
+
+def controls_help():
+    root = "Controls Help/Window"
+    pages = [obj(mode, [full_rect(), comp("Image", color=colour, raycastTarget=False)]) for mode, colour in HELP_PAGES]
+    header = obj("Header", [rect((0, 400), (900, 80)),
+                            comp("Text", text="", fontSize=52, alignment="MiddleCenter", color=[1, 1, 1, 1],
+                                 raycastTarget=False),
+                            comp("LocalizeControlMenuItem", multiToggle=ref(root, "MultiToggle"),
+                                 label=ref(root + "/Header", "Text"), stringCase="Upper")])
+    page = obj("Page", [rect((-170, -420), (300, 72)), comp("Image", color=[0.2, 0.22, 0.32, 1]),
+                        comp("Button", onClick={"calls": [call(ref(root, "MultiToggle"), "OnClick")]})],
+               [label("Label", "Menu/Controls/NextPage", (0, 0), (300, 72), 36, "MiddleCenter")])
+    back = obj("Back", [rect((170, -420), (300, 72)), comp("Image", color=[0.85, 0.16, 0.14, 1]),
+                        comp("Button", onClick={"calls": [call(ref("Controls Help"), "SetActive", "Bool",
+                                                               boolArgument=False)]})],
+               [label("Label", "Menu/Settings/Close", (0, 0), (300, 72), 36, "MiddleCenter")])
+    window = obj("Window", [rect((0, 0), WINDOW), comp("Image", color=[0.1, 0.12, 0.26, 1]),
+                            comp("MultiToggle", graphics=[{"key": mode, "value": ref(root + "/" + mode, "Image")}
+                                                          for mode, _ in HELP_PAGES])],
+                 pages + [header] + [help_row(c, g, i) for i, (c, g) in enumerate(HELP_CONTROLS)] + [page, back])
+    return obj("Controls Help", [full_rect(), comp("Image", color=[0, 0, 0, 0.6]),
+                                 comp("GamepadMenuSelection", defaultNode=ref("Controls Help/Window/Page"))],
+               [window], active=False)
+
+
 def panel():
     rows = [
         resolution_row(0),
@@ -166,13 +215,17 @@ def panel():
                    extra=[comp("SettingView", setting="Rumble", defaultValue=True)]),
         language_row(10),
     ]
+    controls = obj("Controls", [rect((-340, -WINDOW[1] / 2 + 60), (300, 72)), comp("Image", color=[0.2, 0.22, 0.32, 1]),
+                                comp("Button", onClick={"calls": [call(ref("Controls Help"), "SetActive", "Bool",
+                                                                       boolArgument=True)]})],
+                   [label("Label", "Menu/Controls", (0, 0), (300, 72), 36, "MiddleCenter")])
     close = obj("Close", [rect((0, -WINDOW[1] / 2 + 60), (300, 72)), comp("Image", color=[0.85, 0.16, 0.14, 1]),
                           comp("Button", onClick={"calls": [call(ref(""), "SetActive", "Bool",
                                                                  boolArgument=False)]})],
                 [label("Label", "Menu/Settings/Close", (0, 0), (300, 72), 36, "MiddleCenter")])
     window = obj("Window", [rect((0, 0), WINDOW), comp("Image", color=[0.1, 0.12, 0.26, 1])],
                  [label("Title", "Menu/Settings/Title", (0, WINDOW[1] / 2 - 60), (800, 80), 56, "MiddleCenter")]
-                 + rows + [close])
+                 + rows + [controls, close])
 
     def widget(row, part, kind):
         return ref("Window/" + row + "/" + part, kind)
@@ -199,10 +252,52 @@ def panel():
     return obj(PANEL, [full_rect(), comp("Image", color=[0, 0, 0, 0.6]),
                        comp("ResolutionManager"),
                        comp("FloatToIntConverter", operation="Add", modifier=0),
-                       comp("Binder", bindings=bindings)], [window], active=False)
+                       comp("Binder", bindings=bindings),
+                       # By name: the help's widgets, once it closes, fall back to the default.
+                       comp("GamepadMenuSelection", defaultNode=ref("Window/Controls"), rememberSelection=True)],
+               [window, controls_help()], active=False)
+
+
+# The panel's widgets in rows, top to bottom: a pad moves between them only,
+# never onto the screen the panel covers; a slider keeps left and right.
+NAVIGATION_ROWS = [
+    [("Window/Resolution/Dropdown", "Dropdown")], [("Window/Full Screen/Switch", "Toggle")],
+    [("Window/Screen Shake/Slider", "Slider")], [("Window/High Performance/Switch", "Toggle")],
+    [("Window/Overscan/Slider", "Slider")], [("Window/Volume/Slider", "Slider")],
+    [("Window/Music Volume/Slider", "Slider")], [("Window/Effects Volume/Slider", "Slider")],
+    [("Window/Auto Rotate/Switch", "Toggle")], [("Window/Rumble/Switch", "Toggle")],
+    [("Window/Language/" + name, "Button") for _, name in LANGUAGES],
+    [("Window/Controls", "Button"), ("Window/Close", "Button")],
+]
+HELP_NAVIGATION_ROWS = [[("Controls Help/Window/Page", "Button"), ("Controls Help/Window/Back", "Button")]]
+
+
+def find(root, path):
+    o = root
+    for name in path.split("/"):
+        o = next(c for c in o.get("children", []) if c["name"] == name)
+    return o
+
+
+def explicit_navigation(root, rows):
+    for r, row in enumerate(rows):
+        for i, (path, kind) in enumerate(row):
+            nav = {"mode": "Explicit"}
+            for key, rr in (("selectOnUp", r - 1), ("selectOnDown", r + 1)):
+                if 0 <= rr < len(rows):
+                    target = rows[rr][min(i, len(rows[rr]) - 1)]
+                    nav[key] = ref(*target)
+            if i > 0:
+                nav["selectOnLeft"] = ref(*row[i - 1])
+            if i + 1 < len(row):
+                nav["selectOnRight"] = ref(*row[i + 1])
+            widget = next(c for c in find(root, path)["components"] if c["type"] == kind)
+            widget.setdefault("fields", {})["navigation"] = nav
+    return root
 
 
 if __name__ == "__main__":
     with open(os.path.join(ROOT, PANEL + ".json"), "w", encoding="utf-8") as f:
-        json.dump(panel(), f, indent=1, ensure_ascii=False)
+        json.dump(explicit_navigation(explicit_navigation(panel(), NAVIGATION_ROWS), HELP_NAVIGATION_ROWS), f, indent=1,
+                  ensure_ascii=False)
         f.write("\n")

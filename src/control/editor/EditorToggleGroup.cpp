@@ -148,7 +148,8 @@ void EditorToggleGroup::DescribeType(Reflect::TypeBuilder<EditorToggleGroup>& t)
   t.Field("isDirty", &EditorToggleGroup::isDirty);
   t.Method("OnToggleChanged", &EditorToggleGroup::OnToggleChanged);
   t.Method("LockAllToggles", &EditorToggleGroup::LockAllToggles);
-  t.Method("OnEditorToolChanged", &EditorToggleGroup::OnEditorToolChanged);
+  // Bound by name to `editorTool`: the binding finds only non-public handlers.
+  t.Method("OnEditorToolChanged", &EditorToggleGroup::OnEditorToolChanged, Reflect::Access::Private);
 }
 
 REGISTER_TYPE(EditorToggleValue)

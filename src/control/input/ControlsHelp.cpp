@@ -26,7 +26,8 @@ void MultiToggle::DescribeType(Reflect::TypeBuilder<MultiToggle>& t) {
   t.Field("mode", &MultiToggle::mode);
   t.Field("graphics", &MultiToggle::graphics);
   t.Method("OnClick", &MultiToggle::OnClick);
-  t.Method("OnModeChanged", &MultiToggle::OnModeChanged);
+  // Bound by name to `mode`: the binding finds only non-public handlers.
+  t.Method("OnModeChanged", &MultiToggle::OnModeChanged, Reflect::Access::Private);
 }
 
 std::string LocalizeControlMenuItem::Key(ControlMode mode, bool bindToInputControl, GamepadControl control) {
@@ -56,10 +57,12 @@ void LocalizeControlMenuItem::OnEnable() {
     token_ = help->mode.OnValueChanged.Add([this](const ControlMode& m) { OnModeChanged(m); });
     heard_ = help;
   }
+  Localization::OnLanguageChanged().Add(this, &LocalizeControlMenuItem::OnLocalize);
   OnLocalize();
 }
 
 void LocalizeControlMenuItem::OnDisable() {
+  Localization::OnLanguageChanged().Remove(this, &LocalizeControlMenuItem::OnLocalize);
   if (MultiToggle* help = heard_.Get()) help->mode.OnValueChanged.Remove(token_);
   heard_ = nullptr;
 }

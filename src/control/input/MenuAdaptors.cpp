@@ -149,7 +149,8 @@ void BindableEventSystemSelection::OnIsSelectedChanged(bool value) {
 void BindableEventSystemSelection::DescribeType(Reflect::TypeBuilder<BindableEventSystemSelection>& t) {
   t.Base<BindableBehaviour>();
   t.Field("isSelected", &BindableEventSystemSelection::isSelected);
-  t.Method("OnIsSelectedChanged", &BindableEventSystemSelection::OnIsSelectedChanged);
+  // Bound by name to `isSelected`: the binding finds only non-public handlers.
+  t.Method("OnIsSelectedChanged", &BindableEventSystemSelection::OnIsSelectedChanged, Reflect::Access::Private);
 }
 
 REGISTER_TYPE(NavigationFallback)

@@ -1,31 +1,31 @@
 // The Sandbox scene played from an input script, as a headless run with
-// --script plays it: E switches to editing, a key picks the land tool, the
-// mouse raises land, S saves; the scene loaded again brings the sandbox
-// back as it was saved.
+// --script plays it: the edit switch and the palette's land toggle clicked,
+// the mouse raises land; a pad then walks the palette, steps the defense
+// options and saves; the scene loaded again brings the sandbox back as it
+// was saved.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../world/LevelStart.h"
+#include "../ControlSceneFixture.h"
 #include "control/editor/EditorController.h"
 #include "control/editor/EditorTouchHandler.h"
+#include "control/input/GamepadSpriteView.h"
 #include "control/input/PlayerTouchHandler.h"
 #include "disasters/defenses/ObstacleManager.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/input/InputSystem.h"
-#include "engine/input/ScriptedInput.h"
-#include "engine/io/Files.h"
-#include "engine/platform/PlatformSetup.h"
+#include "engine/core/Transform.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Image.h"
 #include "foundation/persistence/SaveData.h"
 #include "foundation/persistence/SaveState.h"
 #include "foundation/util/Localization.h"
 #include "play/records/IGameState.h"
-#include "support/EngineFixture.h"
 #include "world/buildings/BuildingManager.h"
 #include "world/generation/BuildingTemplateManager.h"
 #include "world/records/CityGenerationData.h"
@@ -33,34 +33,8 @@
 
 namespace {
 
-class SandboxScene : public EngineTest {
+class SandboxScene : public ControlSceneTest {
  protected:
-  static std::filesystem::path Dir() {
-    return std::filesystem::temp_directory_path() / ("disaster-city-sandbox-scene-" + std::to_string(::getpid()));
-  }
-  void SetUp() override {
-    Files::SetPersistentDataPath(Dir());
-    std::filesystem::remove_all(Dir());
-    std::filesystem::create_directories(Dir());
-    SaveData::Unload();
-    EngineTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(Platform::Install(*engine, PlatformConfig{}, error)) << error;
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    SaveData::Unload();
-    std::filesystem::remove_all(Dir());
-  }
-  void Play(const std::string& lines) {
-    const std::filesystem::path file = Dir() / "input.txt";
-    std::filesystem::create_directories(Dir());
-    std::ofstream(file) << lines;
-    engine->GetSystem<InputSystem>()->AddSource(ScriptedInput::Load(file));
-  }
-  static std::string At(int64_t frame, const std::string& command) {
-    return "f" + std::to_string(frame) + " " + command + "\n";
-  }
   EditorController* Start() {
     SceneManager::LoadScene("Sandbox");
     if (!RunUntilLevelStarted(*engine, 900)) return nullptr;
@@ -70,7 +44,7 @@ class SandboxScene : public EngineTest {
 
 }  // namespace
 
-TEST_F(SandboxScene, KeysAndTheMouseEditSaveAndTheSandboxReturns) {
+TEST_F(SandboxScene, ThePaletteTheMouseAndAPadEditSaveAndTheSandboxReturns) {
   EditorController* editor = Start();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(SaveState::GameMode(), GameMode::SandboxMode);
@@ -79,11 +53,13 @@ TEST_F(SandboxScene, KeysAndTheMouseEditSaveAndTheSandboxReturns) {
   ASSERT_NE(world, nullptr);
   const std::vector<int> before = world->worldData.heightMap;
   const int64_t now = Time::frameCount();
-  // Edit mode, the land tool raising, a short drag over the middle, save.
-  Play(At(now + 5, "key tap E") + At(now + 8, "key tap Alpha2") + At(now + 12, "mouse down 0 640 360") +
-       At(now + 16, "mouse move 660 370") + At(now + 30, "mouse up 0 660 370") + At(now + 60, "key tap S"));
+  // The edit switch (bottom left, above the palette), the palette's land
+  // toggle (its second), a short drag over the middle.
+  Play(At(now + 5, "mouse click 0 76 104") + At(now + 8, "mouse click 0 204 40") +
+       At(now + 12, "mouse down 0 640 360") + At(now + 16, "mouse move 660 370") + At(now + 30, "mouse up 0 660 370"));
   Frames(10);
   EXPECT_TRUE(editor->gameState->EditMode());
+  EXPECT_NE(GameObject::Find("Palette"), nullptr) << "the palette shows while editing";
   EXPECT_TRUE(FindFirstObjectOfType<EditorTouchHandler>()->enabled());
   EXPECT_FALSE(FindFirstObjectOfType<PlayerTouchHandler>()->enabled()) << "never both drivers";
   Frames(8);
@@ -114,7 +90,29 @@ TEST_F(SandboxScene, KeysAndTheMouseEditSaveAndTheSandboxReturns) {
   };
   ASSERT_TRUE(placeAt(EditorTool::BuildObstacle));
   ASSERT_TRUE(placeAt(EditorTool::BuildLandmark));
-  Frames(100);  // the save key comes, the teleports end
+  // A pad: the D-pad up walks the palette back to the defenses, the right
+  // bumper steps from the lit rod to the damper, the D-pad left puts the
+  // tool away and the top button saves.
+  const int64_t later = Time::frameCount();
+  Play(At(later + 2, "pad attach 1") + At(later + 5, "pad tap 1 DPadUp") + At(later + 10, "pad tap 1 RightBumper") +
+       At(later + 15, "pad tap 1 DPadLeft") + At(later + 20, "pad tap 1 Action4"));
+  Frames(8);
+  EXPECT_EQ(editor->tool.Value(), EditorTool::BuildObstacle);
+  // The palette's glyphs: back to None on the chosen tool, its neighbours
+  // by tool number above and below, and shown while the pad is in use.
+  const Transform& palette = GameObject::Find("Palette")->transform();
+  for (auto [tool, control] :
+       {std::pair{"BuildObstacle", GamepadControl::DPadLeft}, std::pair{"EditFluid", GamepadControl::DPadUp},
+        std::pair{"BuildLandmark", GamepadControl::DPadDown}, std::pair{"EditLand", GamepadControl::None}}) {
+    const Transform* glyph = palette.Find(std::string(tool) + "/Glyph");
+    ASSERT_NE(glyph, nullptr) << tool;
+    EXPECT_EQ(glyph->gameObject()->GetComponent<GamepadSpriteView>()->inputControlType, control) << tool;
+    EXPECT_EQ(glyph->gameObject()->GetComponent<Image>()->enabled(), control != GamepadControl::None) << tool;
+  }
+  Frames(5);
+  EXPECT_EQ(editor->obstacleType.Value(), DisasterType::Earthquake);
+  Frames(100);  // the save comes, the teleports end
+  EXPECT_EQ(editor->tool.Value(), EditorTool::None);
   const std::vector<int> edited = world->worldData.heightMap;
   EXPECT_NE(edited, before);
   // The five records of the slot, under -2 with level 0.

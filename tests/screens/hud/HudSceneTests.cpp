@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "foundation/events/DependencyLocator.h"
 #include "screens/hud/BorderManager.h"
 #include "screens/hud/DisasterToggleGroup.h"
@@ -179,10 +180,17 @@ TEST_F(HudScene, TheSandboxPanelFollowsTheEditorsTool) {
   EXPECT_TRUE(setpieces->setpieceDisasterButtons[0]->button->interactable());
   EXPECT_TRUE(panel->saveButton->activeSelf());
   EXPECT_TRUE(panel->settingsPanel->activeSelf());
-  // The land tool's button, as a click on it.
-  Transform* land = panel->transform().Find("Tool Land");
+  // Editing, by the edit switch: the palette shows; its land toggle, as a
+  // click on it, is read back at the end of the frame.
+  Transform* palette = panel->transform().Find("Palette");
+  ASSERT_NE(palette, nullptr);
+  EXPECT_FALSE(palette->gameObject()->activeSelf()) << "no palette while playing";
+  panel->transform().Find("Edit")->gameObject()->GetComponent<Button>()->onClick.Invoke();
+  Frames(1);
+  ASSERT_TRUE(palette->gameObject()->activeSelf());
+  Transform* land = palette->Find("EditLand");
   ASSERT_NE(land, nullptr);
-  land->gameObject()->GetComponent<Button>()->onClick.Invoke();
+  land->gameObject()->GetComponent<Toggle>()->SetIsOn(true);
   Frames(2);
   EXPECT_EQ(editor->tool.Value(), EditorTool::EditLand);
   EXPECT_FALSE(panel->saveButton->activeSelf());
