@@ -14,7 +14,7 @@ class AudioClip;
 class AudioListener;
 class AudioSource;
 
-class AudioSystem : public EngineSystem {
+class AudioSystem final : public EngineSystem {
  public:
   // Silent (NullAudioDevice) without a device.
   explicit AudioSystem(std::unique_ptr<AudioDevice> device = nullptr);

@@ -14,7 +14,7 @@
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputSource.h"
 
-class InputSystem : public EngineSystem {
+class InputSystem final : public EngineSystem {
  public:
   InputSystem();
   ~InputSystem() override;

@@ -13,7 +13,7 @@
 
 class Window;
 
-class PlatformSystem : public EngineSystem {
+class PlatformSystem final : public EngineSystem {
  public:
   // Headless: a NullDisplay unless one is given.
   explicit PlatformSystem(std::unique_ptr<Display> display = nullptr);

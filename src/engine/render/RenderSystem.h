@@ -78,7 +78,7 @@ struct ImmediateState {
   Primitive primitive;
 };
 
-class RenderSystem : public EngineSystem {
+class RenderSystem final : public EngineSystem {
  public:
   // With a null backend pointer, records with NullRenderBackend.
   explicit RenderSystem(std::unique_ptr<RenderBackend> backend = nullptr);

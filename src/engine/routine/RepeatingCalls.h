@@ -18,7 +18,7 @@
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 
-class RepeatingCalls : public EngineSystem {
+class RepeatingCalls final : public EngineSystem {
  public:
   using Id = uint64_t;
   // A runaway schedule (a tiny rate after a long frame) is cut to this

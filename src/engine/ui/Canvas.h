@@ -21,7 +21,7 @@ REFLECT_ENUM(RenderMode, int, ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, Wor
 
 class Camera;
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;

@@ -11,7 +11,7 @@ template <class T>
 class TypeBuilder;
 }
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   float alpha = 1.0f;
   bool interactable = true;

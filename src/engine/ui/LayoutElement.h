@@ -10,7 +10,7 @@ template <class T>
 class TypeBuilder;
 }
 
-class LayoutElement : public Component, public ILayoutElement, public ILayoutIgnorer {
+class LayoutElement final : public Component, public ILayoutElement, public ILayoutIgnorer {
  public:
   bool ignoreLayout = false;
   float minWidth = -1.0f;

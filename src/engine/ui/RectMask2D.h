@@ -11,12 +11,12 @@ template <class T>
 class TypeBuilder;
 }
 
-class RectMask2D : public Component {
+class RectMask2D final : public Component {
  public:
   static void DescribeType(Reflect::TypeBuilder<RectMask2D>& t);
 };
 
-class Mask : public Component {
+class Mask final : public Component {
  public:
   bool showMaskGraphic = true;
   static void DescribeType(Reflect::TypeBuilder<Mask>& t);

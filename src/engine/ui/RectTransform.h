@@ -23,7 +23,7 @@ template <class T>
 class TypeBuilder;
 }
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   Vector2 anchorMin() const { return anchorMin_; }
   Vector2 anchorMax() const { return anchorMax_; }

@@ -46,7 +46,7 @@ struct UiDrawLists {
   std::vector<World> world;
 };
 
-class UiSystem : public EngineSystem {
+class UiSystem final : public EngineSystem {
  public:
   // Of the current engine, added to it on first use. Engines that use the
   // interface should add it when they start, before the render system, so

@@ -79,7 +79,7 @@ struct ParticleHit {
   GameObject* object = nullptr;
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
  public:
   RenderListPlace renderListPlace;  // where the render system lists it
 
