@@ -161,6 +161,9 @@ class GameState : public Component,
   void SetSetpieceDisasterCharge(int value) override { setpieceDisasterCharge.SetValue(value); }
   bool EditMode() const override { return editMode.Value(); }
   void SetEditMode(bool value) override { editMode.SetValue(value); }
+  void SetEnvironmentalConditions(int value) override {
+    environmentalConditions = static_cast<EnvironmentalConditions>(value);
+  }
 
   // --- ILevelEvents ---
   Event<>& Initialized() override { return OnInitialized; }
