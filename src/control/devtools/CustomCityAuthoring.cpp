@@ -54,9 +54,7 @@ void CustomCityAuthoring::Update() {
     City::SimpleBuildingBehaviour* building = nullptr;
     City::MapTile tile;
     if (TryRaycastBuilding(building)) {
-      if (auto* defense = dynamic_cast<IObstacle*>(building))
-        if (ObstacleManager* obstacles = editor->obstacleManager.Get()) obstacles->Remove(*defense);
-      buildings->RemoveBuilding(*building, true);
+      RemoveBuilding(*building);
     } else if (TryRaycastTerrain(tile)) {
       buildings->ConstructBuildingInTile(tile.x, tile.y, buildingIndex, buildingDirection, buildingHeight,
                                          City::BuildingConstructionState::Complete, true, false);
@@ -99,6 +97,14 @@ bool CustomCityAuthoring::TryRaycastTerrain(City::MapTile& tile) const {
   return true;
 }
 
+void CustomCityAuthoring::RemoveBuilding(City::SimpleBuildingBehaviour& building) {
+  EditorController* editor = editorController.Get();
+  if (!editor) return;
+  if (auto* defense = dynamic_cast<IObstacle*>(&building))
+    if (ObstacleManager* obstacles = editor->obstacleManager.Get()) obstacles->Remove(*defense);
+  if (City::BuildingManager* buildings = editor->buildingManager.Get()) buildings->RemoveBuilding(building, true);
+}
+
 void CustomCityAuthoring::RepaintBuilding(City::SimpleBuildingBehaviour& building) {
   auto* renderer = building.GetComponent<Renderer>();
   const EditorController* editor = editorController.Get();
@@ -117,8 +123,8 @@ void CustomCityAuthoring::Save(int level, int city, bool includeFluidSnapshot) {
     Log::Error("{0}: CustomCityAuthoring.dataset names no hand-made city store: nothing was saved", name());
     return;
   }
-  SaveFlags flags = SaveFlags::Terrain | SaveFlags::Buildings | SaveFlags::CityGenerationData |
-                    SaveFlags::SupplementaryData;
+  SaveFlags flags =
+      SaveFlags::Terrain | SaveFlags::Buildings | SaveFlags::CityGenerationData | SaveFlags::SupplementaryData;
   if (includeFluidSnapshot) flags = flags | SaveFlags::Fluid;
   if (store->Save(level, city, flags)) Log::Info("Saved {0}", city);
 }
@@ -150,10 +156,12 @@ Routine CustomCityAuthoring::LoadCitySequence(int level, int city) {
     else
       f->Fill();
   }
-  if (City::BuildingManager* b = editor->buildingManager.Get()) b->Load(definition.buildingInstances, definition.folder);
+  if (City::BuildingManager* b = editor->buildingManager.Get())
+    b->Load(definition.buildingInstances, definition.folder);
   if (City::CityGenerator* g = editor->cityGenerator.Get()) g->Load(definition.cityGenerationData);
   const City::SupplementaryData& extra = definition.supplementaryData;
-  if (IGameState* state = gameState.Get()) state->SetEnvironmentalConditions(static_cast<int>(extra.environmentalConditions));
+  if (IGameState* state = gameState.Get())
+    state->SetEnvironmentalConditions(static_cast<int>(extra.environmentalConditions));
   ObstacleManager* obstacles = editor->obstacleManager.Get();
   if (obstacles) obstacles->obstaclePacket = extra.obstaclePacket;
   City::BuildingTemplateManager* landmarks = editor->buildingTemplateManager.Get();

@@ -49,6 +49,8 @@ class CustomCityAuthoring : public Component {
   bool TryRaycastBuilding(City::SimpleBuildingBehaviour*& building) const;
   bool TryRaycastTerrain(City::MapTile& tile) const;
   void RepaintBuilding(City::SimpleBuildingBehaviour& building);
+  // A defense leaves the defense registry first, then the building goes.
+  void RemoveBuilding(City::SimpleBuildingBehaviour& building);
   void Save(int level, int city, bool includeFluidSnapshot);
   // A load under way is stopped first: two loads at once would both
   // build into the scene.

@@ -97,6 +97,7 @@ TEST_F(DevToolsTest, DeveloperObjectsWakeOnlyWithTheSwitch) {
 TEST_F(DevToolsTest, UnlockWritesEveryKeyToDiskAndClearKeepsTheVersion) {
   GameObject* menu = GameObject::Create("Menu");
   SaveState::automaticallySaveChanges = true;
+  Files::CreateDirectory(Files::PersistentDataPath());  // as the game makes it at start
   menu->AddComponent<DebugUnlockOnClick>()->OnClick();
   SaveData::Unload();  // what follows is read from the file
   EXPECT_EQ(SaveData::GetInt("HighestLevelUnlocked"), 5);
