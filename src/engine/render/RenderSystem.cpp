@@ -1,5 +1,4 @@
 #include "engine/render/RenderSystem.h"
-#include "engine/render/ScreenCapture.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -21,6 +20,7 @@
 #include "engine/render/Projector.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/Texture2D.h"
 

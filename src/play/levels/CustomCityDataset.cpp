@@ -7,9 +7,9 @@
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "foundation/rules/NeighbourEnumerations.h"
-#include "water/hydrix/HydrixSnapshotData.h"
 #include "play/levels/DatasetFile.h"
 #include "play/levels/LevelDatasetChecks.h"
+#include "water/hydrix/HydrixSnapshotData.h"
 #include "world/generation/HandMadeCity.h"
 
 bool CustomCityDataset::TryGet(int level, int city, CustomCityDefinition& definition) const {
@@ -40,7 +40,8 @@ bool CustomCityDataset::TryGet(int level, int city, CustomCityDefinition& defini
       Log::Error("{0}: {1}", waterFile.string(), e.what());
       water.reset();
     }
-    if (!water) Log::Error("{0}: the stored water cannot be read; the city is filled to its water line", waterFile.string());
+    if (!water)
+      Log::Error("{0}: the stored water cannot be read; the city is filled to its water line", waterFile.string());
   }
   definition = CustomCityDefinition{};
   definition.hydrixSnapshot = std::move(water);

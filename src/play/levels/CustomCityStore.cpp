@@ -39,7 +39,8 @@ bool CustomCityStore::Save(int level, int city, SaveFlags flags) {
   if (EditorController* e = editorController.Get()) definition.supplementaryData = e->GetSupplementaryData();
   if ((flags & SaveFlags::Fluid) == SaveFlags::Fluid)
     if (FluidManager* f = state->Fluids())
-      if (auto water = f->HydrixSnapshotData()) definition.hydrixSnapshot = std::make_shared<HYDRIX::HydrixSnapshotData>(water->StoredCopy());
+      if (auto water = f->HydrixSnapshotData())
+        definition.hydrixSnapshot = std::make_shared<HYDRIX::HydrixSnapshotData>(water->StoredCopy());
   try {
     return index->Save(level, city, definition, flags, datasetFile);
   } catch (const std::exception& e) {

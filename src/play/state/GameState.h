@@ -15,6 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/reflect/ReflectExtern.h"
 #include "engine/routine/Routine.h"
 #include "foundation/binding/Observables.h"
 #include "foundation/rules/Enumerations.h"
@@ -29,7 +30,6 @@
 #include "play/records/LevelEvents.h"
 #include "play/records/StrikeSpender.h"
 #include "world/terrain/ObservableTileStatistics.h"
-#include "engine/reflect/ReflectExtern.h"
 
 class DisasterManager;
 class FluidManager;
