@@ -50,6 +50,9 @@ TEST_F(ContentReplay, ACityReplayedFromItsStoredRandomStateComesOutTheSameAndEnd
     PlayOutcome outcome;
   };
   Random::InitState(4242);
+  // Both plays well past the program's first seconds, where a building's
+  // first damage is bookkept apart from the later ones.
+  for (int i = 0; i < 30; ++i) engine->Step(1.0f);
   std::optional<RandomState> stored;
   std::vector<Play> plays;
   for (int replay = 0; replay < 2; ++replay) {
