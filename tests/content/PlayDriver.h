@@ -93,7 +93,7 @@ class PlayDriver {
   };
 
   static constexpr float kNearTarget = 24.0f;
-  static constexpr float kNearPad = 14.0f;
+  static constexpr float kNearPad = 24.0f;
   static constexpr int kShotsPerBuilding = 3;
 
   static bool SingleDamage(DamageType d) {
@@ -221,6 +221,10 @@ class PlayDriver {
       const DamageType damage = SingleDamage(counted) ? counted : kDamage[(turn_ + i) % 4];
       const DisasterType kind = Helpers::GetDisasterType(damage);
       if (!GameExtensions::IsAvailable(available, kind)) continue;
+      // A tornado wanders into the launch pad, and its rocket draws bolts.
+      if ((kind == DisasterType::Tornado || kind == DisasterType::Lightning) &&
+          dynamic_cast<const LaunchPadMegastructure*>(m))
+        continue;
       City::SimpleBuildingBehaviour* best = nullptr;
       for (City::SimpleBuildingBehaviour* b :
            buildings_ ? buildings_->Buildings() : std::vector<City::SimpleBuildingBehaviour*>{}) {
