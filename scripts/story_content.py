@@ -173,9 +173,9 @@ story(5, 2, "Maple Harbor", "OfficeBlue",
       (4, 3), water="east", intro="growth held back against the clock")
 story(5, 5, "Stone Bridge", "TowerGreen",
       {"overrides": "Objective|Obstacles", "objective": "Specific", "targetCount": 3,
-       "targetRules": "MatchDefenses", "allowedTargetTypes": "Ground|Wind",
+       "targetRules": "MatchDefenses", "allowedTargetTypes": "Ground",
        "obstacleConfiguration": obstacles(earthquake=2, tornado=2, lightning=2, tree=2)},
-      (4, 4), water="south", intro="three typed targets behind the strongest defenses")
+      (4, 4), water="south", intro="ground targets behind dampers that never give way")
 story(5, 4, "Old Mill", "TowerOrange",
       custom([task("EliminateObstacles", 2, "Wind"), task("DestroyMoreThan", 12, "Ground")],
              obstacles(tornado=2, rain=1, lightning=2, tree=2), timer=180),

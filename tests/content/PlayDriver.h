@@ -142,6 +142,8 @@ class PlayDriver {
                                               DisasterType::Lightning, DisasterType::Rain};
     for (int i = 0; i < 5; ++i) {
       const DisasterType t = kOrder[(turn_ + i) % 5];
+      // A meteor's fires spread to the targets beside a defense.
+      if (defense && t == DisasterType::Meteor) continue;
       if (t != shot.avoid && GameExtensions::IsAvailable(available, t) &&
           !(obstacles_ && i < 4 && obstacles_->GetClosest(t, shot.at, true, true))) {
         turn_ = (turn_ + i + 1) % 5;
