@@ -20,6 +20,7 @@ import json
 import os
 import random
 import re
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NBSP = "\u00a0"
@@ -29,9 +30,13 @@ NBSP = "\u00a0"
 OBSTACLE_RANGE = {
     "earthquake": [0, 1, 1, 2, 3],
     "tornado": [0, 1, 2, 2, 3],
-    "rain": [0, 0, 1, 2, 2],
+    # Rain and meteor defenses stand only in the hand-made cities: in a drawn
+    # level a water tower or a missile launcher makes its target one that
+    # only rain or a meteor may take down, and rain floods low ground alone
+    # while a meteor seldom meets the one building it is aimed at.
+    "rain": [0, 0, 0, 0, 0],
     "lightning": [1, 1, 2, 3, 3],
-    "meteor": [0, 0, 1, 1, 2],
+    "meteor": [0, 0, 0, 0, 0],
     "tree": [1, 2, 2, 3, 3],
     "fire": [0, 1, 1, 2, 2],
     "points": [1, 3, 5, 8, 11],
@@ -120,7 +125,7 @@ story(2, 7, "Power Plant", "Plant",
       (3, 2), plaza=0, intro="the power plant megastructure")
 story(2, 12, "Las Vegas", "LasVegas",
       {"overrides": "Objective|Obstacles|Timer", "objective": "Specific", "targetCount": 3,
-       "targetRules": "MatchDefenses", "allowedTargetTypes": "Ground|Wind|Meteor",
+       "targetRules": "MatchDefenses", "allowedTargetTypes": "Ground|Wind",
        "obstacleConfiguration": obstacles(earthquake=1, tornado=1, lightning=1, tree=1), "timer": 120},
       (4, 3), landmarks=[("VegasSphere", 4)], intro="the globe that watches the disasters")
 # Day 3, Midwest: the stadium, a task list, the ship, windy Chicago.
@@ -128,7 +133,7 @@ story(3, 3, "Stadium", "Stadium",
       challenge("Stadium", obstacles(earthquake=1, tornado=1, lightning=1, rain=1)),
       (3, 3), intro="the stadium and its blimp")
 story(3, 7, "Wheatland", "TowerGreen",
-      custom([task("EliminateObstacles", 1, "Water"), task("DestroyMoreThan", 10, "Meteor"),
+      custom([task("EliminateObstacles", 1, "Water"), task("DestroyMoreThan", 10, "Wind"),
               task("Protect", 3, threshold=1)], obstacles(rain=1, meteor=1, lightning=1, tree=1), timer=165),
       (4, 3), packets=True, plaza=3, intro="protecting buildings")
 story(3, 9, "Lake Shore", "CruiseShip",
@@ -158,9 +163,21 @@ story(4, 12, "Washington", "Washington",
              obstacles(earthquake=1, tornado=1, rain=1, lightning=2), timer=174),
       (5, 4), water="south", landmarks=[("WhiteHouse", 4), ("WashingtonMonument", 3)], packets=True, plaza=3,
       intro="the finale against the music")
-# Day 5, Northeast: two task lists and New York's launch pad.
+# Day 5, Northeast: a harbour against the clock, typed targets under the
+# strongest defenses, two task lists and New York's launch pad. The harbour
+# limits growth with a countdown: a general level has no timer of its own,
+# and one whose defenses hold the city at its size would never end.
+story(5, 2, "Maple Harbor", "OfficeBlue",
+      {"overrides": "Objective|Obstacles|Timer", "objective": "General",
+       "obstacleConfiguration": obstacles(earthquake=2, tornado=2, lightning=2, tree=2, fire=1), "timer": 150},
+      (4, 3), water="east", intro="growth held back against the clock")
+story(5, 5, "Stone Bridge", "TowerGreen",
+      {"overrides": "Objective|Obstacles", "objective": "Specific", "targetCount": 3,
+       "targetRules": "MatchDefenses", "allowedTargetTypes": "Ground",
+       "obstacleConfiguration": obstacles(earthquake=2, tornado=2, lightning=2, tree=2)},
+      (4, 4), water="south", intro="ground targets behind dampers that never give way")
 story(5, 4, "Old Mill", "TowerOrange",
-      custom([task("EliminateObstacles", 2, "Wind"), task("DestroyMoreThan", 12, "Water")],
+      custom([task("EliminateObstacles", 2, "Wind"), task("DestroyMoreThan", 12, "Ground")],
              obstacles(tornado=2, rain=1, lightning=2, tree=2), timer=180),
       (4, 4), packets=True, plaza=3, intro="two defenses of a kind")
 story(5, 8, "Quarry Town", "OfficeGreen",
@@ -201,18 +218,23 @@ def intro_override():
     that objective, and a gentle general level until then."""
     scene = open(os.path.join(ROOT, "data/scenes/City.json"), encoding="utf-8").read()
     scripted = '"ScriptedObjectiveManager"' in scene
-    o = {"overrides": "Objective|Obstacles|Growth|Timer", "objective": "Scripted" if scripted else "General",
+    # The first stage is played with three locked strikes (the stage's end
+    # turns planting back on); a general level would start without any.
+    o = {"overrides": "Objective|Obstacles|Growth|Timer|Upgrades", "objective": "Scripted" if scripted else "General",
          "obstacleConfiguration": {"tree": 1, "lightning": 2}, "growCity": True,
          "overrideGrowthProperties": True, "initialGrowthIterationTime": 4, "timer": 0}
+    if scripted:
+        o.update(strikeMode="Locked", strikeCount=3)
     return o
 
 
-# The five tutorial stages of the introduction, one disaster each.
+# The five tutorial stages of the introduction, one disaster each, as the
+# City scene's scripted objective lists them.
 INTRO_STAGES = [
-    ("IntroPhase0", "Lightning", "strike three marked buildings with lightning (three locked strikes)"),
-    ("IntroPhase1", "Tornado", "blow down two buildings with a tornado"),
-    ("IntroPhase2", "Earthquake", "shake down a block; the wind panel appears"),
-    ("IntroPhase3", "Meteor", "drop a meteor on the tallest building"),
+    ("IntroPhase0", "Earthquake", "shake down a building with three locked strikes"),
+    ("IntroPhase1", "Meteor", "plant trees for strikes and drop a meteor"),
+    ("IntroPhase2", "Tornado", "blow a building down; the wind panel appears"),
+    ("IntroPhase3", "Lightning", "set a building on fire"),
     ("IntroPhase4", "Rain", "flood the low quarter by the harbour"),
 ]
 
@@ -500,39 +522,88 @@ def levels_table(counts):
 
 
 # --- The special cities' landmarks -----------------------------------------
-# Stand-ins of plain boxes until each has its own look: (type, width,
-# length, height in storeys, integrity, body colour, top colour). Each fits
-# the 3 x 3 lot its city leaves open for it.
-LANDMARKS = [
-    ("SpaceNeedle", 1, 1, 6, 150, (0.85, 0.85, 0.9), (0.95, 0.6, 0.2)),
-    ("VegasSphere", 2, 2, 3, 200, (0.3, 0.3, 0.35), (0.2, 0.5, 0.95)),
-    ("SearsTower", 2, 2, 8, 300, (0.2, 0.2, 0.22), (0.5, 0.5, 0.55)),
-    ("WhiteHouse", 2, 1, 2, 200, (0.95, 0.95, 0.93), (0.85, 0.85, 0.85)),
-    ("WashingtonMonument", 1, 1, 6, 150, (0.92, 0.9, 0.85), (0.8, 0.78, 0.72)),
-    ("EmpireStateBuilding", 2, 2, 8, 300, (0.75, 0.72, 0.65), (0.9, 0.88, 0.8)),
-]
+# Placeholders made of the engine's primitives, each shaped so that the
+# landmark reads at a glance: the needle's saucer on a thin shaft, the globe
+# on its plinth, the black tower's stepped tubes and antennas, the white
+# house's portico, the obelisk, the stepped art-deco tower and its spire.
+# Each fits the 3 x 3 lot its city leaves open for it (a tile is 2 units).
+# A part: (name, primitive, position, scale, colour[, rotation]).
+
+WHITE, STONE, GOLD = (0.95, 0.95, 0.93), (0.92, 0.9, 0.85), (0.95, 0.6, 0.2)
+LANDMARKS = {
+    "SpaceNeedle": dict(w=1, l=1, height=14, integrity=150, parts=[
+        ("Leg North", "Cylinder", (0, 2.5, 0.45), (0.18, 2.5, 0.18), WHITE, (-8, 0, 0)),
+        ("Leg South West", "Cylinder", (-0.4, 2.5, -0.25), (0.18, 2.5, 0.18), WHITE, (5, 0, -7)),
+        ("Leg South East", "Cylinder", (0.4, 2.5, -0.25), (0.18, 2.5, 0.18), WHITE, (5, 0, 7)),
+        ("Shaft", "Cylinder", (0, 6, 0), (0.35, 5, 0.35), WHITE),
+        ("Saucer", "Cylinder", (0, 11.2, 0), (2.6, 0.35, 2.6), GOLD),
+        ("Deck", "Cylinder", (0, 11.75, 0), (1.9, 0.25, 1.9), WHITE),
+        ("Spire", "Cylinder", (0, 13, 0), (0.08, 1, 0.08), WHITE)]),
+    "VegasSphere": dict(w=2, l=2, height=6, integrity=200, parts=[
+        ("Plinth", "Cylinder", (0, 0.4, 0), (2.4, 0.4, 2.4), (0.25, 0.25, 0.3)),
+        ("Globe", "Sphere", (0, 3.3, 0), (5, 5, 5), (0.25, 0.55, 1.0))]),
+    "SearsTower": dict(w=2, l=2, height=18, integrity=300, parts=[
+        ("Tube North West", "Cube", (-0.8, 7, 0.8), (1.6, 14, 1.6), (0.12, 0.12, 0.14)),
+        ("Tube North East", "Cube", (0.8, 5, 0.8), (1.6, 10, 1.6), (0.16, 0.16, 0.18)),
+        ("Tube South West", "Cube", (-0.8, 4, -0.8), (1.6, 8, 1.6), (0.16, 0.16, 0.18)),
+        ("Tube South East", "Cube", (0.8, 6, -0.8), (1.6, 12, 1.6), (0.12, 0.12, 0.14)),
+        ("Antenna West", "Cylinder", (-1.2, 15.5, 0.8), (0.1, 1.5, 0.1), WHITE),
+        ("Antenna East", "Cylinder", (-0.4, 15.5, 0.8), (0.1, 1.5, 0.1), WHITE)]),
+    "WhiteHouse": dict(w=2, l=1, height=3, integrity=200, parts=[
+        ("Hall", "Cube", (0, 1.0, 0), (3.6, 2.0, 1.6), WHITE),
+        ("Roof", "Cube", (0, 2.1, 0), (3.7, 0.2, 1.7), (0.82, 0.82, 0.8)),
+        ("Portico", "Cylinder", (0, 1.1, 0.85), (1.2, 1.1, 0.6), WHITE),
+        ("Portico Roof", "Cylinder", (0, 2.25, 0.85), (1.3, 0.1, 0.7), (0.82, 0.82, 0.8)),
+        ("Flag Pole", "Cylinder", (0, 2.9, 0), (0.05, 0.7, 0.05), (0.5, 0.5, 0.5)),
+        ("Flag", "Cube", (0.25, 3.4, 0), (0.45, 0.28, 0.03), (0.8, 0.15, 0.2))]),
+    "WashingtonMonument": dict(w=1, l=1, height=13, integrity=150, parts=[
+        ("Base", "Cube", (0, 0.15, 0), (1.8, 0.3, 1.8), (0.55, 0.6, 0.5)),
+        ("Obelisk", "Cube", (0, 6.2, 0), (0.9, 12, 0.9), STONE),
+        ("Capstone", "Cube", (0, 12.4, 0), (0.5, 0.5, 0.5), STONE, (45, 0, 45))]),
+    "EmpireStateBuilding": dict(w=2, l=2, height=17, integrity=300, parts=[
+        ("Base", "Cube", (0, 1.5, 0), (3.6, 3, 3.6), (0.72, 0.68, 0.6)),
+        ("Shaft", "Cube", (0, 7, 0), (2.6, 8, 2.6), (0.76, 0.72, 0.64)),
+        ("Setback", "Cube", (0, 12, 0), (1.8, 2, 1.8), (0.8, 0.76, 0.68)),
+        ("Crown", "Cube", (0, 13.6, 0), (1.1, 1.2, 1.1), (0.9, 0.88, 0.8)),
+        ("Spire", "Cylinder", (0, 15.6, 0), (0.2, 1.4, 0.2), (0.85, 0.85, 0.9))]),
+}
+# The globe's three faces (Smile, Ooo, Frown) as flat placeholder pictures
+# the effect manager hands the globe, and the mudslide gauge's icon.
+GLOBE_FACES = {"Smile": (250, 210, 60, 255), "Ooo": (250, 140, 40, 255), "Frown": (220, 50, 50, 255)}
 
 
-def landmark_template(kind, w, l, storeys, integrity, body, top):
+def landmark_template(kind, w, l, height, integrity, parts):
     name = "Landmark" + kind
-    sx, sz, hy = 1.8 * w, 1.8 * l, 0.5 * storeys
 
-    def part(part_name, y, scale, colour):
-        return {"name": part_name, "position": [0, round(y, 3), 0], "scale": [round(v, 3) for v in scale],
-                "components": [{"type": "MeshFilter", "fields": {"primitive": "Cube"}},
-                               {"type": "MeshRenderer", "fields": {"color": [*colour, 1]}}]}
+    def part(p):
+        part_name, primitive, position, scale, colour = p[:5]
+        o = {"name": part_name, "position": list(position), "scale": list(scale)}
+        if len(p) > 5:
+            o["rotation"] = list(p[5])
+        o["components"] = [{"type": "MeshFilter", "fields": {"primitive": primitive}},
+                           {"type": "MeshRenderer", "fields": {"color": [*colour, 1]}}]
+        return o
 
-    return name, {
-        "name": name, "layer": 10,
-        "components": [
-            {"type": "BoxCollider", "fields": {"center": [0, round(hy / 2, 3), 0], "size": [sx, round(hy, 3), sz]}},
-            {"type": "City.CustomBuildingBehaviour", "fields": {
-                "isSceneBuilding": True, "maxIntegrity": integrity, "destructionFlags": "Breakable", "category": 3,
-                "width": w, "length": l, "height": storeys, "instanceData": {"constructionState": "Complete"},
-                "renderers": [{"ref": "Body", "component": "MeshRenderer"},
-                              {"ref": "Top", "component": "MeshRenderer"}]}}],
-        "children": [part("Body", hy * 0.45, (sx, hy * 0.9, sz), body),
-                     part("Top", hy * 0.95, (sx * 0.6, hy * 0.1, sz * 0.6), top)]}
+    children = [part(p) for p in parts]
+    components = [
+        {"type": "BoxCollider", "fields": {"center": [0, height / 2, 0], "size": [1.8 * w, height, 1.8 * l]}},
+        {"type": "City.CustomBuildingBehaviour", "fields": {
+            "isSceneBuilding": True, "maxIntegrity": integrity, "destructionFlags": "Breakable", "category": 3,
+            "width": w, "length": l, "height": height, "instanceData": {"constructionState": "Complete"},
+            "renderers": [{"ref": p[0], "component": "MeshRenderer"} for p in parts]}}]
+    if kind == "VegasSphere":
+        # The globe's face: it watches the disasters (its own faces come from
+        # the effect manager, its ball collider gives way to the mesh's when
+        # the globe is dismissed).
+        globe = next(c for c in children if c["name"] == "Globe")
+        globe["components"] += [{"type": "SphereCollider", "fields": {"radius": 0.5}},
+                                {"type": "MeshCollider", "enabled": False, "fields": {"primitive": "Sphere"}},
+                                {"type": "TweenUVs", "fields": {
+                                    "renderer": {"ref": "Globe", "component": "MeshRenderer"}, "wrap": True}}]
+        components.append({"type": "VegasSphere", "fields": {
+            "building": {"ref": "", "component": "City.CustomBuildingBehaviour"}, "globe": {"ref": "Globe"},
+            "tweenUVs": {"ref": "Globe", "component": "TweenUVs"}}})
+    return name, {"name": name, "layer": 10, "components": components, "children": children}
 
 
 def write_landmarks():
@@ -540,18 +611,21 @@ def write_landmarks():
     text = open(scene, encoding="utf-8").read()
     anchor = '{"type": "EmptyLot", "object": "LandmarkEmptyLot"}'
     assert anchor in text, "the City scene's landmark templates"
-    for spec in LANDMARKS:
-        name, template = landmark_template(*spec)
+    for kind, spec in LANDMARKS.items():
+        name, template = landmark_template(kind, **spec)
         with open(os.path.join(ROOT, "data/templates", name + ".json"), "w", encoding="utf-8") as f:
             f.write(json.dumps(template) + "\n")
-        entry = f'{{"type": "{spec[0]}", "object": "{name}"}}'
+        entry = f'{{"type": "{kind}", "object": "{name}"}}'
         if entry not in text:
             text = text.replace(anchor, anchor + ",\n                   " + entry, 1)
-            anchor = entry
-        else:
-            anchor = entry
+        anchor = entry
     with open(scene, "w", encoding="utf-8") as f:
         f.write(text)
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from effect_placeholders import png
+    for face, colour in GLOBE_FACES.items():
+        png(os.path.join("textures", "Landmarks", "Globe" + face + ".png"), 16, colour)
+    png(os.path.join("textures", "Screens", "Mudslide.png"), 16, (120, 80, 40, 255))
 
 
 def main():

@@ -15,6 +15,7 @@
 #include "engine/scene/SceneManager.h"
 #include "foundation/persistence/SaveState.h"
 #include "play/state/GameState.h"
+#include "support/SceneTutorials.h"
 #include "water/hydrix/HydrixSimulation.h"
 #include "world/buildings/BuildingManager.h"
 
@@ -62,6 +63,10 @@ inline LevelRun StartLevelRun(Engine& engine, LogCapture& log, int level, int ci
   if (seed) Random::InitState(*seed);
   SceneManager::LoadScene("City");
   for (; run.frames < limit; ++run.frames) {
+    // Without its opening tutorial, as a level whose features were
+    // explained: again after the reload of a freshly generated city. The
+    // introduction is played through its tutorials (the driver skips them).
+    if (level != 1 || city != 1) SwitchSceneTutorialsOff();
     engine.Step(1.0f / 60.0f);
     GameState* state = FindFirstObjectOfType<GameState>();
     const HYDRIX::HydrixSimulation* water = FindFirstObjectOfType<HYDRIX::HydrixSimulation>();

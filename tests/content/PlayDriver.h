@@ -1,22 +1,32 @@
 #pragma once
-// A small player for headless runs: it earns strikes by planting trees when
-// the level charges for them, and aims the level's disasters at what the
-// objective asks for (its targets, its megastructure, the defenses of its
-// tasks) or else at the largest buildings, through the disaster cursor as
-// a pointer would, until the level has ended.
+// A small player for headless runs. It earns strikes by planting trees when
+// the level charges for them (charging fully before a big release), clicks
+// through the introduction's tutorials, and aims the level's disasters
+// through the disaster cursor as a pointer would, until the level has
+// ended: at the megastructure (the power plant through its lightning rods),
+// at the defenses its tasks eliminate, at its typed targets with their own
+// disaster once a defense of that kind beside them is struck down, or else
+// at the largest building it need not protect that no defense of the
+// disaster's kind covers. Near another target, or a building to protect, it
+// starts small and grows the release while the aim stands.
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "LevelRun.h"
 #include "control/input/PlayerController.h"
 #include "disasters/kinds/DisasterManager.h"
+#include "disasters/megastructures/LaunchPadMegastructure.h"
+#include "disasters/megastructures/Megastructure.h"
+#include "disasters/megastructures/PlantMegastructure.h"
 #include "disasters/records/IObstacle.h"
 #include "foundation/persistence/SessionDetails.h"
 #include "foundation/rules/GameExtensions.h"
 #include "foundation/rules/Helpers.h"
 #include "play/objectives/CustomObjectiveManager.h"
 #include "play/objectives/TargetProgressTracker.h"
+#include "screens/tutorial/TutorialManager.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
 #include "world/terrain/WorldBehaviour.h"
 
@@ -43,16 +53,22 @@ class PlayDriver {
     world_ = FindFirstObjectOfType<City::WorldBehaviour>();
     disasters_ = FindFirstObjectOfType<DisasterManager>();
     obstacles_ = FindFirstObjectOfType<ObstacleManager>();
+    TutorialManager* tutorials = FindFirstObjectOfType<TutorialManager>();
     float t = 0.0f;
     for (; t < limit && !state_.IsGameEndComplete(); t += dt) {
       engine_.Step(dt);
-      if (!player_ || state_.IsGameEnded() || (disasters_ && disasters_->HasAnyActive(false))) continue;
-      if (state_.StrikeCount() < 1) {
-        if (state_.levelConfiguration.strikeMode == StrikeMode::Manual) PlantTree();
+      // A shown tutorial holds the game: its skip button, as a player would.
+      if (tutorials && tutorials->IsRunning()) {
+        tutorials->Skip();
         continue;
       }
-      Release();
-      ++out.releases;
+      if (!player_ || state_.IsGameEnded() || (disasters_ && disasters_->HasAnyActive(false))) continue;
+      const std::optional<Shot> shot = Aim();
+      if (!shot) continue;
+      const bool manual = state_.levelConfiguration.strikeMode == StrikeMode::Manual;
+      if (state_.StrikeCount() < WantedStrikes(*shot) && manual && PlantTree()) continue;
+      if (state_.StrikeCount() < 1) continue;
+      if (Release(*shot)) ++out.releases;
     }
     out.end = state_.gameEnd;
     out.seconds = t;
@@ -62,19 +78,74 @@ class PlayDriver {
   }
 
  private:
-  // The disaster for a target: the one whose damage it asks for, else the
-  // next available core disaster in turn.
-  DisasterType Choose(DamageType wanted) {
+  // Where to release and with what: `wanted` the damage the aim asks for,
+  // `avoid` a disaster the aim stops (a defense of that kind), `small` a
+  // release that starts at category 1 and grows with each one at the same
+  // `key` (what is aimed at), `roof` a building's top (meteors come in at
+  // a slant and are aimed where a pointer meets the building).
+  struct Shot {
+    Vector3 at;
+    DamageType wanted = DamageType::None;
+    DisasterType avoid = DisasterType::None;
+    bool small = false;
+    std::optional<Vector3> roof;
+    const void* key = nullptr;
+  };
+
+  static constexpr float kNearTarget = 24.0f;
+  static constexpr float kNearPad = 24.0f;
+  static constexpr int kShotsPerBuilding = 3;
+
+  static bool SingleDamage(DamageType d) {
+    const int v = static_cast<int>(d);
+    return v > 0 && (v & (v - 1)) == 0;
+  }
+
+  static Vector3 Roof(const City::SimpleBuildingBehaviour& b) {
+    return b.transform().position() + Vector3::up() * (static_cast<float>(b.height) * 0.5f);
+  }
+
+  // The point on the ground under a building's or a defense's centre, as a
+  // pointer picks it: a release aimed in the air falls short of it.
+  Vector3 Ground(Vector3 at) const {
+    if (!world_) return at;
+    at.y = world_->GetWorldPositionFromTile(world_->GetTileFromWorldPosition(at)).y;
+    return at;
+  }
+
+  // Standing targets other than `except` within reach of `at`: typed ones,
+  // or (`protect`) the ones to keep standing.
+  bool NearTarget(const Vector3& at, bool protect, const City::SimpleBuildingBehaviour* except = nullptr) const {
+    for (TargetProgressTracker* tracker : FindObjectsOfType<TargetProgressTracker>())
+      for (City::SimpleBuildingBehaviour* b : tracker->Targets())
+        if (b && b != except && !b->IsDestroyed() && (tracker->GetTargetType(*b) == DamageType::None) == protect &&
+            (b->transform().position() - at).magnitude() < kNearTarget)
+          return true;
+    return false;
+  }
+
+  // The disaster for a shot: the one whose damage it asks for, else the
+  // next available core disaster in turn that the aim does not stop and no
+  // working defense of its kind covers (the last in turn whatever covers
+  // it); every other shot at a defense is lightning, which disables it.
+  DisasterType Choose(const Shot& shot) {
     const AvailableDisasters available = state_.availableDisasters.Value();
-    if (wanted != DamageType::None && static_cast<int>(wanted) != 31) {
-      const DisasterType t = Helpers::GetDisasterType(wanted);
+    if (SingleDamage(shot.wanted)) {
+      const DisasterType t = Helpers::GetDisasterType(shot.wanted);
       if (GameExtensions::IsAvailable(available, t)) return t;
     }
+    const bool defense = shot.avoid != DisasterType::None && shot.avoid != DisasterType::Rain;
+    if (defense && shot.avoid != DisasterType::Lightning && (defenseShots_++ % 2) == 0 &&
+        GameExtensions::IsAvailable(available, DisasterType::Lightning))
+      return DisasterType::Lightning;
     static constexpr DisasterType kOrder[] = {DisasterType::Earthquake, DisasterType::Meteor, DisasterType::Tornado,
                                               DisasterType::Lightning, DisasterType::Rain};
     for (int i = 0; i < 5; ++i) {
       const DisasterType t = kOrder[(turn_ + i) % 5];
-      if (GameExtensions::IsAvailable(available, t)) {
+      // A meteor's fires spread to the targets beside a defense.
+      if (defense && t == DisasterType::Meteor) continue;
+      if (t != shot.avoid && GameExtensions::IsAvailable(available, t) &&
+          !(obstacles_ && i < 4 && obstacles_->GetClosest(t, shot.at, true, true))) {
         turn_ = (turn_ + i + 1) % 5;
         return t;
       }
@@ -82,50 +153,138 @@ class PlayDriver {
     return DisasterType::None;
   }
 
-  std::optional<Vector3> Aim(DamageType& wanted) {
-    wanted = DamageType::None;
-    if (obstacles_)
-      if (GameObject* mega = obstacles_->MegastructureObject()) return mega->transform().position();
-    // A task list: its defenses to eliminate first, then the damage it counts.
+  // A typed target behind a working defense of its own kind: first that
+  // defense, with another disaster; then the target with its own. A
+  // lightning rod is worn down by bolts at the target itself.
+  Shot AimAtTarget(const City::SimpleBuildingBehaviour& b, DamageType type) const {
+    const Vector3 at = b.transform().position();
+    const bool near = NearTarget(at, false, &b);
+    if (SingleDamage(type) && obstacles_) {
+      const DisasterType kind = Helpers::GetDisasterType(type);
+      if (kind != DisasterType::Lightning)
+        if (IObstacle* defense = obstacles_->GetClosest(kind, at, true, true))
+          return Shot{defense->Position(), DamageType::None, kind, true, std::nullopt, defense};
+    }
+    return Shot{at, type, DisasterType::None, near, Roof(b), &b};
+  }
+
+  std::optional<Shot> Aim() {
+    GameObject* mega = obstacles_ ? obstacles_->MegastructureObject() : nullptr;
+    const auto* m = obstacles_ ? dynamic_cast<const Megastructure*>(obstacles_->Megastructure()) : nullptr;
+    // The launch pad is won by the city falling before the countdown ends;
+    // the pad itself must stand.
+    if (dynamic_cast<const LaunchPadMegastructure*>(m)) mega = nullptr;
+    if (mega) {
+      // The power plant falls to the power its lightning rods feed it.
+      if (dynamic_cast<const PlantMegastructure*>(m))
+        for (const Handle<IObstacle>& o : obstacles_->GetObstacles(DisasterType::Lightning))
+          if (const IObstacle* rod = o.Get())
+            return Shot{rod->Position(), DamageType::Fire, DisasterType::None, false, std::nullopt, rod};
+      // Rain wears a structure down too slowly for the clock: the others
+      // in turn, rain left out.
+      DamageType weakness = m ? m->weakness : DamageType::None;
+      if (weakness == DamageType::Water) weakness = DamageType::None;
+      return Shot{mega->transform().position(), weakness, DisasterType::Rain, false, std::nullopt, m};
+    }
+    // A task list: its defenses to eliminate first, then the damage it
+    // counts; under a limit of destruction only small releases at them.
+    bool limited = false;
+    DamageType counted = DamageType::None;
     if (auto* custom = dynamic_cast<CustomObjectiveManager*>(state_.objectiveManager.Get())) {
+      for (const Task& task : custom->Tasks()) limited = limited || task.directive == Task::Directive::DestroyLessThan;
       for (const Task& task : custom->Tasks()) {
         if (task.state.Value() == Result::Pass) continue;
-        if (task.directive == Task::Directive::EliminateObstacles && obstacles_)
-          for (const Handle<IObstacle>& o : obstacles_->GetObstacles(Helpers::GetDisasterType(task.damageType)))
-            if (const IObstacle* defense = o.Get()) return defense->Position();
-        if (task.directive == Task::Directive::DestroyMoreThan && wanted == DamageType::None) wanted = task.damageType;
+        if (task.directive == Task::Directive::EliminateObstacles && obstacles_) {
+          const DisasterType kind = Helpers::GetDisasterType(task.damageType);
+          for (const Handle<IObstacle>& o : obstacles_->GetObstacles(kind))
+            if (const IObstacle* defense = o.Get())
+              return Shot{defense->Position(), DamageType::None, kind, limited, std::nullopt, defense};
+        }
+        if (task.directive == Task::Directive::DestroyMoreThan && counted == DamageType::None)
+          counted = task.damageType;
       }
     }
-    for (TargetProgressTracker* tracker : FindObjectsOfType<TargetProgressTracker>())
+    std::vector<TargetProgressTracker*> trackers = FindObjectsOfType<TargetProgressTracker>();
+    for (TargetProgressTracker* tracker : trackers)
       for (City::SimpleBuildingBehaviour* b : tracker->Targets())
-        if (b && !b->IsDestroyed()) return b->transform().position();
-    // The largest standing building.
-    City::SimpleBuildingBehaviour* best = nullptr;
-    for (City::SimpleBuildingBehaviour* b :
-         buildings_ ? buildings_->Buildings() : std::vector<City::SimpleBuildingBehaviour*>{})
-      if (b && !b->IsDestroyed() && (!best || b->width * b->length > best->width * best->length)) best = b;
-    if (best) return best->transform().position();
+        if (b && !b->IsDestroyed() && tracker->GetTargetType(*b) != DamageType::None)
+          return AimAtTarget(*b, tracker->GetTargetType(*b));
+    if (limited) return std::nullopt;
+    // The largest standing building that is no target, that no defense of
+    // the disaster's kind covers, and that has not stood up to a few
+    // releases already; the disasters in turn (rain wears too slowly).
+    auto isTarget = [&](const City::SimpleBuildingBehaviour& b) {
+      return std::any_of(trackers.begin(), trackers.end(), [&](TargetProgressTracker* t) { return t->IsTarget(b); });
+    };
+    static constexpr DamageType kDamage[] = {DamageType::Ground, DamageType::Meteor, DamageType::Wind,
+                                             DamageType::Fire};
+    const AvailableDisasters available = state_.availableDisasters.Value();
+    for (int i = 0; i < 4; ++i) {
+      const DamageType damage = SingleDamage(counted) ? counted : kDamage[(turn_ + i) % 4];
+      const DisasterType kind = Helpers::GetDisasterType(damage);
+      if (!GameExtensions::IsAvailable(available, kind)) continue;
+      // A tornado wanders into the launch pad, and its rocket draws bolts.
+      if ((kind == DisasterType::Tornado || kind == DisasterType::Lightning) &&
+          dynamic_cast<const LaunchPadMegastructure*>(m))
+        continue;
+      City::SimpleBuildingBehaviour* best = nullptr;
+      for (City::SimpleBuildingBehaviour* b :
+           buildings_ ? buildings_->Buildings() : std::vector<City::SimpleBuildingBehaviour*>{}) {
+        if (!b || b->IsDestroyed() || isTarget(*b) || ShotsAt(b) >= kShotsPerBuilding) continue;
+        if (m && b->gameObject() == obstacles_->MegastructureObject()) continue;
+        if (obstacles_ && obstacles_->GetClosest(kind, b->transform().position(), true, true)) continue;
+        if (!best || b->width * b->length > best->width * best->length) best = b;
+      }
+      if (best) return Shot{best->transform().position(), damage, DisasterType::None, false, Roof(*best), best};
+    }
+    shotsAt_.clear();
     return std::nullopt;
   }
 
-  void Release() {
-    DamageType wanted;
-    const std::optional<Vector3> at = Aim(wanted);
-    const DisasterType type = Choose(wanted);
-    if (!at || type == DisasterType::None) return;
-    player_->disasterType.SetValue(type);
-    player_->category.SetValue(
-        std::clamp(state_.StrikeCount(), PlayerController::kMinCategory, PlayerController::kMaxCategory));
-    player_->Activate(InputType::Mouse, *at, Vector3::up());
-    player_->Deactivate(InputType::Mouse, true, Vector3::zero(), Vector3::zero(), true);
+  int ShotsAt(const void* key) const {
+    const auto it = shotsAt_.find(key);
+    return it == shotsAt_.end() ? 0 : it->second;
   }
 
-  // One tree on the next free dry tile, as a pointer planting by hand.
-  void PlantTree() {
+  // The category of a shot: all the strikes a player would charge, or for
+  // a small one 1, growing every second release at the same aim; 1 beside
+  // a building to protect.
+  int Category(const Shot& shot) const {
+    const int full = std::clamp(state_.maxStrikeCount.Value(), 1, PlayerController::kMaxCategory);
+    if (NearTarget(shot.at, true)) return 1;
+    // The launch pad must outlast the city: small releases beside it.
+    if (obstacles_ && dynamic_cast<const LaunchPadMegastructure*>(obstacles_->Megastructure()))
+      if (const GameObject* pad = obstacles_->MegastructureObject())
+        if ((pad->transform().position() - shot.at).magnitude() < kNearPad) return 1;
+    if (shot.small) return std::min(full, 1 + ShotsAt(shot.key) / 2);
+    return full;
+  }
+
+  int WantedStrikes(const Shot& shot) const {
+    return state_.levelConfiguration.strikeMode == StrikeMode::Manual ? Category(shot) : 1;
+  }
+
+  bool Release(const Shot& shot) {
+    const DisasterType type = Choose(shot);
+    if (type == DisasterType::None) return false;
+    const int category = std::min(Category(shot), state_.StrikeCount());
+    if (shot.key) ++shotsAt_[shot.key];
+    turn_ = (turn_ + 1) % 4;
+    player_->disasterType.SetValue(type);
+    player_->category.SetValue(std::clamp(category, PlayerController::kMinCategory, PlayerController::kMaxCategory));
+    const Vector3 at = type == DisasterType::Meteor && shot.roof ? *shot.roof : Ground(shot.at);
+    player_->Activate(InputType::Mouse, at, Vector3::up());
+    player_->Deactivate(InputType::Mouse, true, Vector3::zero(), Vector3::zero(), true);
+    return true;
+  }
+
+  // One tree on the next free dry tile, as a pointer planting by hand; a
+  // few tiles more where a tree defense refuses it. True when it earned.
+  bool PlantTree() {
     if (!world_ || !buildings_ || !GameExtensions::IsAvailable(state_.availableDisasters.Value(), DisasterType::Tree))
-      return;
+      return false;
     const int t = world_->tileMapSize();
-    for (int tries = 0; tries < t * t; ++tries) {
+    for (int tries = 0, attempts = 0; tries < t * t && attempts < 16; ++tries) {
       const int key = (plantKey_ = (plantKey_ + 37) % (t * t));
       const int x = key % t, y = key / t;
       if (x < 1 || y < 1 || x >= t - 1 || y >= t - 1 || buildings_->DoesTileHaveBuilding(x, y) ||
@@ -135,9 +294,12 @@ class PlayDriver {
       const Vector3 at = world_->GetWorldPositionFromTile(x, y);
       player_->lastPlantTime = -1.0f;
       player_->Activate(InputType::Mouse, at, Vector3::up());
+      const int before = state_.strikeEnergy.Value();
       player_->Deactivate(InputType::Mouse, true, Vector3::zero(), Vector3::zero(), true);
-      return;
+      if (state_.strikeEnergy.Value() > before) return true;
+      ++attempts;
     }
+    return false;
   }
 
   Engine& engine_;
@@ -147,6 +309,8 @@ class PlayDriver {
   City::WorldBehaviour* world_ = nullptr;
   DisasterManager* disasters_ = nullptr;
   ObstacleManager* obstacles_ = nullptr;
+  std::map<const void*, int> shotsAt_;  // releases at each aim
   int turn_ = 0;
+  int defenseShots_ = 0;
   int plantKey_ = 0;
 };

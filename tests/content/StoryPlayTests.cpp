@@ -50,6 +50,9 @@ TEST_F(ContentReplay, ACityReplayedFromItsStoredRandomStateComesOutTheSameAndEnd
     PlayOutcome outcome;
   };
   Random::InitState(4242);
+  // Both plays well past the program's first seconds, where a building's
+  // first damage is bookkept apart from the later ones.
+  for (int i = 0; i < 30; ++i) engine->Step(1.0f);
   std::optional<RandomState> stored;
   std::vector<Play> plays;
   for (int replay = 0; replay < 2; ++replay) {
@@ -69,9 +72,9 @@ TEST_F(ContentReplay, ACityReplayedFromItsStoredRandomStateComesOutTheSameAndEnd
   EXPECT_EQ(plays[0].outcome.releases, plays[1].outcome.releases);
 }
 
-// Minutes of play a day, and two day-5 levels without a timer never end
-// yet: run by name with --gtest_also_run_disabled_tests while the story's
-// data is being balanced.
+// Minutes of play a day: run by name with --gtest_also_run_disabled_tests,
+// a process a day (--gtest_filter=Story/ContentPlay.*Day3), whenever the
+// story's data or the driver changes.
 TEST_P(ContentPlay, DISABLED_EveryCityOfTheDayIsPlayedToItsEnd) {
   const int day = GetParam();
   int wins = 0;
