@@ -11,6 +11,7 @@
 #include "support/EngineFixture.h"
 #include "support/SceneTutorials.h"
 #include "toolkit/tween/TransformTweens.h"
+#include "world/buildings/SimpleBuildingBehaviour.h"
 #include "world/terrain/WorldBehaviour.h"
 
 using DisasterScene = EngineTest;
@@ -49,4 +50,32 @@ TEST_F(DisasterScene, TheAuthoredTemplatesReadCleanly) {
   EXPECT_NE(fan->tweenRotation.Get(), nullptr);
   EXPECT_EQ(log->Count(LogLevel::Error), 0);
   EXPECT_EQ(log->Count(LogLevel::Warning), 0);
+}
+
+// The level's volumes that only debris heeds (the bounds that remove what
+// falls out of the city) are no obstacle to a meteor: one aimed at a
+// standing building lands on it, not where it entered such a volume.
+TEST_F(DisasterScene, AMeteorAimedAtABuildingSmashesIt) {
+  SceneManager::LoadScene("City");
+  SwitchSceneTutorialsOff();
+  Frames(60 * 20);
+  auto* manager = FindFirstObjectOfType<DisasterManager>();
+  ASSERT_NE(manager, nullptr);
+  City::SimpleBuildingBehaviour* target = nullptr;
+  for (auto* b : FindObjectsOfType<City::SimpleBuildingBehaviour>())
+    if (!b->IsDestroyed()) {
+      target = b;
+      break;
+    }
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(manager->SpawnDisaster(DisasterType::Meteor, 2, target->transform().position(), Vector3::up(), false),
+            nullptr);
+  bool smashed = false;
+  for (int frame = 0; frame < 60 * 5 && !smashed; ++frame) {
+    Frames(1);
+    smashed = true;
+    for (auto* b : FindObjectsOfType<City::SimpleBuildingBehaviour>())
+      if (b == target && !b->IsDestroyed()) smashed = false;
+  }
+  EXPECT_TRUE(smashed);
 }

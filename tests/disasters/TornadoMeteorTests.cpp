@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneManager.h"
 #include "foundation/util/Helpers.h"
+#include "support/SceneTutorials.h"
 #include "world/buildings/Fireball.h"
 
 namespace {
@@ -354,6 +355,7 @@ using CityDisasters = EngineTest;
 
 TEST_F(CityDisasters, TheCitySpawnsTornadoesAndMeteors) {
   SceneManager::LoadScene("City");
+  SwitchSceneTutorialsOff();
   Frames(2);
   auto* manager = FindFirstObjectOfType<DisasterManager>();
   ASSERT_NE(manager, nullptr);
