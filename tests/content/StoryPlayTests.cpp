@@ -24,10 +24,12 @@ class ContentPlay : public PlayTest, public ::testing::WithParamInterface<int> {
   }
 };
 
-// Game time a level may take: its timer and the end, or four minutes.
+// Game time a level may take: its timer and the end, or four minutes; the
+// introduction's course of five stages, each explained and celebrated, six.
 float ContentPlayLimit(const GameState& s) {
   const int timer = s.levelConfiguration.timer.value_or(0);
-  return timer > 0 ? static_cast<float>(timer) + 40.0f : 240.0f;
+  if (timer > 0) return static_cast<float>(timer) + 40.0f;
+  return s.levelConfiguration.city.objective == ObjectiveType::Scripted ? 360.0f : 240.0f;
 }
 
 class ContentReplay : public ContentPlay {};
