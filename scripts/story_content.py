@@ -201,9 +201,13 @@ def intro_override():
     that objective, and a gentle general level until then."""
     scene = open(os.path.join(ROOT, "data/scenes/City.json"), encoding="utf-8").read()
     scripted = '"ScriptedObjectiveManager"' in scene
-    o = {"overrides": "Objective|Obstacles|Growth|Timer", "objective": "Scripted" if scripted else "General",
+    # The first stage is played with three locked strikes (the course makes
+    # the supply Manual after it): without them the earthquake of stage 0
+    # could never be released.
+    o = {"overrides": "Objective|Obstacles|Growth|Timer|Upgrades", "objective": "Scripted" if scripted else "General",
          "obstacleConfiguration": {"tree": 1, "lightning": 2}, "growCity": True,
-         "overrideGrowthProperties": True, "initialGrowthIterationTime": 4, "timer": 0}
+         "overrideGrowthProperties": True, "initialGrowthIterationTime": 4, "timer": 0,
+         "strikeMode": "Locked", "strikeCount": 3}
     return o
 
 

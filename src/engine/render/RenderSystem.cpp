@@ -468,8 +468,10 @@ void RenderSystem::DrawScreenOverlays() {
 
 void RenderSystem::Render() {
   StepParticles();
-  RenderCameras();
-  DrawScreenOverlays();
+  if (drawsFrames_) {
+    RenderCameras();
+    DrawScreenOverlays();
+  }
   ++renderedFrames_;
 }
 
