@@ -137,15 +137,16 @@ class EndToEnd : public ::testing::Test {
 // played and the tutorial explained; a second run of the same script and
 // seed ends with the same log and save.
 TEST_F(EndToEnd, AFirstStartPlaysTheNewscastTheMapAndTheIntroductionAndAReplayEndsTheSame) {
-  const int frames = kEndToEndShort ? 900 : 0;
+  // The short part ends with the first stage's earthquake.
+  const int frames = kEndToEndShort ? 1320 : 0;
   const EndToEndRun first = Play("FirstStart", "first", frames);
   if (NoContext(first)) GTEST_SKIP() << "No OpenGL context can be made here";
   ASSERT_EQ(first.exitCode, 0) << first.log;
   EXPECT_EQ(first.log.find("[error]"), std::string::npos) << first.log;
   EXPECT_EQ(EndToEndScenes(first.log), (std::vector<std::string>{"Title", "NewsStudio", "Map", "City"})) << first.log;
   EXPECT_EQ(EndToEndSavedInt(first.save, "1_PlayedCinematic"), 1);
+  EXPECT_NE(first.log.find("Released Earthquake of category 1"), std::string::npos) << first.log;
   if (!kEndToEndShort) {
-    EXPECT_NE(first.log.find("Released Earthquake of category 1"), std::string::npos) << first.log;
     EXPECT_NE(first.log.find("Released Meteor of category 1"), std::string::npos) << first.log;
     EXPECT_EQ(EndToEndSavedInt(first.save, "HasExplained_IntroPhase0"), 1);
     EXPECT_EQ(EndToEndSavedInt(first.save, "Count_Earthquake"), 1);
