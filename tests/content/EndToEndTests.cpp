@@ -132,10 +132,10 @@ class EndToEnd : public ::testing::Test {
 
 // The first start: the title, the day-1 newscast (skipped), the story map,
 // the introduction at day 1, city 1: its first tutorial skipped, the camera
-// orbited, the earthquake of stage 0 and the meteor of stage 1 released on
-// their marks, a tree planted in stage 3. The save holds the newscast
-// played and the tutorial explained; a second run of the same script and
-// seed ends with the same log and save.
+// orbited, the earthquake of stage 0 released on its mark, the meteor of
+// stage 1 aimed at its own, a tree planted. The save holds the newscast
+// played, the tutorial explained and what was destroyed and planted; a
+// second run of the same script and seed ends with the same log and save.
 TEST_F(EndToEnd, AFirstStartPlaysTheNewscastTheMapAndTheIntroductionAndAReplayEndsTheSame) {
   // The short part ends with the first stage's earthquake.
   const int frames = kEndToEndShort ? 1320 : 0;
@@ -151,6 +151,7 @@ TEST_F(EndToEnd, AFirstStartPlaysTheNewscastTheMapAndTheIntroductionAndAReplayEn
     EXPECT_EQ(EndToEndSavedInt(first.save, "HasExplained_IntroPhase0"), 1);
     EXPECT_EQ(EndToEndSavedInt(first.save, "Count_Earthquake"), 1);
     EXPECT_GT(EndToEndSavedInt(first.save, "Count_BuildingsDestroyed"), 0);
+    EXPECT_EQ(EndToEndSavedInt(first.save, "Count_TreesPlanted"), 1);
   }
   ExpectRendered(first);
 
