@@ -71,7 +71,8 @@ TEST_F(Registry, HeightScalesRaisesAndWeighs) {
 // A building made under construction hides its collider as it is set up,
 // right after it was put to sleep: that must not let it go, or its body,
 // with nothing to stand on, falls away and the registry pulls it down as
-// moved. It is held (kinematic) until it stands.
+// moved. It is held (kinematic) until it stands, woken by a disaster nearby
+// or not; once built it rests as any other, asleep until disturbed.
 TEST_F(Registry, ABuildingUnderConstructionRestsWhereItWasPut) {
   City::BuildingInstance r(Direction::North, 3);
   r.constructionState = City::BuildingConstructionState::UnderConstruction;
@@ -82,24 +83,11 @@ TEST_F(Registry, ABuildingUnderConstructionRestsWhereItWasPut) {
   Run(3.0f);
   ASSERT_EQ(manager->BuildingCount(), 1);
   EXPECT_EQ(b->transform().position(), start);
-  EXPECT_TRUE(b->GetComponent<Rigidbody>()->isKinematic());
-}
-
-// Woken by a disaster nearby, a building under construction (its collider
-// hidden) is held where it was put instead of falling through the ground,
-// and once built it rests as any other, asleep until disturbed.
-TEST_F(Registry, AWokenBuildingUnderConstructionIsHeldUntilItStands) {
-  City::BuildingInstance r(Direction::North, 3);
-  r.constructionState = City::BuildingConstructionState::UnderConstruction;
-  r.height = 2;
-  SimpleBuildingBehaviour* b = manager->InstantiateBuilding(10, 10, r);
-  ASSERT_NE(b, nullptr);
   auto* body = b->GetComponent<Rigidbody>();
-  const Vector3 start = b->transform().position();
+  EXPECT_TRUE(body->isKinematic());
   body->WakeUp();
   Run(3.0f);
-  ASSERT_EQ(manager->BuildingCount(), 1);
-  EXPECT_EQ(b->transform().position(), start);
+  EXPECT_EQ(b->transform().position(), start) << "woken, it does not fall through the ground";
   b->OnConstructionComplete();
   EXPECT_FALSE(body->isKinematic());
   EXPECT_TRUE(body->IsSleeping());
