@@ -93,6 +93,11 @@ int Run(const Options& options) {
     if (!options.headless) std::cerr << "game: --headless runs without a window\n";
     return 1;
   }
+  // A headless screenshot keeps only the last frame: the frames before it
+  // are played, not drawn, so that a long script runs about as fast as
+  // without one (the capture draws the last).
+  if (options.headless && !options.screenshotFile.empty() && !options.profileRender)
+    RenderSystem::Of().SetDrawsFrames(false);
   if (options.seed) Random::InitState(*options.seed);
   if (options.level) SaveState::SetLevel(*options.level);
   if (options.city) SaveState::SetCity(*options.city);
@@ -101,6 +106,11 @@ int Run(const Options& options) {
   StoredSettings::ApplyAtStart();
 
   RegisterBuiltInScenes();
+  // Each scene the run enters, by name: a played script can be followed in
+  // the log.
+  SceneManager::activeSceneChanged().Add([](Scene*, Scene* next) {
+    if (next) Log::Info("Entered scene {0}", next->name());
+  });
   try {
     SceneManager::LoadScene(options.scene);
   } catch (const std::exception& e) {

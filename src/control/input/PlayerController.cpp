@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/EnumInfo.h"
 #include "engine/render/Projector.h"
 #include "engine/render/particles/ParticleSystem.h"
 #include "foundation/events/ApplicationEvents.h"
@@ -190,6 +191,8 @@ void PlayerController::Deactivate(InputType sender, bool spawnDisaster, Vector3 
       ApplyWater(position, surfaceNormal);
       if (DisasterManager* disasters = disasterManager.Get())
         disasters->SpawnDisaster(type, category.Value(), position, surfaceNormal, consumeStrikes);
+      // What the player let go, for a log that tells how a played script went.
+      Log::Info("Released {0} of category {1}", Reflect::EnumName(type), category.Value());
       PlayClip(spawnDisasterClip.shared(), 0.5f);
       if (const IGameState* g = State(); g && g->StrikeCount() <= 0)
         disasterType.SetValue(autoSelectTree ? DisasterType::Tree : DisasterType::None);

@@ -17,6 +17,10 @@ struct Resolution {
   bool operator==(const Resolution&) const = default;
 };
 
+// The monitor of a run without one (headless or off screen): a common
+// desktop, larger than the default window, so that nothing shrinks to fit.
+inline constexpr Resolution kStandInMonitor{1920, 1080, 60};
+
 class Display {
  public:
   virtual ~Display() = default;
@@ -41,7 +45,7 @@ class Display {
 
 class NullDisplay : public Display {
  public:
-  NullDisplay(int width = 1280, int height = 720, float dpi = 96.0f, Resolution monitor = {1920, 1080, 60})
+  NullDisplay(int width = 1280, int height = 720, float dpi = 96.0f, Resolution monitor = kStandInMonitor)
       : width_(width), height_(height), dpi_(dpi), monitor_(monitor) {}
 
   int width() const override { return width_; }

@@ -278,6 +278,9 @@ float Window::dpi() const {
 }
 
 Resolution Window::monitorResolution() const {
+  // The off-screen driver's made-up display (1024 x 768) is no monitor: a
+  // first run would shrink the default window to fit it.
+  if (impl_->offscreen) return kStandInMonitor;
   SDL_DisplayMode mode;
   int index = std::max(SDL_GetWindowDisplayIndex(impl_->window), 0);
   if (SDL_GetDesktopDisplayMode(index, &mode) != 0) return {width(), height(), 60};
@@ -285,6 +288,7 @@ Resolution Window::monitorResolution() const {
 }
 
 std::vector<Resolution> Window::resolutions() const {
+  if (impl_->offscreen) return NullDisplay(width(), height()).resolutions();
   std::vector<Resolution> out;
   int index = std::max(SDL_GetWindowDisplayIndex(impl_->window), 0);
   int n = SDL_GetNumDisplayModes(index);

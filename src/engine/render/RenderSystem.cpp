@@ -469,8 +469,10 @@ void RenderSystem::DrawScreenOverlays() {
 
 void RenderSystem::Render() {
   StepParticles();
-  RenderCameras();
-  DrawScreenOverlays();
+  if (drawsFrames_) {
+    RenderCameras();
+    DrawScreenOverlays();
+  }
   ++renderedFrames_;
 }
 

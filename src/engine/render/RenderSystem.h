@@ -166,6 +166,12 @@ class RenderSystem final : public EngineSystem {
   bool StartProfiling();
   const RenderProfile* profile() const { return profile_.get(); }
 
+  // Whether each frame draws its cameras and overlays (particles step
+  // either way). A run that keeps only its last frame draws none and has
+  // CaptureFrame draw that one.
+  bool drawsFrames() const { return drawsFrames_; }
+  void SetDrawsFrames(bool value) { drawsFrames_ = value; }
+
   // Frames rendered (Render calls) since the system started.
   int64_t renderedFrames() const { return renderedFrames_; }
 
@@ -221,5 +227,6 @@ class RenderSystem final : public EngineSystem {
   KernelSchedule kernelSchedule_;
   bool supportsAsyncReadback_ = true;
   int64_t renderedFrames_ = 0;
+  bool drawsFrames_ = true;
   std::unique_ptr<RenderProfile> profile_;
 };

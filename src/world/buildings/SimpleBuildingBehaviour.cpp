@@ -100,6 +100,12 @@ void SimpleBuildingBehaviour::Setup(BuildingManager* manager) {
   if (instanceData.constructionState == BuildingConstructionState::UnderConstruction) {
     if (auto* r = GetComponent<Renderer>()) r->SetEnabled(false);
     if (auto* c = GetComponent<Collider>()) c->SetEnabled(false);
+    // Without its collider a body that a nearby disaster wakes would fall
+    // through the ground for good: it is held until the building stands.
+    if (auto* body = GetComponent<Rigidbody>(); body && !body->isKinematic()) {
+      body->SetIsKinematic(true);
+      heldWhileBuilt_ = true;
+    }
     ConstructionManager* cm = Service<ConstructionManager>();
     if (GameObject* t = cm ? cm->constructionTemplate.Get() : nullptr) {
       GameObject* view = Instantiate(*t, &transform(), false);
@@ -120,6 +126,11 @@ void SimpleBuildingBehaviour::OnConstructionComplete() {
   instanceData.constructionState = BuildingConstructionState::Complete;
   if (auto* r = GetComponent<Renderer>()) r->SetEnabled(true);
   if (auto* c = GetComponent<Collider>()) c->SetEnabled(true);
+  if (auto* body = GetComponent<Rigidbody>(); body && heldWhileBuilt_) {
+    heldWhileBuilt_ = false;
+    body->SetIsKinematic(false);
+    body->Sleep();
+  }
   Counter::Increment(Counter::Statistic::BuildingsConstructed);
   if (auto* m = buildingManager.Get()) m->OnBuildingsChanged.Invoke();
 }

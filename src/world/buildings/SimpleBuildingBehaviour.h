@@ -20,10 +20,10 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/reflect/EnumInfo.h"
+#include "engine/reflect/ReflectExtern.h"
 #include "foundation/rules/Enumerations.h"
 #include "world/buildings/Damage.h"
 #include "world/records/BuildingFootprint.h"
-#include "engine/reflect/ReflectExtern.h"
 
 class Material;
 class MeshShatter;
@@ -106,6 +106,7 @@ class SimpleBuildingBehaviour : public BuildingFootprint, public virtual IDamage
   float lastDamageTime_ = 0.0f;
   DamageType lastDamageType_ = DamageType::None;
   bool destroyed_ = false;
+  bool heldWhileBuilt_ = false;  // its body made kinematic until it stands
 };
 
 }  // namespace City

@@ -69,8 +69,10 @@ TEST_F(Registry, HeightScalesRaisesAndWeighs) {
 }
 
 // A building made under construction hides its collider as it is set up,
-// right after it was put to sleep: that must not wake it, or its body, with
-// nothing to stand on, falls away and the registry pulls it down as moved.
+// right after it was put to sleep: that must not let it go, or its body,
+// with nothing to stand on, falls away and the registry pulls it down as
+// moved. It is held (kinematic) until it stands, woken by a disaster nearby
+// or not; once built it rests as any other, asleep until disturbed.
 TEST_F(Registry, ABuildingUnderConstructionRestsWhereItWasPut) {
   City::BuildingInstance r(Direction::North, 3);
   r.constructionState = City::BuildingConstructionState::UnderConstruction;
@@ -81,7 +83,14 @@ TEST_F(Registry, ABuildingUnderConstructionRestsWhereItWasPut) {
   Run(3.0f);
   ASSERT_EQ(manager->BuildingCount(), 1);
   EXPECT_EQ(b->transform().position(), start);
-  EXPECT_TRUE(b->GetComponent<Rigidbody>()->IsSleeping());
+  auto* body = b->GetComponent<Rigidbody>();
+  EXPECT_TRUE(body->isKinematic());
+  body->WakeUp();
+  Run(3.0f);
+  EXPECT_EQ(b->transform().position(), start) << "woken, it does not fall through the ground";
+  b->OnConstructionComplete();
+  EXPECT_FALSE(body->isKinematic());
+  EXPECT_TRUE(body->IsSleeping());
 }
 
 TEST_F(Registry, AHeightOfNoFloorsKeepsTheTemplatesScaleAndCountsOne) {
