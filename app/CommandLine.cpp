@@ -30,6 +30,9 @@ std::string UsageText() {
          "  --profile-render    time the renderer's passes and draws on the GPU and print\n"
          "                      where a frame's time went, from frame 30 on (headless:\n"
          "                      off-screen OpenGL)\n"
+         "  --dev               switch on the developer keys and tools: disaster and prop\n"
+         "                      keys, unlock and clear buttons, resolution keys, F10\n"
+         "                      screenshots, the authoring scenes' tools\n"
          "  --help              show this text\n";
 }
 
@@ -48,6 +51,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--dev") {
+      o.developer = true;
     } else if (a == "--profile-render") {
       o.profileRender = true;
     } else if (a == "--help" || a == "-h") {

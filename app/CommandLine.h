@@ -20,7 +20,9 @@ struct Options {
   std::string logFile;
   std::string scriptFile;      // scripted input
   std::string screenshotFile;  // PNG of the last frame
-  bool profileRender = false;  // time the GPU's work and print where it went
+  bool profileRender = false;
+  bool developer = false;  // developer keys and tools (unlock, clear, screenshots, authoring)  // time the GPU's work
+                           // and print where it went
 };
 
 // Fills `options` or returns false with `error` set to a message for the user.

@@ -23,9 +23,8 @@
 #include "engine/io/Log.h"
 #include "engine/platform/PlatformSetup.h"
 #include "engine/platform/PlatformSystem.h"
-#include "engine/render/ImageCodec.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
 #include "foundation/persistence/SaveState.h"
 #include "screens/settings/StoredSettings.h"
@@ -76,6 +75,7 @@ int Run(const Options& options) {
   }
   if (!options.dataDir.empty()) Files::SetPersistentDataPath(options.dataDir);
   if (!options.assetsDir.empty()) Application::SetDataPath(options.assetsDir);
+  Application::SetDeveloperMode(options.developer);
   try {
     Files::CreateDirectory(Files::PersistentDataPath());
   } catch (const FileError& e) {
@@ -139,8 +139,7 @@ int Run(const Options& options) {
       return 128 + interrupted;
     }
     if (!options.screenshotFile.empty()) {
-      auto picture = RenderSystem::Of().CaptureFrame(1);
-      if (!ImageCodec::WriteFile(options.screenshotFile, picture->EncodeToPNG())) {
+      if (!ScreenCapture::WriteScreenshot(options.screenshotFile, 1)) {
         std::cerr << "game: cannot write the screenshot '" << options.screenshotFile << "'\n";
         return 1;
       }

@@ -21,6 +21,10 @@ std::filesystem::path& DataPathStorage() {
   }();
   return path;
 }
+bool& DeveloperModeStorage() {
+  static bool on = false;
+  return on;
+}
 }  // namespace
 
 const std::string& Application::productName() {
@@ -43,6 +47,8 @@ bool Application::isDebugBuild() {
 
 std::filesystem::path Application::dataPath() { return DataPathStorage(); }
 void Application::SetDataPath(const std::filesystem::path& path) { DataPathStorage() = path; }
+bool Application::developerMode() { return DeveloperModeStorage(); }
+void Application::SetDeveloperMode(bool on) { DeveloperModeStorage() = on; }
 std::filesystem::path Application::persistentDataPath() { return Files::PersistentDataPath(); }
 
 bool Application::isPlaying() { return Engine::Current() != nullptr; }

@@ -25,6 +25,10 @@ class Application {
   // unless set by --assets or GAME_DATA_DIR).
   static std::filesystem::path dataPath();
   static void SetDataPath(const std::filesystem::path& path);
+  // Whether developer keys and tools may act (the command line's --dev);
+  // off unless switched on, so that no player unlocks or wipes progress.
+  static bool developerMode();
+  static void SetDeveloperMode(bool on);
   // The per-user folder for saves (see Files::PersistentDataPath).
   static std::filesystem::path persistentDataPath();
   // Asks the loop to stop after the current frame.

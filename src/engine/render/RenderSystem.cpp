@@ -20,6 +20,7 @@
 #include "engine/render/Projector.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/Texture2D.h"
 
@@ -516,11 +517,7 @@ bool RenderSystem::StartProfiling() {
 void RenderSystem::EndFrame() {
   auto shots = std::move(screenshots_);
   screenshots_.clear();
-  for (const Screenshot& s : shots) {
-    auto texture = CaptureFrame(s.supersize);
-    if (!ImageCodec::WriteFile(s.path, texture->EncodeToPNG()))
-      Log::Error("Could not write the screenshot {0}", s.path.string());
-  }
+  for (const Screenshot& s : shots) ScreenCapture::WriteScreenshot(s.path, s.supersize);
   backend_->Present();
   if (profile_) profile_->AddFrame(backend_->TakeTimings());
   pool_.EndFrame(Time::frameCount());

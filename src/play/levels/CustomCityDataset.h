@@ -8,23 +8,12 @@
 #include <vector>
 
 #include "engine/reflect/AuthoredDictionary.h"
-#include "world/generation/SupplementaryData.h"
-#include "world/records/BuildingInstance.h"
-#include "world/records/CityGenerationData.h"
-#include "world/records/WorldData.h"
+#include "world/generation/CustomCityDefinition.h"
 
-namespace HYDRIX {
-class HydrixSnapshotData;
-}
+// The stored water of a hand-made city, beside its four records.
+inline constexpr const char* kCustomCityFluidFile = "HydrixSnapshotData.xml";
 
-struct CustomCityDefinition {
-  City::WorldData worldData;
-  std::shared_ptr<const HYDRIX::HydrixSnapshotData> hydrixSnapshot;  // may be absent
-  std::vector<City::BuildingInstance> buildingInstances;
-  CityGenerationData cityGenerationData;
-  City::SupplementaryData supplementaryData;
-  std::string folder;  // where it was read from, for messages
-};
+enum class SaveFlags : int;
 
 struct CustomCityDataset {
   AuthoredDictionary<int, AuthoredDictionary<int, std::string>> customCities;
@@ -35,6 +24,16 @@ struct CustomCityDataset {
   bool TryGet(int level, int city, CustomCityDefinition& definition) const;
   // Whether the index names a city for (level, city); nothing is read.
   bool Has(int level, int city) const;
+
+  // Writes `definition` as the city of (level, city): the parts `flags`
+  // asks for (the water only with Fluid and a snapshot) into its folder of
+  // data/cities/ (the index's name, else "Level{level}City{city}"), and the
+  // index `file` when the entry is new. Every file is written beside its
+  // old one and renamed over it only once all were written, so a failed
+  // write keeps what was stored; false then, logged with the file.
+  bool Save(int level, int city, const CustomCityDefinition& definition, ::SaveFlags flags, const std::string& file);
+  // The folder name a new entry gets.
+  static std::string DefaultName(int level, int city);
 
   // Reads the index; a level outside the story's 1..5 or a city outside
   // 1..12 throws a DataError naming the file and the entry.

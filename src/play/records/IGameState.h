@@ -59,6 +59,9 @@ class IGameState {
   virtual bool EditMode() const { return false; }
   virtual void SetEditMode(bool) {}
   void ToggleEditMode() { SetEditMode(!EditMode()); }
+  // The level's environmental conditions (the EnvironmentalConditions
+  // flags by number), as a loaded city's supplementary data sets them.
+  virtual void SetEnvironmentalConditions(int) {}
   // Saves the named parts of the current city under (city, level) with one
   // disk write, `supplementary` in the same batch when it is asked for.
   virtual void SaveCity(int city, int level, ::SaveFlags saveFlags,

@@ -15,6 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/reflect/ReflectExtern.h"
 #include "engine/routine/Routine.h"
 #include "foundation/binding/Observables.h"
 #include "foundation/rules/Enumerations.h"
@@ -29,7 +30,6 @@
 #include "play/records/LevelEvents.h"
 #include "play/records/StrikeSpender.h"
 #include "world/terrain/ObservableTileStatistics.h"
-#include "engine/reflect/ReflectExtern.h"
 
 class DisasterManager;
 class FluidManager;
@@ -161,6 +161,9 @@ class GameState : public Component,
   void SetSetpieceDisasterCharge(int value) override { setpieceDisasterCharge.SetValue(value); }
   bool EditMode() const override { return editMode.Value(); }
   void SetEditMode(bool value) override { editMode.SetValue(value); }
+  void SetEnvironmentalConditions(int value) override {
+    environmentalConditions = static_cast<EnvironmentalConditions>(value);
+  }
 
   // --- ILevelEvents ---
   Event<>& Initialized() override { return OnInitialized; }

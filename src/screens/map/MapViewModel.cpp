@@ -221,6 +221,11 @@ void MapViewModel::Scroll(float amount) {
     if (Camera* lens = c->camera.Get()) lens->orthographicSize *= 1.0f - amount * scrollSpeed;
 }
 
+Camera* MapViewModel::AuthoringCamera() const {
+  const MapCamera* c = mapCamera.Get();
+  return c ? c->camera.Get() : nullptr;
+}
+
 void MapViewModel::DescribeType(Reflect::TypeBuilder<MapViewModel>& t) {
   t.Base<Component>();
   t.Field("terrainTilemap", &MapViewModel::terrainTilemap);

@@ -16,6 +16,7 @@
 #include "foundation/persistence/SessionDetails.h"
 #include "play/records/CityDetails.h"
 #include "screens/map/MapGrid.h"
+#include "screens/records/MapAuthoringView.h"
 
 class GameObject;
 class MapCamera;
@@ -25,7 +26,7 @@ namespace TilemapExtensions {
 std::shared_ptr<Sprite> GetTile(const Tilemap& tilemap, int x, int y);
 }  // namespace TilemapExtensions
 
-class MapViewModel : public Component {
+class MapViewModel : public Component, public IMapAuthoringView {
  public:
   // Markers and roads sit this many rows north of their map cell.
   static constexpr int Offset = 2;
@@ -77,6 +78,11 @@ class MapViewModel : public Component {
   void Press(Vector3Int cell, const std::function<std::string()>& generateName);
   void PaintCell(Vector3Int cell);
   void Scroll(float amount);
+
+  // The authoring tools' view of the switches above and the map camera.
+  void SetPaintWater(bool value) override { paintWater.SetValue(value); }
+  void SetEditCity(bool value) override { editCity.SetValue(value); }
+  Camera* AuthoringCamera() const override;
 
   static void DescribeType(Reflect::TypeBuilder<MapViewModel>& t);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/io/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "play/levels/DatasetFile.h"
@@ -16,6 +17,13 @@ void CheckResolutionDataset(const ResolutionDataset& d, const std::string& file)
       throw DataError(file + ": resolutions[" + std::to_string(i) + "]: a size must be above 0");
   if (d.resolutionNames.size() != d.resolutions.size())
     throw DataError(file + ": resolutionNames: one name for each resolution");
+  // A name also names the screenshot taken at that size.
+  for (size_t i = 0; i < d.resolutionNames.size(); ++i) {
+    const std::string& name = d.resolutionNames[i];
+    if (name.empty()) throw DataError(file + ": resolutionNames[" + std::to_string(i) + "]: the name is empty");
+    if (name.find_first_of("/\\") != std::string::npos)
+      throw DataError(file + ": resolutionNames[" + std::to_string(i) + "]: '" + name + "' holds a path separator");
+  }
 }
 
 void CheckSupportedResolutions(const SupportedResolutionDataset& d, const std::string& file) {
@@ -55,6 +63,25 @@ void ResolutionDataset::DescribeType(Reflect::TypeBuilder<ResolutionDataset>& t)
   t.Field("resolutions", &ResolutionDataset::resolutions);
   t.Field("resolutionNames", &ResolutionDataset::resolutionNames);
 }
+
+void ResolutionList::Awake() { Reload(); }
+
+void ResolutionList::Reload() {
+  dataset = ResolutionDataset{};
+  if (datasetFile.empty()) return;
+  try {
+    dataset = ResolutionDataset::Load(datasetFile);
+  } catch (const DataError& e) {
+    Log::Error("{0}", e.what());
+  }
+}
+
+void ResolutionList::DescribeType(Reflect::TypeBuilder<ResolutionList>& t) {
+  t.Base<Component>();
+  t.Field("datasetFile", &ResolutionList::datasetFile);
+}
+
+REGISTER_TYPE(ResolutionList)
 
 int SupportedResolutionDataset::NativeResolution() { return Screen::systemHeight(); }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/math/VectorInt.h"
+#include "screens/records/ResolutionList.h"
 
 namespace Reflect {
 template <class T>
@@ -24,11 +26,31 @@ struct ResolutionDataset {
   // Empty for an index without a name.
   std::string GetName(int index) const;
 
-  // Empty lists, sizes ≤ 0 or a names list of another length: a DataError
+  // Empty lists, sizes ≤ 0, a names list of another length or a name that
+  // is empty or holds a path separator: a DataError
   // naming the file and the field.
   static ResolutionDataset Load(const std::string& file);
   static ResolutionDataset Parse(const std::string& text, const std::string& file);
   static void DescribeType(Reflect::TypeBuilder<ResolutionDataset>& t);
+};
+
+// A named size list read from its file, for the developer tools (the
+// resolution keys, the screenshots at every size). A file that cannot be
+// read is logged and leaves the list empty.
+class ResolutionList : public Component, public IResolutionList {
+ public:
+  std::string datasetFile = "datasets/Resolutions.json";
+  ResolutionDataset dataset;
+
+  void Reload();
+  int Count() const override { return dataset.Count(); }
+  void Set(int index) const override { dataset.Set(index); }
+  std::string GetName(int index) const override { return dataset.GetName(index); }
+
+  static void DescribeType(Reflect::TypeBuilder<ResolutionList>& t);
+
+ protected:
+  void Awake() override;
 };
 
 struct SupportedResolutionDataset {
