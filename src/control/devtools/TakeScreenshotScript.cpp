@@ -44,12 +44,16 @@ std::string TakeScreenshotScript::TimeStamp() {
   return text;
 }
 
-std::filesystem::path TakeScreenshotScript::Folder() const {
+std::filesystem::path TakeScreenshotScript::FolderFor(bool useApplicationPath, const std::string& path, bool create) {
   const std::filesystem::path folder =
       useApplicationPath ? Files::PersistentDataPath() / "Screenshots" : std::filesystem::path(path);
   // The player's own folder is always made; an authored one only when asked.
-  if ((useApplicationPath || createDirectory) && !ScreenshotMakeFolder(folder)) return {};
+  if ((useApplicationPath || create) && !ScreenshotMakeFolder(folder)) return {};
   return folder;
+}
+
+std::filesystem::path TakeScreenshotScript::Folder() const {
+  return FolderFor(useApplicationPath, path, createDirectory);
 }
 
 void TakeScreenshotScript::OnScreenshot() {
@@ -109,8 +113,10 @@ Routine TakeScreenshotScript::TakeMultiResolutionScreenshotSequence(std::filesys
   const FullScreenMode mode = Screen::fullScreenMode();
   const IResolutionList* list = resolutions.Get();
   const int count = list ? list->Count() : 0;
+  // The sizes pass by on the screen only: the player's stored setting stays
+  // what it was.
   for (int i = 0; i < count; ++i) {
-    list->Set(i);
+    list->Preview(i);
     std::string name = list->GetName(i);
     std::erase(name, '"');
     const std::filesystem::path file = folder / (name + ".png");

@@ -6,7 +6,8 @@
 // camera rendered once off screen, keeping its alpha) or, with
 // `takeMultiResolution`, the plain one and then one per size of
 // `resolutions` in a folder named like it, the window's size and mode
-// restored afterwards.
+// restored afterwards; those sizes are only shown, so the player's stored
+// window setting stays what it was.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,6 +44,10 @@ class TakeScreenshotScript : public ActivableBehaviour {
   // The folder screenshots go to; made when missing. Empty (logged) when
   // it cannot be made.
   std::filesystem::path Folder() const;
+  // "Screenshots" in the player's data folder when `useApplicationPath`
+  // (always made), else `path` (made only when `create`); empty (logged)
+  // when it cannot be made.
+  static std::filesystem::path FolderFor(bool useApplicationPath, const std::string& path, bool create);
   // "yyyy-MM-dd-HH-mm-ss" of the local time.
   static std::string TimeStamp();
 

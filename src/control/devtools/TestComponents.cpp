@@ -8,6 +8,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/Templates.h"
 #include "foundation/persistence/SaveData.h"
+#include "foundation/util/Colors.h"
 
 void Spawner::Update() {
   if (Time::time() <= spawnTime) return;
@@ -54,6 +55,23 @@ void SaveChanges::DescribeType(Reflect::TypeBuilder<SaveChanges>& t) {
   t.Method("Save", &SaveChanges::Save);
 }
 
+Color TestBlendTypes::Lerp(Color a, Color b, float t) const {
+  switch (lerpType) {
+    case LerpType::HSV: return Colors::LerpHSV(a, b, t);
+    case LerpType::LCH: return Colors::LerpLCH(a, b, t);
+    case LerpType::Luminosity: return Colors::LerpLuminosity(a, b, t);
+    case LerpType::Default: break;
+  }
+  return Color::Lerp(a, b, t);
+}
+
+void TestBlendTypes::DescribeType(Reflect::TypeBuilder<TestBlendTypes>& t) {
+  t.Base<Component>();
+  t.Field("lerpType", &TestBlendTypes::lerpType);
+  t.Method("Lerp", &TestBlendTypes::Lerp);
+}
+
 REGISTER_TYPE(Spawner)
 REGISTER_TYPE(RandomForce)
 REGISTER_TYPE(SaveChanges)
+REGISTER_TYPE(TestBlendTypes)

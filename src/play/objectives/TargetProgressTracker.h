@@ -39,10 +39,11 @@ class TargetProgressTracker : public Component, public TargetProgressTrackerReco
   // Whether a target asks for exactly one kind of damage; worked out at the
   // first read and kept for the rest of the level, across Reset too.
   bool HasTypedTargets();
-  bool IsTarget(const City::SimpleBuildingBehaviour& building) const { return Find(building) != nullptr; }
+  bool IsTarget(const City::SimpleBuildingBehaviour& building) const override { return Find(building) != nullptr; }
 
   // Throws for a building that is already a target.
-  void AddTarget(City::SimpleBuildingBehaviour& building, DamageType damageType);
+  void AddTarget(City::SimpleBuildingBehaviour& building, DamageType damageType) override;
+  ObservableResult& TrackedResult() override { return result; }
   // Throws for a building that is not a target.
   DamageType GetTargetType(const City::SimpleBuildingBehaviour& building) const;
   void Reset();

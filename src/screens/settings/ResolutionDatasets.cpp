@@ -41,6 +41,11 @@ void ResolutionDataset::Set(int index) const {
                                   false);
 }
 
+void ResolutionDataset::Preview(int index) const {
+  if (index < 0 || index >= Count()) return;
+  Screen::SetResolution(resolutions[static_cast<size_t>(index)].x, resolutions[static_cast<size_t>(index)].y, false);
+}
+
 std::string ResolutionDataset::GetName(int index) const {
   if (index < 0 || index >= static_cast<int>(resolutionNames.size())) return {};
   return resolutionNames[static_cast<size_t>(index)];

@@ -23,6 +23,8 @@ struct ResolutionDataset {
   // Sets the screen to that size, windowed, and stores it; an index outside
   // the list does nothing.
   void Set(int index) const;
+  // Sets the screen as Set does, leaving the stored setting alone.
+  void Preview(int index) const;
   // Empty for an index without a name.
   std::string GetName(int index) const;
 
@@ -45,6 +47,7 @@ class ResolutionList : public Component, public IResolutionList {
   void Reload();
   int Count() const override { return dataset.Count(); }
   void Set(int index) const override { dataset.Set(index); }
+  void Preview(int index) const override { dataset.Preview(index); }
   std::string GetName(int index) const override { return dataset.GetName(index); }
 
   static void DescribeType(Reflect::TypeBuilder<ResolutionList>& t);

@@ -1,6 +1,6 @@
 // The city authoring tool over the editor's flat test world: building and
 // removing with the mouse, repainting, saving into a hand-made city store
-// and loading back.
+// and loading back; the dynamic targets fed to a tracker.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,7 +8,10 @@
 
 #include "../editor/EditorFixture.h"
 #include "control/devtools/CustomCityAuthoring.h"
+#include "control/devtools/PrototypeDynamicTargets.h"
+#include "foundation/rules/Constants.h"
 #include "play/records/CustomCityStore.h"
+#include "play/records/TargetProgressTrackerRecord.h"
 #include "world/buildings/BuildingPainter.h"
 #include "world/generation/CustomCityDefinition.h"
 
@@ -33,6 +36,22 @@ struct MemoryCityStore : Component, ICustomCityStore {
     definition = *stored;
     return true;
   }
+};
+
+// A tracker that keeps the targets it is given; the test decides them.
+struct ListTargetTracker : Component, TargetProgressTrackerRecord {
+  std::vector<std::pair<City::SimpleBuildingBehaviour*, DamageType>> added;
+  ObservableResult verdict{Result::Wait};
+  void AddTarget(City::SimpleBuildingBehaviour& building, DamageType damageType) override {
+    added.emplace_back(&building, damageType);
+    verdict.SetValue(Result::Wait);
+  }
+  bool IsTarget(const City::SimpleBuildingBehaviour& building) const override {
+    for (const auto& [b, type] : added)
+      if (b == &building) return true;
+    return false;
+  }
+  ObservableResult& TrackedResult() override { return verdict; }
 };
 
 class AuthoringTest : public EditorTest {
@@ -158,6 +177,45 @@ TEST_F(AuthoringTest, ALoadOfAMissingCityLeavesTheSceneEmpty) {
   authoring->SoftLoad(4, 4);
   Frames(3);
   EXPECT_TRUE(buildings->Buildings().empty());
+}
+
+TEST_F(AuthoringTest, DynamicTargetsWaitForABuildingAndComeOneAfterAnother) {
+  for (City::SimpleBuildingBehaviour* b : buildings->Buildings()) buildings->RemoveBuilding(*b, true);
+  auto* tracker = GameObject::Create("Tracker")->AddComponent<ListTargetTracker>();
+  GameObject* holder = GameObject::Create("Targets");
+  holder->SetActive(false);  // as a scene loads it: fields first, then enabled
+  auto* targets = holder->AddComponent<PrototypeDynamicTargets>();
+  targets->targetProgressTracker = tracker;
+  targets->buildingManager = buildings;
+  targets->targetCount = 2;
+  holder->SetActive(true);
+  Run(2.0f);
+  EXPECT_TRUE(tracker->added.empty()) << "an empty city: no target, frame after frame";
+
+  City::SimpleBuildingBehaviour* first = Roof(City::MapTile(8, 8));
+  Run(0.5f);
+  EXPECT_TRUE(tracker->added.empty()) << "a second passes first";
+  Run(0.6f);
+  ASSERT_EQ(tracker->added.size(), 1u);
+  EXPECT_EQ(tracker->added[0].first, first);
+  EXPECT_NE(tracker->added[0].second, DamageType::None) << "none becomes any damage";
+  EXPECT_EQ(targets->result, Result::Wait);
+
+  Roof(City::MapTile(16, 16));
+  tracker->OnTargetDestroyed.Invoke(*first, Result::Pass);
+  tracker->verdict.SetValue(Result::Pass);
+  EXPECT_TRUE(log->Contains(LogLevel::Info, "target result changed: Pass"));
+  EXPECT_TRUE(log->ContainsSubstring(LogLevel::Info, " destroyed: Pass"));
+  EXPECT_EQ(targets->targetCount, 2);
+  Frame();
+  EXPECT_EQ(targets->targetCount, 1);
+  Run(1.2f);
+  ASSERT_EQ(tracker->added.size(), 2u) << "the next target, from the buildings not yet taken";
+  EXPECT_NE(tracker->added[1].first, first);
+  tracker->verdict.SetValue(Result::Fail);
+  Run(3.0f);
+  EXPECT_EQ(targets->targetCount, 0);
+  EXPECT_EQ(tracker->added.size(), 2u) << "done after its count";
 }
 
 }  // namespace

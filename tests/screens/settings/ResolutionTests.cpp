@@ -1,14 +1,19 @@
 // The display settings on fake displays: the supported sizes and their
 // marks, the dropdown's re-selection, full screen, the tooltips, what is
-// stored, the first run's shrinking and the named sizes.
+// stored, the first run's shrinking, the named sizes and the developer's
+// screenshots at every named size.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "SettingsFixture.h"
+#include "control/devtools/TakeScreenshotScript.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/JsonCodec.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -216,6 +221,37 @@ TEST_F(ResolutionTest, NamedSizesAreSetWindowedAndBadDatasetsNameTheirField) {
           .value_or("{}"),
       "datasets/SupportedResolutions.json");
   EXPECT_EQ(shipped.resolutions, (std::vector<int>{720, 900, 1080, 1440, 2160}));
+}
+
+TEST_F(ResolutionTest, ScreenshotsAtEveryNamedSizeLeaveThePlayersSettingAsItWas) {
+  UseDisplay(2560, 1440, 1280, 720);
+  engine->AddSystem<RenderSystem>(std::make_unique<NullRenderBackend>(1280, 720));
+  WriteData("datasets/Resolutions.json",
+            R"({"resolutions": [[1280, 720], [1920, 1080]], "resolutionNames": ["HD", "Full \"HD\""]})");
+  GameObject* camera = GameObject::Create("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<Camera>();
+  StoredSettings::ApplyResolution(1600, 900, false);  // the player's choice
+  auto* list = GameObject::Create("Sizes")->AddComponent<ResolutionList>();
+  ASSERT_EQ(list->Count(), 2);
+  auto* shot = GameObject::Create("Screenshots")->AddComponent<City::TakeScreenshotScript>();
+  shot->takeMultiResolution = true;
+  shot->resolutions = list;
+  Frame();
+  shot->OnScreenshot();
+  Frames(8);
+  const std::filesystem::path folder = Files::PersistentDataPath() / "Screenshots";
+  int pictures = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) pictures += e.is_regular_file();
+  EXPECT_EQ(pictures, 3);
+  EXPECT_EQ(Screen::width(), 1600);
+  EXPECT_EQ(Screen::height(), 900);
+  for (bool fromDisk : {false, true}) {
+    if (fromDisk) SaveData::Unload();
+    EXPECT_EQ(SaveData::GetInt(StoredSettings::kScreenWidth), 1600) << fromDisk;
+    EXPECT_EQ(SaveData::GetInt(StoredSettings::kScreenHeight), 900) << fromDisk;
+    EXPECT_FALSE(SaveData::GetBool(StoredSettings::kFullScreen)) << fromDisk;
+  }
 }
 
 }  // namespace

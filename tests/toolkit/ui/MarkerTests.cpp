@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/events/ApplicationEvents.h"
 #include "foundation/events/EventAggregator.h"
+#include "foundation/rules/Enumerations.h"
 #include "play/records/ObstacleIntroductionRecord.h"
 #include "play/records/TargetProgressTrackerRecord.h"
 #include "support/EngineFixture.h"
@@ -34,8 +35,13 @@ namespace {
 
 using TweenDirection = TweenBase::Direction;
 
-// The targets' tracker as the arrows hear it.
-struct MarkerTargetTracker : Component, TargetProgressTrackerRecord {};
+// The targets' tracker as the arrows hear it; they never add targets.
+struct MarkerTargetTracker : Component, TargetProgressTrackerRecord {
+  ObservableResult verdict{Result::Wait};
+  void AddTarget(City::SimpleBuildingBehaviour&, DamageType) override {}
+  bool IsTarget(const City::SimpleBuildingBehaviour&) const override { return false; }
+  ObservableResult& TrackedResult() override { return verdict; }
+};
 
 class MarkerTest : public EngineTest {
  protected:
