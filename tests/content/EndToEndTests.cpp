@@ -182,7 +182,7 @@ TEST_F(EndToEnd, AGamepadAloneReachesTheFirstReleaseOfADisaster) {
   EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
   ExpectRendered(run);
   const std::vector<std::string> scenes = EndToEndScenes(run.log);
-  if (scenes.size() < 2) GTEST_SKIP() << "The title's start button takes no gamepad focus yet";
+  ASSERT_GE(scenes.size(), 2u) << "the title's start button took no gamepad focus\n" << run.log;
   if (kEndToEndShort) return;
   EXPECT_EQ(scenes, (std::vector<std::string>{"Title", "NewsStudio", "Map", "City"})) << run.log;
   EXPECT_NE(run.log.find("Released Earthquake"), std::string::npos) << run.log;

@@ -110,6 +110,8 @@ void TutorialManager::Activate(ExplainableFeature feature) {
 Routine TutorialManager::OpeningSequence() {
   SetButtonInteractable(false);
   co_await WaitForSecondsRealtime(0.5f);
+  // A skip during the opening ends the tutorial there: nothing more of it.
+  if (ending_.id != 0) co_return;
   if (pauseDuringTutorial) {
     TimeHelper::SetPaused(true);
     paused_ = true;
@@ -117,6 +119,7 @@ Routine TutorialManager::OpeningSequence() {
   lines_ = NewsText::ReadLines(dialog_);
   nextLine_ = 0;
   co_await WaitForSecondsRealtime(0.5f);
+  if (ending_.id != 0) co_return;
   if (!content_.empty()) {
     if (TweenFieldAnchor* walk = animationTween.Get()) {
       const Location first = content_.front().location;
@@ -128,11 +131,13 @@ Routine TutorialManager::OpeningSequence() {
       walk->TweenTo(first);
     }
     co_await WaitForSecondsRealtime(1.0f);
+    if (ending_.id != 0) co_return;
   }
   if (showAnchorIntro) {
     if (GameObject* intro = anchorIntro.Get()) intro->SetActive(true);
     co_await WaitForSecondsRealtime(anchorIntroDuration);
     showAnchorIntro = false;
+    if (ending_.id != 0) co_return;
   }
   OnIndexChanged();
   SetButtonInteractable(true);

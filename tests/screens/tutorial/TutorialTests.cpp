@@ -327,6 +327,28 @@ TEST_F(TutorialTest, SwitchingTheManagerOffMidwayEndsTheTutorialOnce) {
   EXPECT_FALSE(r.manager->IsRunning());
 }
 
+// A skip while the anchor is still walking in (the Skip button is live
+// before the dialog's) ends the tutorial there: no step is shown after it,
+// and the game is not paused again.
+TEST_F(TutorialTest, ASkipDuringTheOpeningEndsTheTutorialThere) {
+  for (const float at : {0.2f, 0.8f, 1.5f}) {
+    SCOPED_TRACE(at);
+    log->Clear();
+    finished = 0;
+    Rig r = MakeRig();
+    r.manager->showAnchorIntro = false;
+    r.manager->Activate(Feature::General);
+    engine->StepSeconds(at);
+    r.manager->Skip();
+    engine->StepSeconds(3.0f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(r.manager->IsRunning());
+    EXPECT_FALSE(TimeHelper::Paused());
+    EXPECT_EQ(log->Count(LogLevel::Error), 0);
+    r.manager->gameObject()->SetActive(false);
+  }
+}
+
 TEST(TutorialWalk, TheFigureWalksTowardsItsNextPlace) {
   struct Case {
     Location from, to;
