@@ -131,10 +131,11 @@ class EndToEnd : public ::testing::Test {
 };
 
 // The first start: the title, the day-1 newscast (skipped), the story map,
-// the introduction at day 1, city 1: its first tutorial skipped, the camera
-// orbited, the earthquake of stage 0 released on its mark, the meteor of
-// stage 1 aimed at its own, a tree planted. The save holds the newscast
-// played, the tutorial explained and what was destroyed and planted; a
+// the introduction at day 1, city 1: its tutorials skipped, the camera
+// orbited, stage by stage the earthquake, the meteor, the tornado and the
+// lightning released on their marks (each stage passed), trees planted for
+// strikes, then the last stage's rain let go. The save holds the newscast
+// played, the tutorials explained and what was destroyed and planted; a
 // second run of the same script and seed ends with the same log and save.
 TEST_F(EndToEnd, AFirstStartPlaysTheNewscastTheMapAndTheIntroductionAndAReplayEndsTheSame) {
   // The short part ends with the first stage's earthquake.
@@ -147,11 +148,13 @@ TEST_F(EndToEnd, AFirstStartPlaysTheNewscastTheMapAndTheIntroductionAndAReplayEn
   EXPECT_EQ(EndToEndSavedInt(first.save, "1_PlayedCinematic"), 1);
   EXPECT_NE(first.log.find("Released Earthquake of category 1"), std::string::npos) << first.log;
   if (!kEndToEndShort) {
-    EXPECT_NE(first.log.find("Released Meteor of category 1"), std::string::npos) << first.log;
-    EXPECT_EQ(EndToEndSavedInt(first.save, "HasExplained_IntroPhase0"), 1);
+    for (const char* kind : {"Meteor", "Tornado", "Lightning", "Rain"})
+      EXPECT_NE(first.log.find(std::string("Released ") + kind + " of category 1"), std::string::npos) << kind;
+    for (int phase = 0; phase <= 4; ++phase)
+      EXPECT_EQ(EndToEndSavedInt(first.save, "HasExplained_IntroPhase" + std::to_string(phase)), 1) << phase;
     EXPECT_EQ(EndToEndSavedInt(first.save, "Count_Earthquake"), 1);
-    EXPECT_GT(EndToEndSavedInt(first.save, "Count_BuildingsDestroyed"), 0);
-    EXPECT_EQ(EndToEndSavedInt(first.save, "Count_TreesPlanted"), 1);
+    EXPECT_GT(EndToEndSavedInt(first.save, "Count_BuildingsDestroyed"), 3);
+    EXPECT_GT(EndToEndSavedInt(first.save, "Count_TreesPlanted"), 1);
   }
   ExpectRendered(first);
 
