@@ -3,14 +3,11 @@
 // scripted input clicks and presses as a player would, and the run is
 // judged by its log, its save and its last frame, rendered for real.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <span>
 #include <sstream>
@@ -19,6 +16,7 @@
 
 #include "engine/data/Json.h"
 #include "engine/render/ImageCodec.h"
+#include "support/GameRun.h"
 
 namespace {
 
@@ -36,11 +34,6 @@ struct EndToEndRun {
   Json save;  // the save file, empty when there is none
   std::filesystem::path screenshot;
 };
-
-std::string EndToEndRead(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The log without what changes from run to run by itself: the path of the
 // screenshot and the clock of the day the HUD shows.
@@ -91,22 +84,20 @@ class EndToEnd : public ::testing::Test {
         std::filesystem::path(data ? data : "data") / "scripts" / (script + ".script");
     EndToEndRun run;
     run.screenshot = dir_ / (name + ".png");
-    std::string command = std::string("'") + GAME_EXECUTABLE + "' --headless --seed 7 --data-dir '" +
-                          (dir_ / name).string() + "' --script '" + scriptFile.string() + "' --log '" +
-                          (dir_ / (name + ".log")).string() + "' --screenshot '" + run.screenshot.string() + "'";
-    if (frames > 0) command += " --frames " + std::to_string(frames);
-    command += " > /dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.log = EndToEndRead(dir_ / (name + ".log"));
-    const std::string saved = EndToEndRead(dir_ / name / "data");
+    std::string arguments = "--seed 7 --data-dir '" + (dir_ / name).string() + "' --script '" + scriptFile.string() +
+                            "' --log '" + (dir_ / (name + ".log")).string() + "' --screenshot '" +
+                            run.screenshot.string() + "'";
+    if (frames > 0) arguments += " --frames " + std::to_string(frames);
+    run.exitCode = RunHeadlessGame(arguments);
+    run.log = ReadWholeFile(dir_ / (name + ".log"));
+    const std::string saved = ReadWholeFile(dir_ / name / "data");
     if (!saved.empty()) run.save = Json::parse(saved, nullptr, false);
     return run;
   }
 
   // The last frame: the screen's size, and neither empty nor one colour.
   static void ExpectRendered(const EndToEndRun& run) {
-    const std::string bytes = EndToEndRead(run.screenshot);
+    const std::string bytes = ReadWholeFile(run.screenshot);
     ASSERT_FALSE(bytes.empty()) << run.screenshot;
     TexelBuffer png;
     ASSERT_TRUE(ImageCodec::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), png));

@@ -5,22 +5,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/GameRun.h"
 
 namespace {
 
 std::string DevRunLog(const std::filesystem::path& dir, const std::string& arguments) {
   std::filesystem::remove(dir / "log");
-  const std::string command = std::string("'") + GAME_EXECUTABLE + "' --headless " + arguments + " --data-dir '" +
-                              (dir / "saves").string() + "' --log '" + (dir / "log").string() + "' > /dev/null 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  std::stringstream log;
-  log << std::ifstream(dir / "log").rdbuf();
-  return log.str();
+  const std::string all =
+      arguments + " --data-dir '" + (dir / "saves").string() + "' --log '" + (dir / "log").string() + "'";
+  EXPECT_EQ(RunHeadlessGame(all), 0) << all;
+  return ReadWholeFile(dir / "log");
 }
 
 int DevRunPictures(const std::filesystem::path& folder) {
