@@ -57,6 +57,20 @@ std::vector<std::string> EndToEndScenes(const std::string& log) {
   return out;
 }
 
+// A saved text (the save file's "strings"), or empty when it is not saved.
+std::string EndToEndSavedString(const Json& save, const std::string& key) {
+  if (!save.contains("strings")) return {};
+  for (const Json& entry : save["strings"]["data"])
+    if (entry.value("key", "") == key) return entry.value("value", "");
+  return {};
+}
+
+// The save as text without the wall-clock times of a level's finish.
+std::string EndToEndStableSave(const Json& save) {
+  static const std::regex finish(R"(<(\w+FinishTime)>[^<]*</\1>)");
+  return std::regex_replace(save.dump(), finish, "<$1/>");
+}
+
 // A saved integer (the save file's "ints"), or -1 when it is not saved.
 int EndToEndSavedInt(const Json& save, const std::string& key) {
   if (!save.contains("ints")) return -1;
@@ -123,22 +137,35 @@ class EndToEnd : public ::testing::Test {
 
 // The first start: the title, the day-1 newscast (skipped), the story map,
 // the introduction at day 1, city 1: its tutorials skipped, the camera
-// orbited, stage by stage the earthquake, the meteor, the tornado and the
-// lightning released on their marks (each stage passed), trees planted for
-// strikes, then the last stage's rain let go. The save holds the newscast
-// played, the tutorials explained and what was destroyed and planted; a
-// second run of the same script and seed ends with the same log and save.
-TEST_F(EndToEnd, AFirstStartPlaysTheNewscastTheMapAndTheIntroductionAndAReplayEndsTheSame) {
+// orbited, stage by stage the earthquake, the meteor, the tornado, the
+// lightning and the rain released (each stage passed), trees planted for
+// strikes; the level won, its post-game news, back to the map and the
+// second city started. The save holds the win with its stars, the second
+// city unlocked, the newscast played and the tutorials explained; a second
+// run of the same script and seed ends with the same log and save.
+TEST_F(EndToEnd, AFirstStartWinsTheIntroductionAndStartsTheSecondCityAndAReplayEndsTheSame) {
   // The short part ends with the first stage's earthquake.
   const int frames = kEndToEndShort ? 1320 : 0;
   const EndToEndRun first = Play("FirstStart", "first", frames);
   if (NoContext(first)) GTEST_SKIP() << "No OpenGL context can be made here";
   ASSERT_EQ(first.exitCode, 0) << first.log;
   EXPECT_EQ(first.log.find("[error]"), std::string::npos) << first.log;
-  EXPECT_EQ(EndToEndScenes(first.log), (std::vector<std::string>{"Title", "NewsStudio", "Map", "City"})) << first.log;
+  std::vector<std::string> scenes{"Title", "NewsStudio", "Map", "City"};
+  // A story city made new is saved and the scene reloaded once, so that it
+  // starts from its saved state: the second city is entered twice.
+  if (!kEndToEndShort) scenes.insert(scenes.end(), {"Map", "City", "City"});
+  EXPECT_EQ(EndToEndScenes(first.log), scenes) << first.log;
   EXPECT_EQ(EndToEndSavedInt(first.save, "1_PlayedCinematic"), 1);
   EXPECT_NE(first.log.find("Released Earthquake of category 1"), std::string::npos) << first.log;
   if (!kEndToEndShort) {
+    EXPECT_NE(first.log.find("Game over: Win"), std::string::npos) << first.log;
+    // Won with three stars, the second city unlocked and started.
+    const std::string details = EndToEndSavedString(first.save, "1_SessionDetails_1");
+    EXPECT_NE(details.find("<score>3</score>"), std::string::npos) << details;
+    EXPECT_EQ(EndToEndSavedInt(first.save, "1_HighestCityUnlocked"), 2);
+    EXPECT_EQ(EndToEndSavedInt(first.save, "1_IntroducedCity_2"), 1);
+    EXPECT_EQ(EndToEndSavedInt(first.save, "Count_Scripted"), 1);
+    EXPECT_EQ(EndToEndSavedInt(first.save, "Count_General"), 1);
     for (const char* kind : {"Meteor", "Tornado", "Lightning", "Rain"})
       EXPECT_NE(first.log.find(std::string("Released ") + kind + " of category 1"), std::string::npos) << kind;
     for (int phase = 0; phase <= 4; ++phase)
@@ -152,7 +179,7 @@ TEST_F(EndToEnd, AFirstStartPlaysTheNewscastTheMapAndTheIntroductionAndAReplayEn
   const EndToEndRun again = Play("FirstStart", "again", frames);
   ASSERT_EQ(again.exitCode, 0);
   EXPECT_EQ(EndToEndStableLog(again.log), EndToEndStableLog(first.log));
-  EXPECT_EQ(again.save, first.save);
+  EXPECT_EQ(EndToEndStableSave(again.save), EndToEndStableSave(first.save));
 }
 
 // The arcade, the daily challenge and the sandbox, each entered from the

@@ -55,6 +55,40 @@ TEST_F(DisasterScene, TheAuthoredTemplatesReadCleanly) {
 // The level's volumes that only debris heeds (the bounds that remove what
 // falls out of the city) are no obstacle to a meteor: one aimed at a
 // standing building lands on it, not where it entered such a volume.
+// Rain over the lowest building of the city floods it: the water's damage
+// brings it down (a rain stage or a water target needs that).
+TEST_F(DisasterScene, RainOverALowBuildingDrownsIt) {
+  SceneManager::LoadScene("City");
+  SwitchSceneTutorialsOff();
+  Frames(60 * 20);
+  auto* manager = FindFirstObjectOfType<DisasterManager>();
+  auto* world = FindFirstObjectOfType<City::WorldBehaviour>();
+  ASSERT_TRUE(manager && world);
+  City::SimpleBuildingBehaviour* target = nullptr;
+  int lowest = 0;
+  for (auto* b : FindObjectsOfType<City::SimpleBuildingBehaviour>()) {
+    const int over = world->GetTileHeightOverWaterLineByKey(b->PositionKey());
+    if (!b->IsDestroyed() && b->IsComplete() && (!target || over < lowest)) {
+      target = b;
+      lowest = over;
+    }
+  }
+  ASSERT_NE(target, nullptr);
+  const Handle<City::SimpleBuildingBehaviour> held = target;
+  ASSERT_NE(manager->SpawnDisaster(DisasterType::Rain, 3, target->transform().position(), Vector3::up(), false),
+            nullptr);
+  bool drowned = false;
+  for (int frame = 0; frame < 60 * 60 && !drowned; ++frame) {
+    Frames(1);
+    const City::SimpleBuildingBehaviour* b = held.Get();
+    drowned = !b || b->IsDestroyed();
+    if (drowned && b) {
+      EXPECT_EQ(b->LastDamageType() & DamageType::Water, DamageType::Water);
+    }
+  }
+  EXPECT_TRUE(drowned) << "a building " << lowest << " over the water line stood a minute of rain";
+}
+
 TEST_F(DisasterScene, AMeteorAimedAtABuildingSmashesIt) {
   SceneManager::LoadScene("City");
   SwitchSceneTutorialsOff();

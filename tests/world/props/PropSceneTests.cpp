@@ -121,6 +121,9 @@ TEST_F(PropScene, TheMaintenancePassRaisesACraneOverADamagedBuildingAndItFoldsAw
       23, 4, 5, Direction::North, 3, City::BuildingConstructionState::Complete, true, false);
   const Handle<City::SimpleBuildingBehaviour> alive = b;
   ASSERT_NE(b, nullptr);
+  // The scene's sea still lies over the flattened ground; only the crane
+  // may touch this building, so it takes no water.
+  if (Transform* probe = b->transform().Find("Water Contact")) Object::DestroyImmediate(probe->gameObject());
   manager->craneChance = 1.0f;
   manager->recoverDamageWaitTime = 0.0f;
   manager->recoverDamageAmount = 4.0f;
