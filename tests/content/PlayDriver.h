@@ -237,6 +237,22 @@ class PlayDriver {
       }
       if (best) return Shot{best->transform().position(), damage, DisasterType::None, false, Roof(*best), best};
     }
+    // With rain alone (the introduction's last stage): the lowest building,
+    // where the water gathers first.
+    if (GameExtensions::IsAvailable(available, DisasterType::Rain) && world_ && buildings_) {
+      City::SimpleBuildingBehaviour* lowest = nullptr;
+      int lowestOver = 0;
+      for (City::SimpleBuildingBehaviour* b : buildings_->Buildings()) {
+        if (!b || b->IsDestroyed() || isTarget(*b) || ShotsAt(b) >= kShotsPerBuilding) continue;
+        const int over = world_->GetTileHeightOverWaterLineByKey(b->PositionKey());
+        if (!lowest || over < lowestOver) {
+          lowest = b;
+          lowestOver = over;
+        }
+      }
+      if (lowest)
+        return Shot{lowest->transform().position(), DamageType::Water, DisasterType::None, false, std::nullopt, lowest};
+    }
     shotsAt_.clear();
     return std::nullopt;
   }

@@ -89,7 +89,7 @@ TEST_P(ContentPlay, DISABLED_EveryCityOfTheDayIsPlayedToItsEnd) {
     const bool won = o.end == GameEndType::WinComplete || o.end == GameEndType::Win;
     wins += won;
     std::printf("| %d | %2d | %-20s | %-9s | %-12s | %s | %5.0f s | %2d releases\n", day, city,
-                r.state->CityName().c_str(), Reflect::EnumName(r.state->levelConfiguration.city.objective).c_str(),
+                r.state->CityName().c_str(), Reflect::EnumName(r.state->ActiveObjectiveType()).c_str(),
                 Reflect::EnumName(o.end).c_str(), o.stars ? std::string(*o.stars, '*').c_str() : "-", o.seconds,
                 o.releases);
     EXPECT_NE(o.end, GameEndType::None) << "the level never ended";
