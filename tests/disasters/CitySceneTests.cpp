@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
 #include "disasters/kinds/DisasterManager.h"
 #include "disasters/wind/Fan.h"
 #include "disasters/wind/WindControl.h"
@@ -12,6 +15,7 @@
 #include "support/SceneTutorials.h"
 #include "toolkit/tween/TransformTweens.h"
 #include "world/buildings/SimpleBuildingBehaviour.h"
+#include "world/roads/Truck.h"
 #include "world/terrain/WorldBehaviour.h"
 
 using DisasterScene = EngineTest;
@@ -87,6 +91,34 @@ TEST_F(DisasterScene, RainOverALowBuildingDrownsIt) {
     }
   }
   EXPECT_TRUE(drowned) << "a building " << lowest << " over the water line stood a minute of rain";
+}
+
+// A truck caught in the flood drowns (the water's damage is the last it took).
+TEST_F(DisasterScene, RainOverATruckDrownsIt) {
+  SceneManager::LoadScene("City");
+  SwitchSceneTutorialsOff();
+  Frames(60 * 20);
+  auto* manager = FindFirstObjectOfType<DisasterManager>();
+  ASSERT_NE(manager, nullptr);
+  std::vector<City::Truck*> trucks;
+  for (int frame = 0; frame < 60 * 120 && trucks.empty(); ++frame) {
+    Frames(1);
+    for (City::Truck* t : FindObjectsOfType<City::Truck>())
+      if (!t->IsDestroyed) trucks.push_back(t);
+  }
+  ASSERT_FALSE(trucks.empty()) << "no truck set out in two minutes";
+  ASSERT_NE(manager->SpawnDisaster(DisasterType::Rain, 5, trucks.front()->transform().position(), Vector3::up(), false),
+            nullptr);
+  // A truck is gone once destroyed: its own event tells how.
+  auto drowned = std::make_shared<bool>(false);
+  std::set<City::Truck*> watched;
+  for (int frame = 0; frame < 60 * 60 && !*drowned; ++frame) {
+    for (City::Truck* t : FindObjectsOfType<City::Truck>())
+      if (watched.insert(t).second)
+        t->OnDestroyed.Add([drowned](DamageType type) { *drowned |= type == DamageType::Water; });
+    Frames(1);
+  }
+  EXPECT_TRUE(*drowned) << "no truck drowned in a minute of rain";
 }
 
 TEST_F(DisasterScene, AMeteorAimedAtABuildingSmashesIt) {
