@@ -30,13 +30,11 @@ NBSP = "\u00a0"
 OBSTACLE_RANGE = {
     "earthquake": [0, 1, 1, 2, 3],
     "tornado": [0, 1, 2, 2, 3],
-    # Rain and meteor defenses stand only in the hand-made cities: in a drawn
-    # level a water tower or a missile launcher makes its target one that
-    # only rain or a meteor may take down, and rain floods low ground alone
-    # while a meteor seldom meets the one building it is aimed at.
-    "rain": [0, 0, 0, 0, 0],
+    # Rain and meteor defenses come on day 3, whose newscast explains the
+    # water tower and the missile launcher.
+    "rain": [0, 0, 1, 2, 2],
     "lightning": [1, 1, 2, 3, 3],
-    "meteor": [0, 0, 0, 0, 0],
+    "meteor": [0, 0, 1, 1, 2],
     "tree": [1, 2, 2, 3, 3],
     "fire": [0, 1, 1, 2, 2],
     "points": [1, 3, 5, 8, 11],
@@ -125,7 +123,7 @@ story(2, 7, "Power Plant", "Plant",
       (3, 2), plaza=0, intro="the power plant megastructure")
 story(2, 12, "Las Vegas", "LasVegas",
       {"overrides": "Objective|Obstacles|Timer", "objective": "Specific", "targetCount": 3,
-       "targetRules": "MatchDefenses", "allowedTargetTypes": "Ground|Wind",
+       "targetRules": "MatchDefenses", "allowedTargetTypes": "Ground|Wind|Meteor",
        "obstacleConfiguration": obstacles(earthquake=1, tornado=1, lightning=1, tree=1), "timer": 120},
       (4, 3), landmarks=[("VegasSphere", 4)], intro="the globe that watches the disasters")
 # Day 3, Midwest: the stadium, a task list, the ship, windy Chicago.
@@ -133,7 +131,7 @@ story(3, 3, "Stadium", "Stadium",
       challenge("Stadium", obstacles(earthquake=1, tornado=1, lightning=1, rain=1)),
       (3, 3), intro="the stadium and its blimp")
 story(3, 7, "Wheatland", "TowerGreen",
-      custom([task("EliminateObstacles", 1, "Water"), task("DestroyMoreThan", 10, "Wind"),
+      custom([task("EliminateObstacles", 1, "Water"), task("DestroyMoreThan", 10, "Meteor"),
               task("Protect", 3, threshold=1)], obstacles(rain=1, meteor=1, lightning=1, tree=1), timer=165),
       (4, 3), packets=True, plaza=3, intro="protecting buildings")
 story(3, 9, "Lake Shore", "CruiseShip",
