@@ -121,9 +121,12 @@ story(2, 4, "Copper Town", "OfficeGreen",
 story(2, 7, "Power Plant", "Plant",
       challenge("Plant", obstacles(lightning=2, tornado=2)),
       (3, 2), plaza=0, intro="the power plant megastructure")
+# Las Vegas's targets are for the ground and the wind, the kinds of its
+# defenses: meteor targets come on day 3 with the missile launcher (a meteor
+# that only sets its target alight leaves it to the fire, the wrong end).
 story(2, 12, "Las Vegas", "LasVegas",
       {"overrides": "Objective|Obstacles|Timer", "objective": "Specific", "targetCount": 3,
-       "targetRules": "MatchDefenses", "allowedTargetTypes": "Ground|Wind|Meteor",
+       "targetRules": "MatchDefenses", "allowedTargetTypes": "Ground|Wind",
        "obstacleConfiguration": obstacles(earthquake=1, tornado=1, lightning=1, tree=1), "timer": 120},
       (4, 3), landmarks=[("VegasSphere", 4)], intro="the globe that watches the disasters")
 # Day 3, Midwest: the stadium, a task list, the ship, windy Chicago.
