@@ -106,6 +106,8 @@ class PlayDriver {
   static constexpr int kShotsPerBuilding = 3;
   // A meteor's fires spread this far to the targets beside its aim.
   static constexpr float kNearFire = 10.0f;
+  // Bolts at a target before its rod is knocked down whatever stands near.
+  static constexpr int kBoltsAtRod = 6;
 
   static bool SingleDamage(DamageType d) {
     const int v = static_cast<int>(d);
@@ -187,7 +189,7 @@ class PlayDriver {
   // defense, with another disaster; then the target with its own. A
   // lightning rod takes every bolt inside its reach: a meteor brings it
   // down where its fall and its fires reach no target, else bolts at the
-  // target wear it down. A water target takes a wet meteor.
+  // target try to wear it down first. A water target takes a wet meteor.
   Shot AimAtTarget(const City::SimpleBuildingBehaviour& b, DamageType type) const {
     const Vector3 at = b.transform().position();
     const bool near = NearTarget(at, false, &b);
@@ -197,7 +199,7 @@ class PlayDriver {
         // A rod is knocked down only where its fall and its fires reach
         // no target.
         const bool rod = kind == DisasterType::Lightning;
-        if (!rod || !NearTarget(defense->Position(), false, nullptr, kNearFire))
+        if (!rod || !NearTarget(defense->Position(), false, nullptr, kNearFire) || ShotsAt(&b) >= kBoltsAtRod)
           return Shot{defense->Position(), DamageType::None, kind, true, defense->Position(), defense};
       }
     }
