@@ -30,13 +30,11 @@ NBSP = "\u00a0"
 OBSTACLE_RANGE = {
     "earthquake": [0, 1, 1, 2, 3],
     "tornado": [0, 1, 2, 2, 3],
-    # Rain and meteor defenses stand only in the hand-made cities: in a drawn
-    # level a water tower or a missile launcher makes its target one that
-    # only rain or a meteor may take down, and rain floods low ground alone
-    # while a meteor seldom meets the one building it is aimed at.
-    "rain": [0, 0, 0, 0, 0],
+    # Rain and meteor defenses come on day 3, whose newscast explains the
+    # water tower and the missile launcher.
+    "rain": [0, 0, 1, 2, 2],
     "lightning": [1, 1, 2, 3, 3],
-    "meteor": [0, 0, 0, 0, 0],
+    "meteor": [0, 0, 1, 1, 2],
     "tree": [1, 2, 2, 3, 3],
     "fire": [0, 1, 1, 2, 2],
     "points": [1, 3, 5, 8, 11],
@@ -123,6 +121,9 @@ story(2, 4, "Copper Town", "OfficeGreen",
 story(2, 7, "Power Plant", "Plant",
       challenge("Plant", obstacles(lightning=2, tornado=2)),
       (3, 2), plaza=0, intro="the power plant megastructure")
+# Las Vegas's targets are for the ground and the wind, the kinds of its
+# defenses: meteor targets come on day 3 with the missile launcher (a meteor
+# that only sets its target alight leaves it to the fire, the wrong end).
 story(2, 12, "Las Vegas", "LasVegas",
       {"overrides": "Objective|Obstacles|Timer", "objective": "Specific", "targetCount": 3,
        "targetRules": "MatchDefenses", "allowedTargetTypes": "Ground|Wind",
@@ -133,7 +134,7 @@ story(3, 3, "Stadium", "Stadium",
       challenge("Stadium", obstacles(earthquake=1, tornado=1, lightning=1, rain=1)),
       (3, 3), intro="the stadium and its blimp")
 story(3, 7, "Wheatland", "TowerGreen",
-      custom([task("EliminateObstacles", 1, "Water"), task("DestroyMoreThan", 10, "Wind"),
+      custom([task("EliminateObstacles", 1, "Water"), task("DestroyMoreThan", 10, "Meteor"),
               task("Protect", 3, threshold=1)], obstacles(rain=1, meteor=1, lightning=1, tree=1), timer=165),
       (4, 3), packets=True, plaza=3, intro="protecting buildings")
 story(3, 9, "Lake Shore", "CruiseShip",

@@ -8,7 +8,9 @@
 // disaster once a defense of that kind beside them is struck down, or else
 // at the largest building it need not protect that no defense of the
 // disaster's kind covers. Near another target, or a building to protect, it
-// starts small and grows the release while the aim stands.
+// starts small and grows the release while the aim stands. What needs water
+// with its blow (a water target, the tower) takes meteors released under
+// its rain.
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "disasters/megastructures/LaunchPadMegastructure.h"
 #include "disasters/megastructures/Megastructure.h"
 #include "disasters/megastructures/PlantMegastructure.h"
+#include "disasters/megastructures/TowerMegastructure.h"
 #include "disasters/records/IObstacle.h"
 #include "foundation/persistence/SessionDetails.h"
 #include "foundation/rules/GameExtensions.h"
@@ -62,9 +65,13 @@ class PlayDriver {
         tutorials->Skip();
         continue;
       }
-      if (!player_ || state_.IsGameEnded() || (disasters_ && disasters_->HasAnyActive(false))) continue;
+      if (!player_ || state_.IsGameEnded()) continue;
+      // While a disaster runs the driver waits, but for a wet meteor: one
+      // released under rain carries its water to the aim.
+      const bool busy = disasters_ && disasters_->HasAnyActive(false);
+      if (busy && !RainOnly()) continue;
       const std::optional<Shot> shot = Aim();
-      if (!shot) continue;
+      if (!shot || (busy && !shot->wet)) continue;
       const bool manual = state_.levelConfiguration.strikeMode == StrikeMode::Manual;
       if (state_.StrikeCount() < WantedStrikes(*shot) && manual && PlantTree()) continue;
       if (state_.StrikeCount() < 1) continue;
@@ -82,7 +89,8 @@ class PlayDriver {
   // `avoid` a disaster the aim stops (a defense of that kind), `small` a
   // release that starts at category 1 and grows with each one at the same
   // `key` (what is aimed at), `roof` a building's top (meteors come in at
-  // a slant and are aimed where a pointer meets the building).
+  // a slant and are aimed where a pointer meets the building), `wet` an
+  // aim that needs water with its blow (rain first, then a meteor under it).
   struct Shot {
     Vector3 at;
     DamageType wanted = DamageType::None;
@@ -90,11 +98,16 @@ class PlayDriver {
     bool small = false;
     std::optional<Vector3> roof;
     const void* key = nullptr;
+    bool wet = false;
   };
 
   static constexpr float kNearTarget = 24.0f;
   static constexpr float kNearPad = 24.0f;
   static constexpr int kShotsPerBuilding = 3;
+  // A meteor's fires spread this far to the targets beside its aim.
+  static constexpr float kNearFire = 10.0f;
+  // Bolts at a target before its rod is knocked down whatever stands near.
+  static constexpr int kBoltsAtRod = 6;
 
   static bool SingleDamage(DamageType d) {
     const int v = static_cast<int>(d);
@@ -115,26 +128,43 @@ class PlayDriver {
 
   // Standing targets other than `except` within reach of `at`: typed ones,
   // or (`protect`) the ones to keep standing.
-  bool NearTarget(const Vector3& at, bool protect, const City::SimpleBuildingBehaviour* except = nullptr) const {
+  bool NearTarget(const Vector3& at, bool protect, const City::SimpleBuildingBehaviour* except = nullptr,
+                  float reach = kNearTarget) const {
     for (TargetProgressTracker* tracker : FindObjectsOfType<TargetProgressTracker>())
       for (City::SimpleBuildingBehaviour* b : tracker->Targets())
         if (b && b != except && !b->IsDestroyed() && (tracker->GetTargetType(*b) == DamageType::None) == protect &&
-            (b->transform().position() - at).magnitude() < kNearTarget)
+            (b->transform().position() - at).magnitude() < reach)
           return true;
     return false;
+  }
+
+  // Rain alone is falling (the window for a wet meteor).
+  bool RainOnly() const {
+    if (!disasters_ || !disasters_->HasActive(DisasterType::Rain)) return false;
+    for (DisasterType t :
+         {DisasterType::Earthquake, DisasterType::Meteor, DisasterType::Tornado, DisasterType::Lightning})
+      if (disasters_->HasActive(t)) return false;
+    return true;
   }
 
   // The disaster for a shot: the one whose damage it asks for, else the
   // next available core disaster in turn that the aim does not stop and no
   // working defense of its kind covers (the last in turn whatever covers
-  // it); every other shot at a defense is lightning, which disables it.
+  // it); every other shot at a defense is lightning, which disables it,
+  // and a lightning rod takes a meteor. A wet aim: rain, then meteors.
   DisasterType Choose(const Shot& shot) {
     const AvailableDisasters available = state_.availableDisasters.Value();
+    if (shot.wet && GameExtensions::IsAvailable(available, DisasterType::Meteor) &&
+        GameExtensions::IsAvailable(available, DisasterType::Rain))
+      return disasters_ && disasters_->HasActive(DisasterType::Rain) ? DisasterType::Meteor : DisasterType::Rain;
     if (SingleDamage(shot.wanted)) {
       const DisasterType t = Helpers::GetDisasterType(shot.wanted);
       if (GameExtensions::IsAvailable(available, t)) return t;
     }
     const bool defense = shot.avoid != DisasterType::None && shot.avoid != DisasterType::Rain;
+    if (defense && shot.avoid == DisasterType::Lightning &&
+        GameExtensions::IsAvailable(available, DisasterType::Meteor))
+      return DisasterType::Meteor;
     if (defense && shot.avoid != DisasterType::Lightning && (defenseShots_++ % 2) == 0 &&
         GameExtensions::IsAvailable(available, DisasterType::Lightning))
       return DisasterType::Lightning;
@@ -142,8 +172,10 @@ class PlayDriver {
                                               DisasterType::Lightning, DisasterType::Rain};
     for (int i = 0; i < 5; ++i) {
       const DisasterType t = kOrder[(turn_ + i) % 5];
-      // A meteor's fires spread to the targets beside a defense.
-      if (defense && t == DisasterType::Meteor) continue;
+      // A meteor's fires spread to the targets beside a defense; rain
+      // never brings a defense down.
+      if (defense && t == DisasterType::Meteor && NearTarget(shot.at, false, nullptr, kNearFire)) continue;
+      if (defense && t == DisasterType::Rain && i < 4) continue;
       if (t != shot.avoid && GameExtensions::IsAvailable(available, t) &&
           !(obstacles_ && i < 4 && obstacles_->GetClosest(t, shot.at, true, true))) {
         turn_ = (turn_ + i + 1) % 5;
@@ -155,17 +187,23 @@ class PlayDriver {
 
   // A typed target behind a working defense of its own kind: first that
   // defense, with another disaster; then the target with its own. A
-  // lightning rod is worn down by bolts at the target itself.
+  // lightning rod takes every bolt inside its reach: a meteor brings it
+  // down where its fall and its fires reach no target, else bolts at the
+  // target try to wear it down first. A water target takes a wet meteor.
   Shot AimAtTarget(const City::SimpleBuildingBehaviour& b, DamageType type) const {
     const Vector3 at = b.transform().position();
     const bool near = NearTarget(at, false, &b);
     if (SingleDamage(type) && obstacles_) {
       const DisasterType kind = Helpers::GetDisasterType(type);
-      if (kind != DisasterType::Lightning)
-        if (IObstacle* defense = obstacles_->GetClosest(kind, at, true, true))
-          return Shot{defense->Position(), DamageType::None, kind, true, std::nullopt, defense};
+      if (IObstacle* defense = obstacles_->GetClosest(kind, at, true, true)) {
+        // A rod is knocked down only where its fall and its fires reach
+        // no target.
+        const bool rod = kind == DisasterType::Lightning;
+        if (!rod || !NearTarget(defense->Position(), false, nullptr, kNearFire) || ShotsAt(&b) >= kBoltsAtRod)
+          return Shot{defense->Position(), DamageType::None, kind, true, defense->Position(), defense};
+      }
     }
-    return Shot{at, type, DisasterType::None, near, Roof(b), &b};
+    return Shot{at, type, DisasterType::None, near, Roof(b), &b, type == DamageType::Water};
   }
 
   std::optional<Shot> Aim() {
@@ -180,11 +218,13 @@ class PlayDriver {
         for (const Handle<IObstacle>& o : obstacles_->GetObstacles(DisasterType::Lightning))
           if (const IObstacle* rod = o.Get())
             return Shot{rod->Position(), DamageType::Fire, DisasterType::None, false, std::nullopt, rod};
-      // Rain wears a structure down too slowly for the clock: the others
-      // in turn, rain left out.
+      // The tower shrugs off every blow until water overwhelms it: wet
+      // meteors. Rain wears the others down too slowly for the clock:
+      // the others in turn, rain left out.
+      const bool tower = dynamic_cast<const TowerMegastructure*>(m) != nullptr;
       DamageType weakness = m ? m->weakness : DamageType::None;
       if (weakness == DamageType::Water) weakness = DamageType::None;
-      return Shot{mega->transform().position(), weakness, DisasterType::Rain, false, std::nullopt, m};
+      return Shot{mega->transform().position(), weakness, DisasterType::Rain, false, std::nullopt, m, tower};
     }
     // A task list: its defenses to eliminate first, then the damage it
     // counts; under a limit of destruction only small releases at them.
