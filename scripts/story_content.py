@@ -604,6 +604,9 @@ def landmark_template(kind, w, l, height, integrity, parts):
         components.append({"type": "VegasSphere", "fields": {
             "building": {"ref": "", "component": "City.CustomBuildingBehaviour"}, "globe": {"ref": "Globe"},
             "tweenUVs": {"ref": "Globe", "component": "TweenUVs"}}})
+    # Flood water wears it down like any building (the probe is a child, so
+    # the pieces of its collapse carry none).
+    children.append({"name": "Water Contact", "components": [{"type": "HYDRIX.FluidContactHandler"}]})
     return name, {"name": name, "layer": 10, "components": components, "children": children}
 
 
