@@ -8,9 +8,8 @@
 // disaster once a defense of that kind beside them is struck down, or else
 // at the largest building it need not protect that no defense of the
 // disaster's kind covers. Near another target, or a building to protect, it
-// starts small and grows the release while the aim stands. What needs water
-// with its blow (a water target, the tower) takes meteors released under
-// its rain.
+// starts small and grows the release while the aim stands. The tower,
+// which only water opens to harm, takes meteors released under its rain.
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -189,7 +188,7 @@ class PlayDriver {
   // defense, with another disaster; then the target with its own. A
   // lightning rod takes every bolt inside its reach: a meteor brings it
   // down where its fall and its fires reach no target, else bolts at the
-  // target try to wear it down first. A water target takes a wet meteor.
+  // target try to wear it down first. A water target drowns in rain.
   Shot AimAtTarget(const City::SimpleBuildingBehaviour& b, DamageType type) const {
     const Vector3 at = b.transform().position();
     const bool near = NearTarget(at, false, &b);
@@ -203,7 +202,7 @@ class PlayDriver {
           return Shot{defense->Position(), DamageType::None, kind, true, defense->Position(), defense};
       }
     }
-    return Shot{at, type, DisasterType::None, near, Roof(b), &b, type == DamageType::Water};
+    return Shot{at, type, DisasterType::None, near, Roof(b), &b};
   }
 
   std::optional<Shot> Aim() {
