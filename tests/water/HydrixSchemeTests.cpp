@@ -144,45 +144,57 @@ struct Run {
 
 }  // namespace
 
+// The carried colours in bytes (the default), halves and floats: the
+// transport mixes a four-channel texel at once where it can.
 TEST_F(WaterTest, AnyThreadSplitAndThePlainLoopGiveTheSameBits) {
   constexpr int kSteps = 150;
-  auto run = [&](int threads, int rows) {
-    RenderSystem::Of().kernelSchedule() = KernelSchedule{threads, rows};
-    HydrixSimulation* s = MakeSimulation(129, 129, [](HydrixSimulation& sim) { sim.wetness = true; });
+  for (const Precision01 precision : {Precision01::Byte, Precision01::Half, Precision01::Full}) {
+    SCOPED_TRACE(static_cast<int>(precision));
+    auto configure = [precision](HydrixSimulation& sim) {
+      sim.wetness = true;
+      sim.precisionD = sim.precisionE = precision;
+    };
+    auto run = [&](int threads, int rows) {
+      RenderSystem::Of().kernelSchedule() = KernelSchedule{threads, rows};
+      HydrixSimulation* s = MakeSimulation(129, 129, configure);
+      Fill(*s, RichStart);
+      Steps(kSteps);
+      Reference::State out = Snapshot(*s);
+      Object::Destroy(s->gameObject());
+      Frame(0.0f);
+      return out;
+    };
+    const Reference::State one = run(1, 129);
+    const Reference::State seven = run(7, 3);
+
+    // The reference from the same start, with the same foam steps.
+    HydrixSimulation* s = MakeSimulation(129, 129, configure);
     Fill(*s, RichStart);
-    Steps(kSteps);
-    Reference::State out = Snapshot(*s);
+    Reference::State ref = Snapshot(*s);
+    const Vector3 sep = s->ColumnSeparation();
+    const Scheme::StepParams p = Scheme::StepParams::Make(s->speed, s->physicsSpeed, s->physicsSpread,
+                                                          s->physicsDamping, s->physicsInstability, sep.x, sep.z);
+    float counter = 0.0f;
+    for (int i = 0; i < kSteps; ++i) {
+      Reference::Forces(ref, p);
+      counter += s->foamClearRate * 255.0f * 0.02f;
+      Reference::Transport(ref, HydrixSimulation::SnapPixel255(counter, 1.0f), false);
+      Reference::Wetness(ref, s->tableDepth, s->dryRate, 0.02f);
+    }
+    const TexelBuffer Reference::State::*textures[6] = {&Reference::State::a, &Reference::State::b,
+                                                        &Reference::State::c, &Reference::State::d,
+                                                        &Reference::State::e, &Reference::State::f};
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_TRUE(Same(one.*textures[i], seven.*textures[i])) << "texture "
+                                                              << "ABCDEF"[i];
+      EXPECT_TRUE(Same(one.*textures[i], ref.*textures[i])) << "texture "
+                                                            << "ABCDEF"[i];
+    }
+    // The water did move.
+    EXPECT_FALSE(Same(one.c, Snapshot(*s).c));
     Object::Destroy(s->gameObject());
     Frame(0.0f);
-    return out;
-  };
-  const Reference::State one = run(1, 129);
-  const Reference::State seven = run(7, 3);
-
-  // The reference from the same start, with the same foam steps.
-  HydrixSimulation* s = MakeSimulation(129, 129, [](HydrixSimulation& sim) { sim.wetness = true; });
-  Fill(*s, RichStart);
-  Reference::State ref = Snapshot(*s);
-  const Vector3 sep = s->ColumnSeparation();
-  const Scheme::StepParams p = Scheme::StepParams::Make(s->speed, s->physicsSpeed, s->physicsSpread, s->physicsDamping,
-                                                        s->physicsInstability, sep.x, sep.z);
-  float counter = 0.0f;
-  for (int i = 0; i < kSteps; ++i) {
-    Reference::Forces(ref, p);
-    counter += s->foamClearRate * 255.0f * 0.02f;
-    Reference::Transport(ref, HydrixSimulation::SnapPixel255(counter, 1.0f), false);
-    Reference::Wetness(ref, s->tableDepth, s->dryRate, 0.02f);
   }
-  const TexelBuffer Reference::State::*textures[6] = {&Reference::State::a, &Reference::State::b, &Reference::State::c,
-                                                      &Reference::State::d, &Reference::State::e, &Reference::State::f};
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_TRUE(Same(one.*textures[i], seven.*textures[i])) << "texture "
-                                                            << "ABCDEF"[i];
-    EXPECT_TRUE(Same(one.*textures[i], ref.*textures[i])) << "texture "
-                                                          << "ABCDEF"[i];
-  }
-  // The water did move.
-  EXPECT_FALSE(Same(one.c, Snapshot(*s).c));
 }
 
 TEST_F(WaterTest, MirroredAndTransposedStartsGiveMirroredAndTransposedResults) {

@@ -93,4 +93,15 @@ void CopyTexture(const Texture& source, Texture& destination) {
   destination.MarkChanged();
 }
 
+void CopyTexture(const Texture& source, int sourceX, int sourceY, int width, int height, Texture& destination,
+                 int destinationX, int destinationY) {
+  auto inside = [&](const Texture& t, int x, int y) {
+    return x >= 0 && y >= 0 && width >= 0 && height >= 0 && x + width <= t.width() && y + height <= t.height();
+  };
+  if (!inside(source, sourceX, sourceY) || !inside(destination, destinationX, destinationY))
+    throw std::invalid_argument("CopyTexture needs a block inside both textures.");
+  destination.mutableTexels().CopyBlock(source.texels(), sourceX, sourceY, width, height, destinationX, destinationY);
+  destination.MarkChanged();
+}
+
 }  // namespace Graphics

@@ -46,5 +46,9 @@ void DrawMeshNow(std::shared_ptr<const Mesh> mesh, const Matrix4x4& matrix, int 
 
 // Copies texels; sizes must match.
 void CopyTexture(const Texture& source, Texture& destination);
+// Copies the block of `width` × `height` texels at (sourceX, sourceY) to
+// (destinationX, destinationY); the block must lie inside both textures.
+void CopyTexture(const Texture& source, int sourceX, int sourceY, int width, int height, Texture& destination,
+                 int destinationX, int destinationY);
 
 }  // namespace Graphics

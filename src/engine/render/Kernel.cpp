@@ -1,6 +1,9 @@
 #include "engine/render/Kernel.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -18,6 +21,26 @@ Vector4 TexelView::SampleSlow(float u, float v) const {
     return Load(x, y);
   if (!texels_) return {1, 1, 1, 1};
   return filter_ == FilterMode::Point ? texels_->SamplePoint(u, v, wrap_) : texels_->Sample(u, v, wrap_);
+}
+
+bool TexelView::Uniform(Vector4& value, size_t maxTexels) const {
+  if (!texels_) {
+    value = Vector4(1, 1, 1, 1);
+    return true;
+  }
+  if (texels_->empty()) {
+    value = Vector4(0, 0, 0, 0);
+    return true;
+  }
+  if (texels_->texelCount() > maxTexels) return false;
+  const std::vector<float>& data = texels_->data();
+  for (size_t i = static_cast<size_t>(channels_); i < data.size(); ++i)
+    if (std::bit_cast<uint32_t>(data[i]) != std::bit_cast<uint32_t>(data[i % static_cast<size_t>(channels_)]))
+      return false;
+  value = texels_->Load(0, 0);
+  for (float c : {value.x, value.y, value.z, value.w})
+    if (!std::isfinite(c) || (c == 0.0f && std::signbit(c))) return false;
+  return true;
 }
 
 KernelContext::KernelContext(const Material& material, const ::Texture* source, std::span<TexelBuffer* const> targets,

@@ -104,6 +104,12 @@ class TexelView {
     return SampleSlow(u, v);
   }
   Vector4 Sample(Vector2 uv) const { return Sample(uv.x, uv.y); }
+  // Whether every Sample at finite coordinates in 0..1 returns the same
+  // value, which it then gives: an unbound or empty view, or a texture of
+  // at most `maxTexels` texels all alike. A filter blends equal texels
+  // into themselves, bit for bit, only where they are finite and no
+  // negative zero, so views holding those are never uniform.
+  bool Uniform(Vector4& value, size_t maxTexels) const;
   const TexelBuffer* texels() const { return texels_; }
   // Rows of a bound texture of `Channels` channels (throws otherwise).
   template <int Channels>

@@ -31,6 +31,9 @@ RectInt StampRegion(const KernelContext& k) {
   return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.z), static_cast<int>(r.w)};
 }
 
+// Shapes this small are looked over for one value at every stamp.
+constexpr size_t kStampUniformShapeTexels = 64;
+
 float Dot(const Vector4& a, const Vector4& b) { return (a.x * b.x + a.y * b.y) + (a.z * b.z + a.w * b.w); }
 
 // What a stamp pass reads of its material, once per tile.
@@ -40,6 +43,10 @@ struct Stamp {
   TexelView shape, normal;
   Vector4 channel, rgba, esmv, f123, channels;
   float s = 0.0f, angle = 0.0f;
+  // A shape of one value (the white default) weighs every column inside
+  // the box alike: its weight is taken once, not sampled per column.
+  bool uniformShape = false;
+  float uniformWeight = 0.0f;
 
   explicit Stamp(const KernelContext& k)
       : a(&Input(k, S::HydrixDataA)),
@@ -66,6 +73,9 @@ struct Stamp {
     Matrix4x4 box = toBox;
     if (box(0, 1) == 0.0f && box(1, 1) == 0.0f && box(2, 1) == 0.0f) box(1, 1) = 1.0f;
     worldToShape = box.inverse();
+    Vector4 value;
+    uniformShape = shape.Uniform(value, kStampUniformShapeTexels);
+    if (uniformShape) uniformWeight = Dot(value, channel);
   }
 };
 
@@ -87,7 +97,7 @@ At Locate(const Stamp& in, int x, int z) {
   at.inside = q.x >= 0.0f && q.x <= 1.0f && q.z >= 0.0f && q.z <= 1.0f;
   at.u = q.x;
   at.v = q.z;
-  at.m = at.inside ? Dot(in.shape.Sample(q.x, q.z), in.channel) : 0.0f;
+  at.m = !at.inside ? 0.0f : (in.uniformShape ? in.uniformWeight : Dot(in.shape.Sample(q.x, q.z), in.channel));
   at.clip = at.m >= 0.5f ? 1.0f : 0.0f;
   // The box's vertical frame is affine in the height: y_n(Y) = ia Y + ib.
   const float ia = in.inverse(1, 1);

@@ -204,10 +204,10 @@ void HydrixReader::Update() {
     s.addedReaders.clear();
     s.sampleBuffer = KestovRenderTextureManager::GetTemporary(Buffer(s)->descriptor(), "HydrixReader");
     s.sampleSize = Vector2Int(BUFFER_WIDTH, BUFFER_DEPTH);
-    Graphics::CopyTexture(*Buffer(s), *s.sampleBuffer);
     // Slots are handed out row by row from the first: only the rows in use
-    // are read back (a few texels a frame, not the whole megabyte).
+    // are copied and read back (a few texels a frame, not the whole megabyte).
     const int rows = std::clamp((s.index + BUFFER_WIDTH - 1) / BUFFER_WIDTH, 1, BUFFER_DEPTH);
+    Graphics::CopyTexture(*Buffer(s), 0, 0, BUFFER_WIDTH, rows, *s.sampleBuffer, 0, 0);
     s.index = 0;
     s.requestSent = false;
     if (SystemInfo::supportsAsyncGPUReadback()) {

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace HYDRIX::Sweep {
 
@@ -33,6 +36,40 @@ class RowRing {
   std::array<std::vector<T>, kSlots> slots_;
   std::array<int, kSlots> rows_;
 };
+
+#if defined(__SSE2__)
+// Scheme::Carry and the target's Store of a whole four-channel texel at
+// once: each lane takes the scalar form's steps in its order (IEEE single
+// steps, no fused ones), so the bits are the same, but the texel's four
+// divisions (and an eight-bit target's four) run side by side instead of
+// one after another. Only float and eight-bit targets; `foam` clears the
+// first channel (the foam) between the two, as the scalar form does.
+bool TransportCarryTexel4(const Scheme::Moved& m, const float* self, const float* left, const float* right,
+                          const float* below, const float* above, const Target& o, float* dst, bool foam,
+                          float foamRate) {
+  if (o.type != TexelType::Float && o.type != TexelType::UNorm8) return false;
+  __m128 v = _mm_loadu_ps(self);
+  if (m.inflow && m.depth > 0.0f) {
+    const __m128 sides = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(m.fromLeft), _mm_loadu_ps(left)),
+                                    _mm_mul_ps(_mm_set1_ps(m.fromRight), _mm_loadu_ps(right)));
+    const __m128 rows = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(m.fromBelow), _mm_loadu_ps(below)),
+                                   _mm_mul_ps(_mm_set1_ps(m.fromAbove), _mm_loadu_ps(above)));
+    v = _mm_div_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m.keep), v), _mm_add_ps(sides, rows)), _mm_set1_ps(m.depth));
+  }
+  if (foam) v = _mm_move_ss(v, _mm_set_ss(Scheme::ClearFoam(_mm_cvtss_f32(v), foamRate)));
+  if (o.type == TexelType::UNorm8) {
+    // TexelBuffer::QuantizeUNorm8 lane by lane: NaN and what is not above
+    // 0 to 0, from 1 on 1, else whole 1/255 steps.
+    const __m128 whole = _mm_set1_ps(8388608.0f), steps = _mm_set1_ps(255.0f), one = _mm_set1_ps(1.0f);
+    const __m128 rounded = _mm_div_ps(_mm_sub_ps(_mm_add_ps(_mm_mul_ps(v, steps), whole), whole), steps);
+    const __m128 atLeastOne = _mm_cmpge_ps(v, one);
+    const __m128 inRange = _mm_or_ps(_mm_and_ps(atLeastOne, one), _mm_andnot_ps(atLeastOne, rounded));
+    v = _mm_and_ps(_mm_cmpgt_ps(v, _mm_setzero_ps()), inRange);
+  }
+  _mm_storeu_ps(dst, v);
+  return true;
+}
+#endif
 
 class Forces {
  public:
@@ -238,6 +275,11 @@ void TransportRows(const TransportInput& in, int y0, int y1, const Target out[4]
         const float* below = z > 0 ? q.Row(z - 1) + static_cast<std::ptrdiff_t>(x) * q.stride : self;
         const float* above = z < h - 1 ? q.Row(z + 1) + static_cast<std::ptrdiff_t>(x) * q.stride : self;
         float* dst = o.Row(z) + static_cast<std::ptrdiff_t>(x) * o.stride;
+#if defined(__SSE2__)
+        if (q.stride == 4 && o.stride == 4 &&
+            TransportCarryTexel4(m, self, left, right, below, above, o, dst, t == 2, in.foamRate))
+          continue;
+#endif
         const int channels = q.stride < o.stride ? q.stride : o.stride;
         for (int c = 0; c < channels; ++c) {
           float v = Scheme::Carry(m, self[c], left[c], right[c], below[c], above[c]);

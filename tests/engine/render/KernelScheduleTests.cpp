@@ -202,6 +202,68 @@ TEST(TexelBuffer, KernelViewReadsTheSameBitsAsTheBuffer) {
     }
 }
 
+// A view of one value gives it for every sample inside the texture, so a
+// kernel may read it once; one that a filter would not give back bit for
+// bit (a negative zero, a non-finite value), or that is too large to look
+// over, is not uniform.
+TEST(TexelBuffer, AUniformViewIsTheValueOfEverySample) {
+  struct Case {
+    const char* what;
+    std::vector<float> texels;  // of a 2 × 2 texture, four channels a texel
+    bool uniform;
+  };
+  const std::vector<float> grey = {0.25f, 0.5f, 0.75f, 1.0f};
+  auto tiled = [](std::vector<float> texel, int count) {
+    std::vector<float> all;
+    for (int i = 0; i < count; ++i) all.insert(all.end(), texel.begin(), texel.end());
+    return all;
+  };
+  std::vector<float> oneOff = tiled(grey, 4);
+  oneOff[13] = 0.5000001f;
+  const std::vector<Case> cases = {{"one colour", tiled(grey, 4), true},
+                                   {"one texel differs", oneOff, false},
+                                   {"negative zero", tiled({-0.0f, 0.0f, 0.0f, 1.0f}, 4), false},
+                                   {"infinite", tiled({INFINITY, 0.0f, 0.0f, 1.0f}, 4), false}};
+  for (const Case& c : cases) {
+    TexelBuffer t(2, 2, 4, TexelType::Float);
+    t.data() = c.texels;
+    for (auto filter : {FilterMode::Point, FilterMode::Bilinear}) {
+      const TexelView view(&t, TextureWrapMode::Clamp, filter);
+      Vector4 value;
+      ASSERT_EQ(view.Uniform(value, 4), c.uniform) << c.what;
+      EXPECT_FALSE(view.Uniform(value, 3)) << c.what;  // larger than asked
+      if (!c.uniform) continue;
+      for (float u : {0.0f, 0.1f, 0.5f, 0.77f, 1.0f})
+        for (float v : {0.0f, 0.3f, 1.0f}) {
+          const Vector4 s = view.Sample(u, v);
+          EXPECT_EQ(std::memcmp(&s, &value, sizeof s), 0) << c.what << " " << u << "," << v;
+        }
+    }
+  }
+  // An unbound view reads as white.
+  Vector4 value;
+  ASSERT_TRUE(TexelView().Uniform(value, 1));
+  EXPECT_EQ(value, Vector4(1, 1, 1, 1));
+}
+
+// A block copied between textures lands where asked and nowhere else; one
+// reaching past either texture is refused.
+TEST_F(KernelScheduleTest, CopyTextureOfABlockCopiesOnlyThatBlock) {
+  const std::shared_ptr<RenderTexture> source = Input(9, 7);
+  auto destination = std::make_shared<RenderTexture>(5, 6, 0, RenderTextureFormat::ARGBFloat);
+  destination->mutableTexels().Fill(Vector4(-1, -1, -1, -1));
+  Graphics::CopyTexture(*source, 2, 1, 3, 4, *destination, 1, 2);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const bool inside = x >= 1 && x < 4 && y >= 2 && y < 6;
+      const Vector4 want = inside ? source->texels().Load(x + 1, y - 1) : Vector4(-1, -1, -1, -1);
+      EXPECT_EQ(destination->texels().Load(x, y), want) << x << "," << y;
+    }
+  EXPECT_THROW(Graphics::CopyTexture(*source, 7, 0, 3, 1, *destination, 0, 0), std::invalid_argument);
+  EXPECT_THROW(Graphics::CopyTexture(*source, 0, 0, 3, 1, *destination, 3, 0), std::invalid_argument);
+  EXPECT_THROW(Graphics::CopyTexture(*source, -1, 0, 3, 1, *destination, 0, 0), std::invalid_argument);
+}
+
 TEST_F(KernelScheduleTest, RowsLoadAndCentreSamplesAgreeAndEveryThreadAndTileCountGivesTheSameBits) {
   auto input = Input(67, 45);
   schedule().threads = 1;
