@@ -221,6 +221,12 @@ class PlayDriver {
       // meteors. Rain wears the others down too slowly for the clock:
       // the others in turn, rain left out.
       const bool tower = dynamic_cast<const TowerMegastructure*>(m) != nullptr;
+      // A missile launcher beside the tower shoots its meteors down: it
+      // goes first, with another disaster.
+      if (tower && obstacles_)
+        if (IObstacle* launcher =
+                obstacles_->GetClosest(DisasterType::Meteor, mega->transform().position(), true, true))
+          return Shot{launcher->Position(), DamageType::None, DisasterType::Meteor, true, std::nullopt, launcher};
       DamageType weakness = m ? m->weakness : DamageType::None;
       if (weakness == DamageType::Water) weakness = DamageType::None;
       return Shot{mega->transform().position(), weakness, DisasterType::Rain, false, std::nullopt, m, tower};
