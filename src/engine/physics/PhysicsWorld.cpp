@@ -70,6 +70,19 @@ const ColliderState* StateOfWrapper(const btCollisionObjectWrapper* w) {
   return nullptr;
 }
 
+// Debris touches at single points, where a real piece rests on a patch of
+// its face, which resists turning. Held at two points (its foot on the
+// ground and its shoulder on a neighbour), a piece swung about the line
+// through them like a pendulum that never stops, and kept its whole heap
+// awake; a rounded piece rocked on its side as long. So a contact of debris
+// resists rolling and spinning as friction at this lever arm would.
+constexpr float kDebrisContactPatch = 0.1f;
+
+// Bodies made of hulls are debris (see RebuildBody).
+bool RestsOnPatches(const btCollisionObject& o) {
+  return (o.getCollisionFlags() & btCollisionObject::CF_HAS_FRICTION_ANCHOR) != 0;
+}
+
 // Bullet multiplies per-object values; our surfaces belong to colliders and
 // combine by their own rules.
 bool CombineSurfaces(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
@@ -82,6 +95,10 @@ bool CombineSurfaces(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, in
   cp.m_combinedFriction =
       CombineMaterial(ma.dynamicFriction, mb.dynamicFriction, ma.frictionCombine, mb.frictionCombine);
   cp.m_combinedRestitution = CombineMaterial(ma.bounciness, mb.bounciness, ma.bounceCombine, mb.bounceCombine);
+  if (RestsOnPatches(*w0->getCollisionObject()) || RestsOnPatches(*w1->getCollisionObject())) {
+    cp.m_combinedRollingFriction = cp.m_combinedFriction * kDebrisContactPatch;
+    cp.m_combinedSpinningFriction = cp.m_combinedFriction * kDebrisContactPatch;
+  }
   return true;
 }
 
@@ -897,6 +914,15 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     b.refilter = true;
   }
   b.direct = shape != b.compound.get();
+  // A body of hulls (debris) rests on hulls, whose contact points Bullet
+  // finds anew a step at a time, wherever its search ends: friction starting
+  // afresh from each new point let leaning pieces creep, and their heap never
+  // slept. Anchored friction holds a point to the spot it first touched.
+  bool hulls = !b.children.empty();
+  for (const ColliderState* c : b.children)
+    hulls = hulls && c->shape && c->shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE;
+  const int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_HAS_FRICTION_ANCHOR;
+  b.body->setCollisionFlags(hulls ? flags | btCollisionObject::CF_HAS_FRICTION_ANCHOR : flags);
   if (layers != b.filter.layers || collidesWith != b.filter.collidesWith) b.refilter = true;
   b.filter.layers = layers;
   b.filter.collidesWith = collidesWith;

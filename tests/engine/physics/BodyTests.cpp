@@ -521,3 +521,24 @@ TEST_F(PhysicsTest, AFreeCompoundBodyClearOfAHeightFieldStaysWhereItStands) {
   EXPECT_LT((rocket->transform().position() - start).magnitude(), 1e-4f);
   EXPECT_LT(Quaternion::Angle(turn, rocket->transform().rotation()), 0.01f);
 }
+
+// Hulls touch at points, but a real piece rests on a patch, which resists
+// turning: a rocker (a half cylinder, round side down) let go tilted rocks a
+// while and comes to rest, as debris in a heap must (pieces held at two
+// points swung about the line through them for good).
+TEST_F(PhysicsTest, AHullRockingOnTheFloorComesToRestAndSleeps) {
+  Floor();
+  std::vector<Vector3> v;
+  for (int k = 0; k <= 16; ++k) {
+    const float a = Mathf::PI * static_cast<float>(k) / 16.0f;
+    for (const float z : {-0.5f, 0.5f}) v.push_back({0.5f * std::cos(a), -0.5f * std::sin(a), z});
+  }
+  GameObject* g = GameObject::Create("Rocker");
+  g->transform().SetPositionAndRotation({0, 0.5f, 0}, Quaternion::Euler(0, 0, 30));
+  auto* mc = g->AddComponent<MeshCollider>();
+  mc->SetMesh(std::move(v), {0, 1, 2});
+  mc->SetConvex(true);
+  auto* rb = g->AddComponent<Rigidbody>();
+  Steps(250);
+  EXPECT_TRUE(rb->IsSleeping());
+}

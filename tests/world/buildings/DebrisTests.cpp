@@ -51,6 +51,19 @@ TEST_P(DebrisTest, AShatteredBuildingOnFlatGroundSleepsWithinTenSeconds) {
   EXPECT_GE(asleep, 0.0f) << "pieces still moving after 10 s";
 }
 
+// A block of three by three neighbours of two to four floors, all knocked
+// down together: their pieces fall on each other and rest in heaps.
+TEST_P(DebrisTest, ACollapsedQuarterSleepsWithinTwentySeconds) {
+  Random::InitState(GetParam());
+  std::vector<City::SimpleBuildingBehaviour*> quarter;
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) quarter.push_back(Build(12 + x, 12 + y, 0, 2 + (x + y + GetParam()) % 3));
+  Run(0.5f);
+  for (City::SimpleBuildingBehaviour* b : quarter) Collapse(*b);
+  const float asleep = SecondsUntilAsleep(20.0f);
+  EXPECT_GE(asleep, 0.0f) << "pieces still moving after 20 s";
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, DebrisTest, ::testing::Range(1, 6));
 
 }  // namespace
