@@ -18,6 +18,7 @@
 #include "disasters/megastructures/ShipMegastructure.h"
 #include "disasters/megastructures/StadiumMegastructure.h"
 #include "disasters/megastructures/TowerMegastructure.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/SceneManager.h"
 
@@ -34,6 +35,11 @@ TEST_F(MegastructureData, TheSixMegastructuresLoadClean) {
     auto* m = t->GetComponent<Megastructure>();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->body.IsAssigned());
+    // A meteor knows a megastructure by the rigid body it strikes; only the
+    // ship's moves.
+    const Rigidbody* own = t->GetComponent<Rigidbody>();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->isKinematic(), std::string(name) != "Ship");
     EXPECT_NEAR(m->damageModifierRange.Lerp(0.5f), 1.5f, 1e-3f);
     for (const auto& c : t->GetComponentsInChildren<Component>(true)) c->Validate();
     EXPECT_EQ(log->Count(LogLevel::Error), 0);
