@@ -268,15 +268,20 @@ class PlayDriver {
       const DamageType damage = SingleDamage(counted) ? counted : kDamage[(turn_ + i) % 4];
       const DisasterType kind = Helpers::GetDisasterType(damage);
       if (!GameExtensions::IsAvailable(available, kind)) continue;
-      // A tornado wanders into the launch pad, and its rocket draws bolts.
-      if ((kind == DisasterType::Tornado || kind == DisasterType::Lightning) &&
-          dynamic_cast<const LaunchPadMegastructure*>(m))
+      // A tornado wanders into the launch pad, its rocket draws bolts, and
+      // a meteor's fires throw fireballs onto it.
+      const bool pad = dynamic_cast<const LaunchPadMegastructure*>(m) != nullptr;
+      if ((kind == DisasterType::Tornado || kind == DisasterType::Lightning || kind == DisasterType::Meteor) && pad)
         continue;
       City::SimpleBuildingBehaviour* best = nullptr;
       for (City::SimpleBuildingBehaviour* b :
            buildings_ ? buildings_->Buildings() : std::vector<City::SimpleBuildingBehaviour*>{}) {
         if (!b || b->IsDestroyed() || isTarget(*b) || ShotsAt(b) >= kShotsPerBuilding) continue;
         if (m && b->gameObject() == obstacles_->MegastructureObject()) continue;
+        // Nothing goes down beside the pad: its fires and debris reach it.
+        if (pad && (b->transform().position() - obstacles_->MegastructureObject()->transform().position()).magnitude() <
+                       kNearPad)
+          continue;
         if (obstacles_ && obstacles_->GetClosest(kind, b->transform().position(), true, true)) continue;
         if (!best || b->width * b->length > best->width * best->length) best = b;
       }
