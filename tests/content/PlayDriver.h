@@ -5,18 +5,24 @@
 // through the disaster cursor as a pointer would, until the level has
 // ended: at the megastructure (the power plant through its lightning rods),
 // at the defenses its tasks eliminate, at its typed targets with their own
-// disaster once a defense of that kind beside them is struck down, or else
-// at the largest building it need not protect that no defense of the
-// disaster's kind covers. Near another target, or a building to protect, it
-// starts small and grows the release while the aim stands. The tower,
-// which only water opens to harm, takes meteors released under its rain.
+// disaster once a defense of that kind beside them is struck down (those
+// whose disaster harms no other target first), or else at the building it
+// need not protect that no defense of the disaster's kind covers (the
+// largest, or for an earthquake the one with the most around it). Near
+// another target that wants other damage, or a building to protect, it
+// starts small and grows the release while the aim stands, and it keeps
+// fires, discs and floods released at a defense off the targets beside it.
+// The tower, which only water opens to harm, takes meteors released under
+// its rain.
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "LevelRun.h"
 #include "control/input/PlayerController.h"
+#include "disasters/kinds/Disaster.h"
 #include "disasters/kinds/DisasterManager.h"
 #include "disasters/megastructures/LaunchPadMegastructure.h"
 #include "disasters/megastructures/Megastructure.h"
@@ -98,13 +104,17 @@ class PlayDriver {
     std::optional<Vector3> roof;
     const void* key = nullptr;
     bool wet = false;
+    bool atDefense = false;  // `avoid` is the kind of the defense aimed at
   };
 
   static constexpr float kNearTarget = 24.0f;
   static constexpr float kNearPad = 24.0f;
   static constexpr int kShotsPerBuilding = 3;
-  // A meteor's fires spread this far to the targets beside its aim.
-  static constexpr float kNearFire = 10.0f;
+  // A meteor's fires and fireballs spread this far to the targets beside
+  // its aim; its blast reaches less far.
+  static constexpr float kNearFire = 16.0f;
+  static constexpr float kNearBlast = 12.0f;
+  static constexpr float kDebrisReach = 6.0f;
   // Bolts at a target before its rod is knocked down whatever stands near.
   static constexpr int kBoltsAtRod = 6;
 
@@ -125,15 +135,19 @@ class PlayDriver {
     return at;
   }
 
-  // Standing targets other than `except` within reach of `at`: typed ones,
-  // or (`protect`) the ones to keep standing.
+  // Standing targets other than `except` within reach of `at`: typed ones
+  // (but those that want `harmless`, the damage of the aim), or (`protect`)
+  // the ones to keep standing.
   bool NearTarget(const Vector3& at, bool protect, const City::SimpleBuildingBehaviour* except = nullptr,
-                  float reach = kNearTarget) const {
+                  float reach = kNearTarget, DamageType harmless = DamageType::None) const {
     for (TargetProgressTracker* tracker : FindObjectsOfType<TargetProgressTracker>())
-      for (City::SimpleBuildingBehaviour* b : tracker->Targets())
-        if (b && b != except && !b->IsDestroyed() && (tracker->GetTargetType(*b) == DamageType::None) == protect &&
+      for (City::SimpleBuildingBehaviour* b : tracker->Targets()) {
+        if (!b || b == except || b->IsDestroyed()) continue;
+        const DamageType type = tracker->GetTargetType(*b);
+        if ((type == DamageType::None) == protect && (protect || type != harmless) &&
             (b->transform().position() - at).magnitude() < reach)
           return true;
+      }
     return false;
   }
 
@@ -160,28 +174,55 @@ class PlayDriver {
       const DisasterType t = Helpers::GetDisasterType(shot.wanted);
       if (GameExtensions::IsAvailable(available, t)) return t;
     }
-    const bool defense = shot.avoid != DisasterType::None && shot.avoid != DisasterType::Rain;
+    const bool defense = shot.atDefense;
     if (defense && shot.avoid == DisasterType::Lightning &&
         GameExtensions::IsAvailable(available, DisasterType::Meteor))
       return DisasterType::Meteor;
-    if (defense && shot.avoid != DisasterType::Lightning && (defenseShots_++ % 2) == 0 &&
+    if (defense && shot.avoid != DisasterType::Lightning && !Burns(shot.at) && (defenseShots_++ % 2) == 0 &&
         GameExtensions::IsAvailable(available, DisasterType::Lightning))
       return DisasterType::Lightning;
     static constexpr DisasterType kOrder[] = {DisasterType::Earthquake, DisasterType::Meteor, DisasterType::Tornado,
                                               DisasterType::Lightning, DisasterType::Rain};
-    for (int i = 0; i < 5; ++i) {
-      const DisasterType t = kOrder[(turn_ + i) % 5];
-      // A meteor's fires spread to the targets beside a defense; rain
-      // never brings a defense down.
-      if (defense && t == DisasterType::Meteor && NearTarget(shot.at, false, nullptr, kNearFire)) continue;
-      if (defense && t == DisasterType::Rain && i < 4) continue;
-      if (t != shot.avoid && GameExtensions::IsAvailable(available, t) &&
-          !(obstacles_ && i < 4 && obstacles_->GetClosest(t, shot.at, true, true))) {
-        turn_ = (turn_ + i + 1) % 5;
-        return t;
+    // A first pass spares the targets beside a defense from every disaster
+    // whose fires, disc or flood would reach them; a second, as before,
+    // takes rain or whatever covers the aim as the last in turn.
+    for (int pass = 0; pass < 2; ++pass)
+      for (int i = 0; i < 5; ++i) {
+        const DisasterType t = kOrder[(turn_ + i) % 5];
+        const bool last = i == 4;
+        // A meteor's fires spread to the targets beside a defense; rain
+        // seldom brings a defense down.
+        if (defense && t == DisasterType::Meteor && Fires(shot.at)) continue;
+        if (defense && t == DisasterType::Rain && !last) continue;
+        if (defense && pass == 0 &&
+            ((t == DisasterType::Lightning && Burns(shot.at)) || (t == DisasterType::Earthquake && Quakes(shot.at)) ||
+             (t == DisasterType::Rain && NearTarget(shot.at, false, nullptr, kNearTarget, DamageType::Water))))
+          continue;
+        if (t != shot.avoid && GameExtensions::IsAvailable(available, t) &&
+            !(obstacles_ && !last && obstacles_->GetClosest(t, shot.at, true, true))) {
+          turn_ = (turn_ + i + 1) % 5;
+          return t;
+        }
       }
-    }
     return DisasterType::None;
+  }
+
+  // Fires at `at` would spread to a target that wants other damage.
+  bool Burns(const Vector3& at) const { return NearTarget(at, false, nullptr, kNearFire, DamageType::Fire); }
+
+  // A meteor at `at` would harm a target: its blast any, its fires one
+  // that wants other damage than fire.
+  bool Fires(const Vector3& at) const { return NearTarget(at, false, nullptr, kNearBlast) || Burns(at); }
+
+  // How far a damage's disaster strays from its aim, in rank.
+  static int Wander(DamageType d) {
+    switch (d) {
+      case DamageType::Ground: return 0;
+      case DamageType::Fire: return 1;
+      case DamageType::Meteor: return 2;
+      case DamageType::Water: return 3;
+      default: return 4;
+    }
   }
 
   // A typed target behind a working defense of its own kind: first that
@@ -189,17 +230,20 @@ class PlayDriver {
   // lightning rod takes every bolt inside its reach: a meteor brings it
   // down where its fall and its fires reach no target, else bolts at the
   // target try to wear it down first. A water target drowns in rain.
+  // Releases start small only where they would reach another target that
+  // wants other damage: targets of one kind fall to full ones together.
   Shot AimAtTarget(const City::SimpleBuildingBehaviour& b, DamageType type) const {
     const Vector3 at = b.transform().position();
-    const bool near = NearTarget(at, false, &b);
+    const bool near = NearTarget(at, false, &b, kNearTarget, type);
     if (SingleDamage(type) && obstacles_) {
       const DisasterType kind = Helpers::GetDisasterType(type);
       if (IObstacle* defense = obstacles_->GetClosest(kind, at, true, true)) {
         // A rod is knocked down only where its fall and its fires reach
         // no target.
         const bool rod = kind == DisasterType::Lightning;
-        if (!rod || !NearTarget(defense->Position(), false, nullptr, kNearFire) || ShotsAt(&b) >= kBoltsAtRod)
-          return Shot{defense->Position(), DamageType::None, kind, true, defense->Position(), defense};
+        const bool fires = Fires(defense->Position());
+        if (!rod || !fires || ShotsAt(&b) >= kBoltsAtRod)
+          return Shot{defense->Position(), DamageType::None, kind, fires, defense->Position(), defense, false, true};
       }
     }
     return Shot{at, type, DisasterType::None, near, Roof(b), &b};
@@ -226,7 +270,8 @@ class PlayDriver {
       if (tower && obstacles_)
         if (IObstacle* launcher =
                 obstacles_->GetClosest(DisasterType::Meteor, mega->transform().position(), true, true))
-          return Shot{launcher->Position(), DamageType::None, DisasterType::Meteor, true, std::nullopt, launcher};
+          return Shot{
+              launcher->Position(), DamageType::None, DisasterType::Meteor, true, std::nullopt, launcher, false, true};
       DamageType weakness = m ? m->weakness : DamageType::None;
       if (weakness == DamageType::Water) weakness = DamageType::None;
       return Shot{mega->transform().position(), weakness, DisasterType::Rain, false, std::nullopt, m, tower};
@@ -243,17 +288,33 @@ class PlayDriver {
           const DisasterType kind = Helpers::GetDisasterType(task.damageType);
           for (const Handle<IObstacle>& o : obstacles_->GetObstacles(kind))
             if (const IObstacle* defense = o.Get())
-              return Shot{defense->Position(), DamageType::None, kind, limited, std::nullopt, defense};
+              return Shot{defense->Position(), DamageType::None, kind, limited, std::nullopt, defense, false, true};
         }
         if (task.directive == Task::Directive::DestroyMoreThan && counted == DamageType::None)
           counted = task.damageType;
       }
     }
+    // Typed targets: first those no release at them harms another target,
+    // then by how closely their disaster keeps to its aim (a tornado, which
+    // wanders into the neighbours, last).
     std::vector<TargetProgressTracker*> trackers = FindObjectsOfType<TargetProgressTracker>();
+    const City::SimpleBuildingBehaviour* next = nullptr;
+    DamageType nextType = DamageType::None;
+    int nextRank = 0;
     for (TargetProgressTracker* tracker : trackers)
-      for (City::SimpleBuildingBehaviour* b : tracker->Targets())
-        if (b && !b->IsDestroyed() && tracker->GetTargetType(*b) != DamageType::None)
-          return AimAtTarget(*b, tracker->GetTargetType(*b));
+      for (City::SimpleBuildingBehaviour* b : tracker->Targets()) {
+        // One whose integrity is gone is falling already: nothing more at it.
+        const DamageType type =
+            b && !b->IsDestroyed() && b->integrity > 0.0f ? tracker->GetTargetType(*b) : DamageType::None;
+        if (type == DamageType::None) continue;
+        const int rank = (NearTarget(b->transform().position(), false, b, kNearTarget, type) ? 10 : 0) + Wander(type);
+        if (!next || rank < nextRank) {
+          next = b;
+          nextType = type;
+          nextRank = rank;
+        }
+      }
+    if (next) return AimAtTarget(*next, nextType);
     if (limited) return std::nullopt;
     // The largest standing building that is no target, that no defense of
     // the disaster's kind covers, and that has not stood up to a few
@@ -273,17 +334,36 @@ class PlayDriver {
       const bool pad = dynamic_cast<const LaunchPadMegastructure*>(m) != nullptr;
       if ((kind == DisasterType::Tornado || kind == DisasterType::Lightning || kind == DisasterType::Meteor) && pad)
         continue;
+      // An earthquake at the building with the most standing around it
+      // within its disc; the others at the largest building.
+      const Disaster* quake = kind == DisasterType::Earthquake && disasters_
+                                  ? disasters_->TemplateDisaster(DisasterType::Earthquake)
+                                  : nullptr;
+      const float disc = quake ? quake->GetRadius(std::clamp(state_.maxStrikeCount.Value(), 1, 5)) : 0.0f;
+      const auto worth = [&](const City::SimpleBuildingBehaviour& b) {
+        int area = 0;
+        if (disc > 0.0f)
+          for (City::SimpleBuildingBehaviour* o : buildings_->Buildings())
+            if (o && !o->IsDestroyed() && !isTarget(*o) &&
+                (o->transform().position() - b.transform().position()).magnitude() < disc)
+              area += o->width * o->length;
+        return std::max(area, b.width * b.length);
+      };
       City::SimpleBuildingBehaviour* best = nullptr;
+      int bestWorth = 0;
       for (City::SimpleBuildingBehaviour* b :
            buildings_ ? buildings_->Buildings() : std::vector<City::SimpleBuildingBehaviour*>{}) {
         if (!b || b->IsDestroyed() || isTarget(*b) || ShotsAt(b) >= kShotsPerBuilding) continue;
         if (m && b->gameObject() == obstacles_->MegastructureObject()) continue;
         // Nothing goes down beside the pad: its fires and debris reach it.
         if (pad && (b->transform().position() - obstacles_->MegastructureObject()->transform().position()).magnitude() <
-                       kNearPad)
+                       kNearPad + disc)
           continue;
         if (obstacles_ && obstacles_->GetClosest(kind, b->transform().position(), true, true)) continue;
-        if (!best || b->width * b->length > best->width * best->length) best = b;
+        if (const int w = worth(*b); !best || w > bestWorth) {
+          best = b;
+          bestWorth = w;
+        }
       }
       if (best) return Shot{best->transform().position(), damage, DisasterType::None, false, Roof(*best), best};
     }
@@ -322,9 +402,35 @@ class PlayDriver {
     if (obstacles_ && dynamic_cast<const LaunchPadMegastructure*>(obstacles_->Megastructure()))
       if (const GameObject* pad = obstacles_->MegastructureObject())
         if ((pad->transform().position() - shot.at).magnitude() < kNearPad) return 1;
-    if (shot.small) return std::min(full, 1 + ShotsAt(shot.key) / 2);
+    if (shot.small) return std::min(full, std::max(1 + ShotsAt(shot.key) / 2, Reach(shot, full)));
     return full;
   }
+
+  // An earthquake keeps to its disc, and what it brings down falls a little
+  // beyond: the largest category whose disc and debris spare every other
+  // target that wants other damage than the ground (0 where even the
+  // smallest would not, or no earthquake is to be had).
+  int QuakeReach(const Vector3& at, const void* except, int full) const {
+    const Disaster* model = disasters_ ? disasters_->TemplateDisaster(DisasterType::Earthquake) : nullptr;
+    if (!model) return 0;
+    float clear = std::numeric_limits<float>::max();
+    for (TargetProgressTracker* tracker : FindObjectsOfType<TargetProgressTracker>())
+      for (City::SimpleBuildingBehaviour* b : tracker->Targets())
+        if (b && b != except && !b->IsDestroyed() && tracker->GetTargetType(*b) != DamageType::Ground)
+          // A tile is two units: the footprint's half reaches `width` units.
+          clear = std::min(
+              clear, (b->transform().position() - at).magnitude() - static_cast<float>(std::max(b->width, b->length)));
+    for (int c = full; c >= 1; --c)
+      if (model->GetRadius(c) + kDebrisReach <= clear) return c;
+    return 0;
+  }
+
+  int Reach(const Shot& shot, int full) const {
+    return shot.wanted == DamageType::Ground ? std::max(QuakeReach(shot.at, shot.key, full), 1) : 0;
+  }
+
+  // Even the smallest earthquake at `at` would harm a target.
+  bool Quakes(const Vector3& at) const { return disasters_ && QuakeReach(at, nullptr, 1) == 0; }
 
   int WantedStrikes(const Shot& shot) const {
     return state_.levelConfiguration.strikeMode == StrikeMode::Manual ? Category(shot) : 1;
