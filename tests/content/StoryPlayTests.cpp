@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
 #include "../play/PlayFixture.h"
 #include "LevelRun.h"
@@ -19,8 +20,10 @@ class ContentPlay : public PlayTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    // The driver plays as a player who has bought two more strikes.
-    SaveState::SetUpgradeLevel(UpgradeType::Strike, 2);
+    // The driver plays as a player who has bought two more strikes, or as
+    // many as STORY_STRIKE_UPGRADES says (0: a first-time player).
+    const char* upgrades = std::getenv("STORY_STRIKE_UPGRADES");
+    SaveState::SetUpgradeLevel(UpgradeType::Strike, upgrades ? std::atoi(upgrades) : 2);
   }
 };
 
