@@ -89,6 +89,9 @@ class Transform {
   // Counts pose changes of every transform, so a cache of poses (physics)
   // can tell in O(1) that nothing moved since it last looked.
   static uint64_t poseChangeCount() { return poseChanges_; }
+  // Counts changes of parent of every object, so that a pass over a tree
+  // (interface placement) can tell that nothing was moved to another parent.
+  static uint64_t parentChangeCount() { return parentChanges_; }
 
  private:
   friend class GameObject;
@@ -105,4 +108,5 @@ class Transform {
   mutable bool dirty_ = true;
   mutable bool inverseDirty_ = true;  // set with dirty_, cleared on its own
   static inline uint64_t poseChanges_ = 0;
+  static inline uint64_t parentChanges_ = 0;
 };

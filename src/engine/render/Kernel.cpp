@@ -56,8 +56,10 @@ KernelContext::KernelContext(const Material& material, const ::Texture* source, 
   for (const auto& e : material.properties().entries())
     if (auto* t = std::get_if<std::shared_ptr<::Texture>>(&e.value))
       if (!(e.id == mainTex && source_)) textures_.emplace_back(e.id, View(t->get()));
-  for (const auto& p : material.shader()->properties()) {
-    int id = Shader::PropertyToID(p.name);
+  const Shader& shader = *material.shader();
+  for (size_t i = 0; i < shader.properties().size(); ++i) {
+    const ShaderPropertyInfo& p = shader.properties()[i];
+    const int id = shader.propertyIds()[i];
     auto* t = std::get_if<std::shared_ptr<::Texture>>(&p.defaultValue);
     if (!t || !*t || material.properties().Has(id) || (id == mainTex && source_)) continue;
     textures_.emplace_back(id, View(t->get()));

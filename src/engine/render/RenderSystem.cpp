@@ -183,7 +183,16 @@ void RenderSystem::SetActiveTargets(std::vector<std::shared_ptr<RenderTexture>> 
 }
 
 void RenderSystem::SetImmediatePass(const Material& material, int pass) {
-  immediate_.material = std::make_shared<Material>(material);
+  // A copy, as the material may change before the draw; the last copy is
+  // reused (its storage with it) while nothing but the immediate state
+  // holds it.
+  if (immediateCopy_ && immediateCopy_ == immediate_.material && immediateCopy_.use_count() == 2 &&
+      immediateCopy_.get() != &material) {
+    *immediateCopy_ = material;
+  } else {
+    immediateCopy_ = std::make_shared<Material>(material);
+    immediate_.material = immediateCopy_;
+  }
   immediate_.pass = pass;
 }
 
@@ -269,9 +278,10 @@ void RenderSystem::BeginFrame() {
 }
 
 void RenderSystem::StepParticles() {
+  // Handles: a step may destroy systems or enable new ones.
   const std::vector<ParticleSystem*>& listed = particles_.items();
-  std::vector<Handle<ParticleSystem>> systems(listed.begin(), listed.end());
-  for (const auto& h : systems) {
+  stepping_.assign(listed.begin(), listed.end());
+  for (const auto& h : stepping_) {
     ParticleSystem* p = h.Get();
     if (!p || !p->isActiveAndEnabled()) continue;
     p->Step(p->FrameDelta());

@@ -211,12 +211,14 @@ class RenderSystem final : public EngineSystem {
   RenderList<Projector> projectors_;
   RenderList<Terrain> terrains_;
   RenderList<ParticleSystem> particles_;
+  std::vector<Handle<ParticleSystem>> stepping_;  // the systems of this frame's step, kept for its storage
   Camera* current_ = nullptr;
   RenderSettings settings_;
   ParticlePhysics particlePhysics_;
   RenderTexturePool pool_;
   std::vector<std::shared_ptr<RenderTexture>> active_;
   ImmediateState immediate_;
+  std::shared_ptr<Material> immediateCopy_;  // the pass's copy of its material, while the state holds it
   std::vector<QueuedDraw> queued_;
   std::vector<Overlay> overlays_;
   std::vector<Overlay> worldOverlays_;

@@ -80,6 +80,8 @@ class Shader {
   bool hasProgram() const { return !def_.program.empty(); }
   // Declared properties and their defaults.
   const std::vector<ShaderPropertyInfo>& properties() const { return def_.properties; }
+  // The ids of those properties, in the same order.
+  const std::vector<int>& propertyIds() const { return propertyIds_; }
   const ShaderValue* FindDefault(int id) const;
   bool isSupported() const { return true; }
 

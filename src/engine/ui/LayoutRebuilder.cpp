@@ -1,52 +1,67 @@
 #include "engine/ui/LayoutRebuilder.h"
 
+#include <typeinfo>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/LayoutInterfaces.h"
 
 namespace LayoutRebuilder {
-namespace {
 
-bool Skip(const GameObject& g) { return !g.activeInHierarchy() || g.isDestroyRequested(); }
+LayoutWalk::Roles LayoutWalk::RolesOf(const Component& c) {
+  // Most components of an interface are of a handful of classes, and most
+  // of those play no part in layout: a failed cross cast walks every base.
+  const std::type_info* type = &typeid(c);
+  for (const auto& [known, roles] : roles_)
+    if (known == type) return roles;
+  Component& any = const_cast<Component&>(c);
+  Roles r;
+  r.element = dynamic_cast<ILayoutElement*>(&any) != nullptr;
+  r.controller = dynamic_cast<ILayoutController*>(&any) != nullptr;
+  r.self = dynamic_cast<ILayoutSelfController*>(&any) != nullptr;
+  roles_.emplace_back(type, r);
+  return r;
+}
 
-void Inputs(GameObject& g, int axis) {
-  if (Skip(g)) return;
-  for (int i = 0; i < g.childCount(); ++i) Inputs(*g.GetChild(i), axis);
-  for (Component* c : g.GetComponents<Component>()) {
-    if (!c->enabled()) continue;
-    if (auto* e = dynamic_cast<ILayoutElement*>(c)) {
+void LayoutWalk::Gather(GameObject& g) {
+  if (!g.activeInHierarchy() || g.isDestroyRequested()) return;
+  const auto& components = g.components();
+  // Self-sizing controllers first, then the object's groups, then below.
+  auto self = controllers_.end() - controllers_.begin();
+  for (const auto& c : components)
+    if (!c->isDestroyRequested() && c->enabled())
+      if (const Roles r = RolesOf(*c); r.controller) {
+        auto* lc = dynamic_cast<ILayoutController*>(c.get());
+        if (r.self)
+          controllers_.insert(controllers_.begin() + self++, lc);
+        else
+          controllers_.push_back(lc);
+      }
+  for (int i = 0; i < g.childCount(); ++i) Gather(*g.GetChild(i));
+  for (const auto& c : components)
+    if (!c->isDestroyRequested() && c->enabled() && RolesOf(*c).element)
+      elements_.push_back(dynamic_cast<ILayoutElement*>(c.get()));
+}
+
+void LayoutWalk::Rebuild(GameObject& root) {
+  elements_.clear();
+  controllers_.clear();
+  Gather(root);
+  for (int axis = 0; axis < 2; ++axis) {
+    for (ILayoutElement* e : elements_) {
       if (axis == 0)
         e->CalculateLayoutInputHorizontal();
       else
         e->CalculateLayoutInputVertical();
     }
+    for (ILayoutController* c : controllers_) {
+      if (axis == 0)
+        c->SetLayoutHorizontal();
+      else
+        c->SetLayoutVertical();
+    }
   }
 }
 
-void Settings(GameObject& g, int axis) {
-  if (Skip(g)) return;
-  auto run = [axis](ILayoutController& c) {
-    if (axis == 0)
-      c.SetLayoutHorizontal();
-    else
-      c.SetLayoutVertical();
-  };
-  auto components = g.GetComponents<Component>();
-  for (Component* c : components)
-    if (c->enabled())
-      if (auto* s = dynamic_cast<ILayoutSelfController*>(c)) run(*s);
-  for (Component* c : components)
-    if (c->enabled())
-      if (auto* lc = dynamic_cast<ILayoutController*>(c); lc && !dynamic_cast<ILayoutSelfController*>(c)) run(*lc);
-  for (int i = 0; i < g.childCount(); ++i) Settings(*g.GetChild(i), axis);
-}
-
-}  // namespace
-
-void Rebuild(GameObject& root) {
-  for (int axis = 0; axis < 2; ++axis) {
-    Inputs(root, axis);
-    Settings(root, axis);
-  }
-}
+void Rebuild(GameObject& root) { LayoutWalk().Rebuild(root); }
 
 }  // namespace LayoutRebuilder

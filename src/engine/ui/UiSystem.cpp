@@ -61,7 +61,13 @@ EventSystem* UiSystem::currentEventSystem() const {
   return nullptr;
 }
 
-void UiSystem::UpdateCanvases() {
+void UiSystem::UpdateCanvases() { PlaceCanvases(false); }
+
+void UiSystem::PlaceCanvases(bool skipWalked) {
+  const uint64_t parentChanges = Transform::parentChangeCount();
+  const bool unmoved = skipWalked && parentChanges == walkedAtParentChange_;
+  if (!unmoved) walkedCanvases_.clear();
+  walkedAtParentChange_ = parentChanges;
   for (Canvas* c : Canvas::ActiveCanvases()) {
     if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     if (c->renderMode != RenderMode::WorldSpace) {
@@ -69,14 +75,19 @@ void UiSystem::UpdateCanvases() {
         scaler->Handle(screenSize_, screenDpi_);
       c->PlaceOnScreen(screenSize_);
     }
-    // Catches changes of parent and elements added since the last frame.
+    // Catches changes of parent and elements added since the last walk;
+    // setters and new elements update themselves, so a tree walked since
+    // and re-parented nowhere is as that walk left it.
+    if (unmoved && std::find(walkedCanvases_.begin(), walkedCanvases_.end(), c->id()) != walkedCanvases_.end())
+      continue;
     if (RectTransform* rt = RectTransform::Of(c)) rt->ForceUpdate();
+    walkedCanvases_.push_back(c->id());
   }
 }
 
 void UiSystem::UpdateLayout() {
   for (Canvas* c : Canvas::ActiveCanvases())
-    if (c->isActiveAndEnabled() && c->isRootCanvas()) LayoutRebuilder::Rebuild(*c->gameObject());
+    if (c->isActiveAndEnabled() && c->isRootCanvas()) layoutWalk_.Rebuild(*c->gameObject());
 }
 
 UiDrawLists UiSystem::BuildDrawLists() {
@@ -199,7 +210,7 @@ void UiSystem::BeginFrame() {
 }
 
 void UiSystem::Render() {
-  UpdateCanvases();
+  PlaceCanvases(true);
   UpdateLayout();
   float scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
   auto fading = fading_;

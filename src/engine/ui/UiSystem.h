@@ -22,6 +22,7 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/ImmediateGui.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/UiInput.h"
 
 class Canvas;
@@ -87,6 +88,10 @@ class UiSystem final : public EngineSystem {
 
  private:
   void FeedFromEngineInput();
+  // Sizes the screen canvases and walks their elements; with `skipWalked`,
+  // a canvas walked already this frame is not walked again while no object
+  // has changed parent since.
+  void PlaceCanvases(bool skipWalked);
 
   Vector2 screenSize_{1920.0f, 1080.0f};
   bool followScreen_ = true;
@@ -94,6 +99,9 @@ class UiSystem final : public EngineSystem {
   float screenDpi_ = 96.0f;
   UiInput input_;
   ImmediateGui gui_;
+  LayoutRebuilder::LayoutWalk layoutWalk_;
+  std::vector<ObjectId> walkedCanvases_;
+  uint64_t walkedAtParentChange_ = 0;
   std::vector<Handle<Canvas>> canvases_;
   std::vector<Handle<Selectable>> selectables_;
   std::vector<Handle<EventSystem>> eventSystems_;

@@ -86,17 +86,21 @@ Routine OverlayProjector::MonitorStateSequence() {
 void OverlayProjector::Bake() {
   const Bounds b = collider->bounds();
   const float rx = std::max(b.extents.x, kMinExtent), rz = std::max(b.extents.z, kMinExtent);
-  std::shared_ptr<RenderTexture> texture = BakeSilhouette(*collider);
-  *silhouette_ = texture;
+  // The blur's frame and the clear border are drawn in: the silhouette is
+  // drawn at once as small as copying it inward for each frame made it,
+  // which spares two copies of the picture a piece. The blur's frame is
+  // wider than the blur reaches, so the border stays clear after it.
   float s1 = 1.0f;
   if (blur) {
     float px = 0.0f, pz = 0.0f;
-    WorldRadiusToPixels(texture->width(), blurRadius, rx, rz, px, pz);
+    WorldRadiusToPixels(rtSize, blurRadius, rx, rz, px, pz);
     const int inset = static_cast<int>(std::ceil(std::max(px, pz))) + 1;
-    s1 = InsetBlit(texture, inset);
-    BlurSilhouette(texture, blurRadius, rx, rz, 1);
+    s1 = InsetScale(rtSize, rtSize, inset);
   }
-  const float s2 = InsetBlit(texture, border);
+  const float s2 = InsetScale(rtSize, rtSize, border);
+  std::shared_ptr<RenderTexture> texture = BakeSilhouette(*collider, s1 * s2);
+  *silhouette_ = texture;
+  if (blur) BlurSilhouette(texture, blurRadius, rx, rz, 1);
   if (Projector* p = projector.Get()) {
     auto copy =
         p->material ? std::make_shared<Material>(*p->material) : std::make_shared<Material>("Projector/Multiply");
@@ -177,7 +181,12 @@ float OverlayProjector::InsetBlit(const std::shared_ptr<RenderTexture>& texture,
   }
   Graphics::Blit(temp, texture);
   RenderTexture::ReleaseTemporary(temp);
-  return 1.0f - 2.0f * static_cast<float>(frame) / static_cast<float>(std::min(w, h));
+  return InsetScale(w, h, frame);
+}
+
+float OverlayProjector::InsetScale(int width, int height, int frame) {
+  if (frame <= 0) return 1.0f;
+  return 1.0f - 2.0f * static_cast<float>(frame) / static_cast<float>(std::min(width, height));
 }
 
 void OverlayProjector::BlurSilhouette(const std::shared_ptr<RenderTexture>& texture, float radius, float rx, float rz,
@@ -198,7 +207,7 @@ void OverlayProjector::BlurSilhouette(const std::shared_ptr<RenderTexture>& text
   RenderTexture::ReleaseTemporary(temp);
 }
 
-std::shared_ptr<RenderTexture> OverlayProjector::BakeSilhouette(const Collider& piece) {
+std::shared_ptr<RenderTexture> OverlayProjector::BakeSilhouette(const Collider& piece, float frameScale) {
   RenderTextureDescriptor d(rtSize, rtSize, RenderTextureFormat::ARGB32, 0);
   d.useMipMap = false;
   auto texture = std::make_shared<RenderTexture>(d);
@@ -209,8 +218,10 @@ std::shared_ptr<RenderTexture> OverlayProjector::BakeSilhouette(const Collider& 
   RenderTextureExtensions::RenderScope scope =
       RenderTextureExtensions::OrthoScope(texture, -100.0f, 100.0f, true, Color(0, 0, 0, 0));
   if (_maskMaterial)
-    RenderTextureExtensions::DrawAll(texture, piece, _maskMaterial.get(),
-                                     BuildTopDownViewMatrix(piece.bounds(), rtSize, 0), true, 0);
+    RenderTextureExtensions::DrawAll(
+        texture, piece, _maskMaterial.get(),
+        Matrix4x4::Scale(Vector3(frameScale, frameScale, 1.0f)) * BuildTopDownViewMatrix(piece.bounds(), rtSize, 0),
+        true, 0);
   return texture;
 }
 

@@ -49,9 +49,13 @@ class OverlayProjector : public Component {
   static void WorldRadiusToPixels(int textureWidth, float blurRadius, float rx, float rz, float& px, float& pz);
   // Shrinks the picture into a frame of `border` clear pixels; the scale of the shrinking.
   static float InsetBlit(const std::shared_ptr<RenderTexture>& texture, int border);
+  // The scale of that shrinking for a picture of that size (1 for no frame).
+  static float InsetScale(int width, int height, int border);
   static void BlurSilhouette(const std::shared_ptr<RenderTexture>& texture, float blurRadius, float rx, float rz,
                              int iterations = 1);
-  static std::shared_ptr<RenderTexture> BakeSilhouette(const Collider& piece);
+  // The top-down silhouette, its footprint shrunk about the middle by
+  // `frameScale` to leave a clear frame around it.
+  static std::shared_ptr<RenderTexture> BakeSilhouette(const Collider& piece, float frameScale = 1.0f);
   // Makes the shared material of the shader once; logs "Missing <name> shader".
   static bool EnsureMaterial(std::shared_ptr<Material>& slot, std::string_view shaderName);
   // Forgets the two shared materials (tests that change the shaders).

@@ -30,7 +30,7 @@ constexpr int kSlots = HydrixReader::BUFFER_WIDTH * HydrixReader::BUFFER_DEPTH;
 
 // The reader's class-wide state, one per engine: its buffers are that
 // engine's textures, so it lives (and ends) with the engine as a system.
-struct ReaderState : EngineSystem {
+struct ReaderState final : EngineSystem {
   std::vector<HydrixReader*> addedReaders;
   std::vector<HydrixReader*> waitingReaders;
   std::vector<std::unique_ptr<HydrixReader>> pool;

@@ -366,31 +366,39 @@ void ParticleSystem::Advance(float dt) {
     }
   }
 
+  // Idle systems (most of a scene's, most of the time) stop here.
+  if (particles_.empty()) return;
   const bool local = main.simulationSpace == ParticleSystemSimulationSpace::Local;
   Vector3 gravity = RenderSystem::Of().particlePhysics().gravity;
   if (local) gravity = transform().InverseTransformDirection(gravity);
-  Quaternion systemRotation = transform().rotation();
+  // What does not change from one particle to the next is worked out once.
+  const bool forceLocal = forceOverLifetime.space == ParticleSystemSimulationSpace::Local;
+  const bool velLocal = velocityOverLifetime.space == ParticleSystemSimulationSpace::Local;
+  const bool turns =
+      (forceOverLifetime.enabled && forceLocal != local) || (velocityOverLifetime.enabled && velLocal != local);
+  const Quaternion systemRotation = turns ? transform().rotation() : Quaternion::identity();
+  const Quaternion inverseRotation = Quaternion::Inverse(systemRotation);
+  const bool constantGravity = main.gravityModifier.mode == ParticleSystemCurveMode::Constant;
+  const float constantPull = main.gravityModifier.scalar * dt;
   for (Particle& p : particles_) {
     p.remainingLifetime -= dt;
     if (p.remainingLifetime <= 0.0f) continue;
     const float age = p.ageFraction();
     const float r = static_cast<float>(p.randomSeed) / 16777215.0f;
-    p.velocity += gravity * (main.gravityModifier.Evaluate(age, r) * dt);
+    p.velocity += gravity * (constantGravity ? constantPull : main.gravityModifier.Evaluate(age, r) * dt);
     if (forceOverLifetime.enabled) {
       Vector3 f(forceOverLifetime.x.Evaluate(age, r), forceOverLifetime.y.Evaluate(age, r),
                 forceOverLifetime.z.Evaluate(age, r));
-      bool forceLocal = forceOverLifetime.space == ParticleSystemSimulationSpace::Local;
       if (forceLocal && !local) f = systemRotation * f;
-      if (!forceLocal && local) f = Quaternion::Inverse(systemRotation) * f;
+      if (!forceLocal && local) f = inverseRotation * f;
       p.velocity += f * dt;
     }
     p.animatedVelocity = Vector3::zero();
     if (velocityOverLifetime.enabled) {
       Vector3 v(velocityOverLifetime.x.Evaluate(age, r), velocityOverLifetime.y.Evaluate(age, r),
                 velocityOverLifetime.z.Evaluate(age, r));
-      bool velLocal = velocityOverLifetime.space == ParticleSystemSimulationSpace::Local;
       if (velLocal && !local) v = systemRotation * v;
-      if (!velLocal && local) v = Quaternion::Inverse(systemRotation) * v;
+      if (!velLocal && local) v = inverseRotation * v;
       p.animatedVelocity = v;
     }
     Vector3 from = p.position;
