@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -542,3 +547,66 @@ TEST_F(PhysicsTest, AHullRockingOnTheFloorComesToRestAndSleeps) {
   Steps(250);
   EXPECT_TRUE(rb->IsSleeping());
 }
+
+// A hull on uneven ground (a ridge, a valley, a slope, a crest under the
+// middle of its face) comes to rest on the surface and sleeps: none of its
+// corners sinks into the ground and no vertex of the ground stands inside it.
+struct UnevenGround {
+  const char* name;
+  float (*height)(int x, int z);  // normalised, 9 x 9 vertices 2 m apart
+  Vector3 start;
+  friend void PrintTo(const UnevenGround& g, std::ostream* os) { *os << g.name; }
+};
+
+class UnevenGroundTest : public PhysicsTest, public ::testing::WithParamInterface<UnevenGround> {};
+
+TEST_P(UnevenGroundTest, AHullRestsOnTheSurfaceAndSleeps) {
+  const UnevenGround& ground = GetParam();
+  HeightFieldCollider* hf = Terrain(9, {16, 4, 16}, ground.height, {-8, 0, -8});
+  GameObject* g = GameObject::Create("Piece");
+  g->transform().SetPosition(ground.start);
+  g->transform().SetRotation(Quaternion::Euler(0, 20, 0));
+  const Vector3 size(2.6f, 0.5f, 2.2f), lo = size * -0.5f;
+  std::vector<Vector3> corners;
+  for (int k = 0; k < 8; ++k)
+    corners.push_back(lo + Vector3(k & 1 ? size.x : 0.0f, k & 2 ? size.y : 0.0f, k & 4 ? size.z : 0.0f));
+  auto* mc = g->AddComponent<MeshCollider>();
+  mc->SetMesh(corners, {0, 1, 2});
+  mc->SetConvex(true);
+  auto* rb = g->AddComponent<Rigidbody>();
+  Steps(400);
+  EXPECT_TRUE(rb->IsSleeping()) << ground.name;
+  float lowestGap = Mathf::Infinity;
+  for (const Vector3& c : corners) {
+    const Vector3 p = g->transform().TransformPoint(c);
+    float h = 0.0f;
+    ASSERT_TRUE(hf->TrySampleHeight(p, h)) << ground.name;
+    EXPECT_GT(p.y - h, -0.03f) << ground.name << ": a corner sank into the ground";
+    lowestGap = std::min(lowestGap, p.y - h);
+  }
+  for (int z = 0; z < 9; ++z)
+    for (int x = 0; x < 9; ++x) {
+      const Vector3 v(-8.0f + 2.0f * static_cast<float>(x), 4.0f * ground.height(x, z),
+                      -8.0f + 2.0f * static_cast<float>(z));
+      const Vector3 local = g->transform().InverseTransformPoint(v);
+      const Vector3 inside = Vector3::Scale(size, Vector3(0.5f, 0.5f, 0.5f)) - Vector3(0.03f, 0.03f, 0.03f);
+      EXPECT_FALSE(std::fabs(local.x) < inside.x && std::fabs(local.y) < inside.y && std::fabs(local.z) < inside.z)
+          << ground.name << ": the ground at (" << x << ", " << z << ") stands inside the piece";
+    }
+  // It rests on the ground rather than on air: its lowest corner touches,
+  // unless it lies across a crest or ridge, held by the ground's vertices.
+  EXPECT_LT(lowestGap, 0.45f) << ground.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grounds, UnevenGroundTest,
+    ::testing::Values(
+        UnevenGround{"ridge",
+                     [](int x, int) { return 0.5f - 0.025f * static_cast<float>(std::abs(x - 4)); },
+                     {0.3f, 3.0f, 0.4f}},
+        UnevenGround{"valley",
+                     [](int x, int) { return 0.3f + 0.025f * static_cast<float>(std::abs(x - 4)); },
+                     {0.3f, 2.5f, 0.4f}},
+        UnevenGround{"slope", [](int x, int) { return 0.2f + 0.01f * static_cast<float>(x); }, {0.3f, 2.0f, 0.4f}},
+        UnevenGround{"crest", [](int x, int z) { return x == 4 && z == 4 ? 0.55f : 0.5f; }, {0.1f, 3.0f, -0.1f}}),
+    [](const ::testing::TestParamInfo<UnevenGround>& info) { return std::string(info.param.name); });
