@@ -737,6 +737,13 @@ void PhysicsWorld::Impl::AddObject(ColliderState& s) {
     s.object = std::make_unique<btCollisionObject>();
     s.object->setCollisionShape(s.shape.get());
     s.object->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+    // Bullet meets a pair when either side is awake, and a plain collision
+    // object counts as awake for ever: every sleeping body on the terrain
+    // or on a static wall had its contact searched anew each step (a grown
+    // city's standing buildings and its heaps of debris). A static surface
+    // sleeps, as Bullet's static bodies do; a static trigger stays awake to
+    // hear what enters it.
+    if (!trigger) s.object->setActivationState(ISLAND_SLEEPING);
   }
   s.object->setUserIndex(kColliderObject);
   s.object->setUserPointer(&s);
