@@ -146,6 +146,21 @@ void ScriptedObjectiveManager::ConfigureObjective() {
   if (destruction) destruction->Reset();
   LevelConfiguration& configuration = Configuration();
   const std::string where = DataPlace(*this);
+  if (TargetCount() > 0) {
+    if (TargetGenerator* generator = targetGenerator.Get()) {
+      const CityConfiguration& city = configuration.city;
+      int drawn = 0;
+      for ([[maybe_unused]] City::SimpleBuildingBehaviour* b :
+           generator->GenerateTargetSet(city.targetCount, city.targetRules, city.allowedTargetTypes, true, false))
+        ++drawn;
+      configuration.city.targetCount = drawn;
+    } else {
+      Log::Error("{0}: ScriptedObjectiveManager.targetGenerator is missing; the stage has no targets", where);
+    }
+  }
+  // A stage none of whose targets could be drawn (every building unfinished
+  // or beside an explosive one) is ended by one building instead: with no
+  // target it could never end.
   if (TargetCount() <= 0) {
     const ::AvailableDisasters available = configuration.AvailableDisasters();
     const DamageType damage = GameExtensions::IsAvailable(available, ::DisasterType::Rain)        ? DamageType::Water
@@ -155,15 +170,6 @@ void ScriptedObjectiveManager::ConfigureObjective() {
       destruction->SetTarget(1, damage);
     else
       Log::Error("{0}: ScriptedObjectiveManager.destructionProgressTracker is missing; the stage has no end", where);
-  } else if (TargetGenerator* generator = targetGenerator.Get()) {
-    const CityConfiguration& city = configuration.city;
-    int drawn = 0;
-    for ([[maybe_unused]] City::SimpleBuildingBehaviour* b :
-         generator->GenerateTargetSet(city.targetCount, city.targetRules, city.allowedTargetTypes, true, false))
-      ++drawn;
-    configuration.city.targetCount = drawn;
-  } else {
-    Log::Error("{0}: ScriptedObjectiveManager.targetGenerator is missing; the stage has no targets", where);
   }
   if (stage == 2) {
     if (WindState* wind = windState.Get()) wind->FitToBuildings(FitBuildingPositions());

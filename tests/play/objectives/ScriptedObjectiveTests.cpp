@@ -249,4 +249,21 @@ TEST_F(ScriptedTest, AStageEndedByAWrongKillLeavesNoArrow) {
   EXPECT_NE(state->gameEnd, GameEndType::Lose);
 }
 
+TEST_F(ScriptedTest, AStageWhoseTargetsCannotBeDrawnIsEndedByOneBuilding) {
+  // Every building explosive: each stands in its own blast, so none may be drawn.
+  std::vector<City::SimpleBuildingBehaviour*> city = Grid(2, 12, 2);
+  for (City::SimpleBuildingBehaviour* b : city)
+    b->destructionFlags = City::SimpleBuildingBehaviour::DestructionFlags::Explosive;
+  ScriptedObjectiveManager* m = Course({TargetStage(AvailableDisasters::Tornado, 1, DamageType::Wind),
+                                        TargetStage(AvailableDisasters::Earthquake, 0, DamageType::None)});
+  SetEndConditions();
+  EXPECT_EQ(tracker->TargetCount(), 0);
+  EXPECT_EQ(state->levelConfiguration.city.targetCount, 0);
+  EXPECT_EQ(destruction->targets[DamageType::None].size(), 1u);
+  Remove(*city[0], DamageType::Wind);
+  EXPECT_EQ(m->phase, Phase::Summary);
+  RunUntil([&] { return m->stage == 1; });
+  EXPECT_EQ(m->phase, Phase::Play);
+}
+
 }  // namespace
