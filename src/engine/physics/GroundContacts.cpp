@@ -59,7 +59,10 @@ bool FlatGroundUnder(const btConvexHullShape& hull, const btTransform& hullInGro
     for (int i = i0; i <= i1 + 1; ++i)
       if (heights[static_cast<size_t>(j) * static_cast<size_t>(columns) + static_cast<size_t>(i)] != h) return false;
   planeY = (h - 0.5f) * scale.y();
-  return true;
+  // A hull wholly under the ground meets none of its triangles in Bullet,
+  // and is not pushed out here either (its corners under the plane would
+  // throw it up through the ground).
+  return hi.y() >= planeY - reach;
 }
 
 struct GroundCorner {

@@ -527,6 +527,21 @@ TEST_F(PhysicsTest, AFreeCompoundBodyClearOfAHeightFieldStaysWhereItStands) {
   EXPECT_LT(Quaternion::Angle(turn, rocket->transform().rotation()), 0.01f);
 }
 
+// A hull wholly under flat ground (a body rising out of it) is not thrown up
+// through it: the ground holds only what reaches its surface.
+TEST_F(PhysicsTest, AHullWhollyUnderFlatGroundIsNotPushedUp) {
+  Terrain(9, {16, 4, 16}, [](int, int) { return 0.75f; }, {-8, 0, -8});  // the ground at y = 3
+  GameObject* g = GameObject::Create("Buried");
+  g->transform().SetPosition({0.3f, 1.5f, 0.4f});
+  auto* mc = g->AddComponent<MeshCollider>();
+  mc->SetPrimitive(PrimitiveType::Cube);
+  mc->SetConvex(true);
+  auto* rb = g->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  Steps(60);
+  EXPECT_LT((g->transform().position() - Vector3(0.3f, 1.5f, 0.4f)).magnitude(), 1e-4f);
+}
+
 // Hulls touch at points, but a real piece rests on a patch, which resists
 // turning: a rocker (a half cylinder, round side down) let go tilted rocks a
 // while and comes to rest, as debris in a heap must (pieces held at two
