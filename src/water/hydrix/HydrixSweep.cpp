@@ -168,12 +168,6 @@ class Forces {
     const Face* zAbove = ZFaces(z);
     const float* d = in_.c.Row(z);
     for (int i = 1; i < w_; ++i) {
-      // A face without water above its higher ground moves none (FaceFlux
-      // gives 0 then): its friction's division is not worth taking.
-      if (!(row[i].h > 0.0f)) {
-        xFlux_[static_cast<size_t>(i)] = 0.0f;
-        continue;
-      }
       const int a = i - 1, b = i;
       const float etaA = G(a, z) + d[a], etaB = G(b, z) + d[b];
       const float across = (Net(zBelow, a) + Net(zAbove, a)) + (Net(zBelow, b) + Net(zAbove, b));
@@ -218,10 +212,6 @@ class Forces {
     const float* da = in_.c.Row(r);
     const float* db = in_.c.Row(r + 1);
     for (int x = 0; x < w_; ++x) {
-      if (!(row[x].h > 0.0f)) {
-        out[x] = 0.0f;
-        continue;
-      }
       const float etaA = G(x, r) + da[x], etaB = G(x, r + 1) + db[x];
       const float across = (xa[x].net + xa[x + 1].net) + (xb[x].net + xb[x + 1].net);
       const float jitter = p_.alive ? Scheme::Jitter(x, r, 1, da[x], db[x]) : 0.0f;
