@@ -206,7 +206,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     owned = g->scene_->TakeRoot(g);
   }
   g->parent_ = np;
-  ++parentChanges_;
+  if (placedByParent_) ++placedParentChanges_;
   if (np) {
     if (np->scene_ != g->scene_) g->SetSceneRecursive(np->scene_);
     np->children_.push_back(std::move(owned));

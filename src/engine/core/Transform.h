@@ -89,9 +89,13 @@ class Transform {
   // Counts pose changes of every transform, so a cache of poses (physics)
   // can tell in O(1) that nothing moved since it last looked.
   static uint64_t poseChangeCount() { return poseChanges_; }
-  // Counts changes of parent of every object, so that a pass over a tree
-  // (interface placement) can tell that nothing was moved to another parent.
-  static uint64_t parentChangeCount() { return parentChanges_; }
+  // Counts changes of parent of the transforms that a parent places (see
+  // MarkPlacedByParent), so that a pass over a tree (interface placement)
+  // can tell that nothing it places was moved to another parent; debris and
+  // effects changing parent do not count.
+  static uint64_t placedParentChangeCount() { return placedParentChanges_; }
+  // This transform is placed from its parent's (an interface element's).
+  void MarkPlacedByParent() { placedByParent_ = true; }
 
  private:
   friend class GameObject;
@@ -107,6 +111,7 @@ class Transform {
   mutable Matrix4x4 worldToLocal_;
   mutable bool dirty_ = true;
   mutable bool inverseDirty_ = true;  // set with dirty_, cleared on its own
+  bool placedByParent_ = false;
   static inline uint64_t poseChanges_ = 0;
-  static inline uint64_t parentChanges_ = 0;
+  static inline uint64_t placedParentChanges_ = 0;
 };

@@ -8,8 +8,9 @@ CanvasGroup::Combined CanvasGroup::Of(const GameObject* g) {
   Combined c;
   for (; g; g = g->parent()) {
     bool stop = false;
-    for (CanvasGroup* group : g->GetComponents<CanvasGroup>()) {
-      if (!group->enabled()) continue;
+    for (const auto& component : g->components()) {
+      auto* group = TypeCast<CanvasGroup>(component.get());
+      if (!group || component->isDestroyRequested() || !group->enabled()) continue;
       c.alpha *= Mathf::Clamp01(group->alpha);
       c.interactable = c.interactable && group->interactable;
       c.blocksRaycasts = c.blocksRaycasts && group->blocksRaycasts;

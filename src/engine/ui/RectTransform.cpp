@@ -183,6 +183,7 @@ void RectTransform::Apply() {
   }
   appliedParent_ = pid;
   applied_ = true;
+  transform().MarkPlacedByParent();
   for (int i = 0; i < g->childCount(); ++i)
     if (RectTransform* child = Of(g->GetChild(i))) child->Apply();
 }

@@ -15,8 +15,8 @@
 #include "engine/math/Geometry.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "engine/ui/UiEnums.h"
 #include "engine/reflect/ReflectExtern.h"
+#include "engine/ui/UiEnums.h"
 
 namespace Reflect {
 template <class T>
@@ -66,6 +66,10 @@ class RectTransform final : public Component {
   void DriveAsRoot(Vector2 size);
   bool isDrivenAsRoot() const { return drivenAsRoot_; }
 
+  // Counts elements made (and copied), so that a placement pass can tell
+  // that none has joined since it last walked.
+  static uint64_t createdCount() { return created_; }
+
   static RectTransform* Of(const GameObject* g) { return g ? g->GetComponent<RectTransform>() : nullptr; }
   static RectTransform* Of(const Component* c) { return c ? Of(c->gameObject()) : nullptr; }
 
@@ -92,6 +96,14 @@ class RectTransform final : public Component {
   ObjectId appliedParent_;
   bool applied_ = false;
   bool drivenAsRoot_ = false;
+  // Counts a new element, whether made or copied from a template.
+  struct Made {
+    Made() { ++created_; }
+    Made(const Made&) { ++created_; }
+    Made& operator=(const Made&) { return *this; }
+  };
+  Made made_;
+  static inline uint64_t created_ = 0;
 };
 
 REFLECT_EXTERN(RectTransform)

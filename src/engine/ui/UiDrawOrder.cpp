@@ -30,8 +30,9 @@ void Walk(GameObject& g, Canvas& canvas, bool isRoot, std::vector<Canvas*>& nest
       }
     }
   }
-  for (Graphic* graphic : g.GetComponents<Graphic>())
-    if (graphic->enabled()) out.push_back(graphic);
+  for (const auto& c : g.components())
+    if (!c->isDestroyRequested())
+      if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->enabled()) out.push_back(graphic);
   for (int i = 0; i < g.childCount(); ++i) Walk(*g.GetChild(i), canvas, false, nested, out);
 }
 

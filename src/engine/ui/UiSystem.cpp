@@ -64,10 +64,12 @@ EventSystem* UiSystem::currentEventSystem() const {
 void UiSystem::UpdateCanvases() { PlaceCanvases(false); }
 
 void UiSystem::PlaceCanvases(bool skipWalked) {
-  const uint64_t parentChanges = Transform::parentChangeCount();
-  const bool unmoved = skipWalked && parentChanges == walkedAtParentChange_;
+  const uint64_t parentChanges = Transform::placedParentChangeCount();
+  const uint64_t made = RectTransform::createdCount();
+  const bool unmoved = skipWalked && parentChanges == walkedAtParentChange_ && made == walkedAtCreated_;
   if (!unmoved) walkedCanvases_.clear();
   walkedAtParentChange_ = parentChanges;
+  walkedAtCreated_ = made;
   for (Canvas* c : Canvas::ActiveCanvases()) {
     if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     if (c->renderMode != RenderMode::WorldSpace) {
@@ -76,8 +78,8 @@ void UiSystem::PlaceCanvases(bool skipWalked) {
       c->PlaceOnScreen(screenSize_);
     }
     // Catches changes of parent and elements added since the last walk;
-    // setters and new elements update themselves, so a tree walked since
-    // and re-parented nowhere is as that walk left it.
+    // setters and woken elements update themselves, so a tree walked since,
+    // with no element made or re-parented, is as that walk left it.
     if (unmoved && std::find(walkedCanvases_.begin(), walkedCanvases_.end(), c->id()) != walkedCanvases_.end())
       continue;
     if (RectTransform* rt = RectTransform::Of(c)) rt->ForceUpdate();
@@ -206,7 +208,7 @@ void UiSystem::BeginFrame() {
     if (Screen::dpi() > 0) screenDpi_ = Screen::dpi();
   }
   FeedFromEngineInput();
-  UpdateCanvases();
+  PlaceCanvases(true);
 }
 
 void UiSystem::Render() {

@@ -77,7 +77,8 @@ class UiSystem final : public EngineSystem {
   void StartFade(Graphic& graphic);
   ImmediateGui& immediateGui() { return gui_; }
 
-  // The frame's passes, also callable by hand (tests, tools).
+  // The frame's passes, also callable by hand (tests, tools); by hand,
+  // every canvas is walked.
   void UpdateCanvases();
   void UpdateLayout();
   UiDrawLists BuildDrawLists();
@@ -89,8 +90,10 @@ class UiSystem final : public EngineSystem {
  private:
   void FeedFromEngineInput();
   // Sizes the screen canvases and walks their elements; with `skipWalked`,
-  // a canvas walked already this frame is not walked again while no object
-  // has changed parent since.
+  // a canvas walked before is not walked again while no element has been
+  // made or has changed parent since (setters and woken elements place
+  // themselves; the walks catch what moved between parents and elements
+  // not yet woken).
   void PlaceCanvases(bool skipWalked);
 
   Vector2 screenSize_{1920.0f, 1080.0f};
@@ -102,6 +105,7 @@ class UiSystem final : public EngineSystem {
   LayoutRebuilder::LayoutWalk layoutWalk_;
   std::vector<ObjectId> walkedCanvases_;
   uint64_t walkedAtParentChange_ = 0;
+  uint64_t walkedAtCreated_ = 0;
   std::vector<Handle<Canvas>> canvases_;
   std::vector<Handle<Selectable>> selectables_;
   std::vector<Handle<EventSystem>> eventSystems_;

@@ -108,6 +108,20 @@ TEST_F(UiTest, ReparentingKeepsTheWorldPlaceOrTheAnchoredPosition) {
   ExpectRect(*item, {40, 40, 20, 20});
 }
 
+TEST_F(UiTest, AnElementMovedToAnotherParentIsPlacedThereByTheNextFrame) {
+  RectTransform* left = Element("Left", {200, 300}, {400, 600});
+  RectTransform* right = Element("Right", {700, 300}, {200, 600});
+  RectTransform* item = Element(*left->gameObject(), "Item", {50, 50}, {20, 20});
+  GameObject* debris = GameObject::Create("Debris");
+  GameObject* holder = GameObject::Create("Holder");
+  Frame();
+  // Objects that are no interface elements change parent all the time.
+  debris->transform().SetParent(&holder->transform(), true);
+  item->transform().SetParent(&right->transform(), false);
+  Frame();
+  EXPECT_EQ(item->transform().localPosition(), Vector3(-50, -250, 0));
+}
+
 TEST_F(UiTest, InactiveAndDestroyedElementsLeaveTheCanvasConsistent) {
   RectTransform* panel = Element("Panel", {400, 300}, {200, 200});
   RectTransform* child = Element(*panel->gameObject(), "Child", {10, 10}, {20, 20});
