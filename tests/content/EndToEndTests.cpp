@@ -102,8 +102,10 @@ class EndToEnd : public ::testing::Test {
                             "' --log '" + (dir_ / (name + ".log")).string() + "' --screenshot '" +
                             run.screenshot.string() + "'";
     if (frames > 0) arguments += " --frames " + std::to_string(frames);
-    run.exitCode = RunHeadlessGame(arguments);
+    run.exitCode = RunHeadlessGame(arguments, dir_ / (name + ".err"));
     run.log = ReadWholeFile(dir_ / (name + ".log"));
+    // A failed exit shows what the game wrote to its error stream too.
+    if (run.exitCode != 0) run.log += "\n--- error stream ---\n" + ReadWholeFile(dir_ / (name + ".err"));
     const std::string saved = ReadWholeFile(dir_ / name / "data");
     if (!saved.empty()) run.save = Json::parse(saved, nullptr, false);
     return run;

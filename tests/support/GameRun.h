@@ -12,9 +12,12 @@
 #include <string>
 
 // The game run with `arguments` after --headless (paths quoted by the
-// caller); its exit code, or -1 when it did not exit by itself.
-inline int RunHeadlessGame(const std::string& arguments) {
-  const std::string command = std::string("'") + GAME_EXECUTABLE + "' --headless " + arguments + " > /dev/null 2>&1";
+// caller); its exit code, or -1 when it did not exit by itself. Its error
+// stream goes to `errors` when given (a sanitizer's report names there what
+// the game's own log cannot), else with its output to nowhere.
+inline int RunHeadlessGame(const std::string& arguments, const std::filesystem::path& errors = {}) {
+  const std::string to = errors.empty() ? std::string("2>&1") : "2> '" + errors.string() + "'";
+  const std::string command = std::string("'") + GAME_EXECUTABLE + "' --headless " + arguments + " > /dev/null " + to;
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
