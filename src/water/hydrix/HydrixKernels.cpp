@@ -7,6 +7,7 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/render/Kernel.h"
+#include "water/hydrix/HydrixProbe.h"
 #include "water/hydrix/HydrixScheme.h"
 #include "water/hydrix/HydrixShader.h"
 #include "water/hydrix/HydrixSweep.h"
@@ -17,12 +18,7 @@ namespace {
 using S = HydrixShader;
 
 const TexelBuffer& Input(const KernelContext& k, int id, int channels = 0) {
-  const TexelBuffer* t = k.Texture(id).texels();
-  if (!t) throw std::invalid_argument("A water pass needs " + Shader::PropertyName(id) + " bound.");
-  if (channels > 0 && t->channels() != channels)
-    throw std::invalid_argument("A water pass reads " + Shader::PropertyName(id) + " with " + std::to_string(channels) +
-                                " channels.");
-  return *t;
+  return Probe::Bound(k.Texture(id).texels(), id, channels);
 }
 
 void CheckSize(const KernelContext& k, const TexelBuffer& t) {
@@ -142,136 +138,35 @@ RectInt ReaderRegion(const KernelContext& k) {
   return {static_cast<int>(p.x), static_cast<int>(p.y), 1, 1};
 }
 
-struct Grids {
-  const TexelBuffer* a;
-  const TexelBuffer* b;
-  const TexelBuffer* c;
-  int w, h;
-};
-
-Grids GridsOf(const KernelContext& k) {
-  Grids g{&Input(k, S::HydrixDataA), &Input(k, S::HydrixDataB, 4), &Input(k, S::HydrixDataC, 1), 0, 0};
-  g.w = g.c->width();
-  g.h = g.c->height();
+// The bound textures of a reader pass (D, E and F where the pass reads them).
+Probe::Grids KernelGridsOf(const KernelContext& k, int pass = -1) {
+  Probe::Grids g = Probe::Checked(
+      {k.Texture(S::HydrixDataA).texels(), k.Texture(S::HydrixDataB).texels(), k.Texture(S::HydrixDataC).texels()});
+  if (pass == 2) g.d = &Input(k, S::HydrixDataD);
+  if (pass == 3) g.e = &Input(k, S::HydrixDataE);
+  if (pass == 4) g.f = &Input(k, S::HydrixDataF);
   return g;
 }
 
-// The four columns around a pixel-space point (clamped to the grid) and
-// the weights of the upper ones.
-struct Bilinear {
-  int x0, z0, x1, z1;
-  float fx, fz;
-  Bilinear(float px, float pz, int w, int h) {
-    px = std::isfinite(px) ? std::clamp(px, 0.0f, static_cast<float>(w - 1)) : 0.0f;
-    pz = std::isfinite(pz) ? std::clamp(pz, 0.0f, static_cast<float>(h - 1)) : 0.0f;
-    x0 = std::min(static_cast<int>(std::floor(px)), std::max(w - 2, 0));
-    z0 = std::min(static_cast<int>(std::floor(pz)), std::max(h - 2, 0));
-    x1 = std::min(x0 + 1, w - 1);
-    z1 = std::min(z0 + 1, h - 1);
-    fx = px - static_cast<float>(x0);
-    fz = pz - static_cast<float>(z0);
-  }
-  template <class F>
-  Vector4 Of(F value) const {
-    const Vector4 a = value(x0, z0), b = value(x1, z0), c = value(x0, z1), d = value(x1, z1);
-    const Vector4 bottom = a + (b - a) * fx, top = c + (d - c) * fx;
-    return bottom + (top - bottom) * fz;
-  }
-};
-
-// Column velocity in world units per second along local X and Z.
-Vector4 ColumnFlow(const Grids& g, int x, int z, float tau, float lx, float lz) {
-  const float d = g.c->Load(x, z).x;
-  const Vector4 own = g.b->Load(x, z);
-  float ux = 0.0f, uz = 0.0f;
-  if (d > Scheme::kVelocityDepth) {
-    const float right = own.x - (x + 1 < g.w ? g.b->Load(x + 1, z).y : 0.0f);
-    const float left = (x > 0 ? g.b->Load(x - 1, z).x : 0.0f) - own.y;
-    const float up = own.z - (z + 1 < g.h ? g.b->Load(x, z + 1).w : 0.0f);
-    const float down = (z > 0 ? g.b->Load(x, z - 1).z : 0.0f) - own.w;
-    ux = (left + right) * lx / (2.0f * tau * d);
-    uz = (down + up) * lz / (2.0f * tau * d);
-  }
-  return {ux, uz, 0.0f, 0.0f};
-}
-
-float Eta(const Grids& g, int x, int z) { return g.a->Load(x, z).x + g.c->Load(x, z).x; }
-
 void SampleKernel(const KernelContext& k, const RectInt& tile, int pass) {
-  const Grids g = GridsOf(k);
-  const Vector4 p = k.Vector(S::ReaderPixel);
-  const Bilinear at(p.x, p.y, g.w, g.h);
-  const Vector4 separation = k.Vector(S::HydrixSeparationXZ);
-  const float tau = k.Float(S::HydrixSpeed) / 500.0f;
-  Vector4 v;
-  switch (pass) {
-    case 0:
-      v = at.Of([&](int x, int z) {
-        const Vector4 flow = ColumnFlow(g, x, z, tau, separation.x, separation.y);
-        const Vector4 a = g.a->Load(x, z);
-        return Vector4(flow.x, flow.y, a.x, a.y);
-      });
-      break;
-    case 1: {
-      const int x = std::clamp(static_cast<int>(std::nearbyint(at.x0 + at.fx)), 0, g.w - 1);
-      const int z = std::clamp(static_cast<int>(std::nearbyint(at.z0 + at.fz)), 0, g.h - 1);
-      auto slope = [&](int xl, int xr, int zl, int zr, float spacing) {
-        const int steps = (xr - xl) + (zr - zl);
-        return steps > 0 ? (Eta(g, xr, zr) - Eta(g, xl, zl)) / (spacing * static_cast<float>(steps)) : 0.0f;
-      };
-      const float dx = slope(std::max(x - 1, 0), std::min(x + 1, g.w - 1), z, z, separation.x);
-      const float dz = slope(x, x, std::max(z - 1, 0), std::min(z + 1, g.h - 1), separation.y);
-      const Vector3 n = Vector3(-dx, 1.0f, -dz).normalized();
-      const float depth = at.Of([&](int cx, int cz) { return g.c->Load(cx, cz); }).x;
-      v = Vector4(n.x, n.y, n.z, depth);
-      break;
-    }
-    default: {
-      const int id = pass == 2 ? S::HydrixDataD : (pass == 3 ? S::HydrixDataE : S::HydrixDataF);
-      const TexelBuffer& t = Input(k, id);
-      v = at.Of([&](int x, int z) { return t.Load(x, z); });
-    }
-  }
-  k.target(0).Store(tile.x, tile.y, v);
+  const Probe::PointInputs in{KernelGridsOf(k, pass), k.Vector(S::ReaderPixel), k.Vector(S::HydrixSeparationXZ),
+                              k.Float(S::HydrixSpeed)};
+  k.target(0).Store(tile.x, tile.y, Probe::Point(in, pass));
 }
 
 void SampleAreaKernel(const KernelContext& k, const RectInt& tile, int pass) {
-  const Grids g = GridsOf(k);
-  const int x = std::clamp(static_cast<int>(k.Vector(S::ReaderPixel).x), 0, g.w - 1);
-  const Vector4 range = k.Vector(S::ReaderRangeY);
-  const int yMin = std::max(static_cast<int>(range.x), 0), yMax = std::min(static_cast<int>(range.y), g.h);
-  if (pass == 0) {
-    double sum = 0.0;
-    for (int z = yMin; z < yMax; ++z) sum += g.c->Load(x, z).x;
-    k.target(0).Store(tile.x, tile.y, Vector4(0.0f, 0.0f, static_cast<float>(sum), 0.0f));
-    return;
+  Probe::ColumnInputs in;
+  in.grids = KernelGridsOf(k);
+  in.pixel = k.Vector(S::ReaderPixel);
+  in.range = k.Vector(S::ReaderRangeY);
+  if (pass == 1) {
+    in.toWorld = k.Matrix(S::ReaderMatrix);
+    in.toShape = k.Matrix(S::ReaderShapeMatrix);
+    in.plane = k.Vector(S::ReaderShapePlane);
+    in.channel = k.Vector(S::ReaderShapeChannel);
+    in.shape = k.Texture(S::ReaderShapeTexture);
   }
-  const Matrix4x4 toWorld = k.Matrix(S::ReaderMatrix);
-  const Matrix4x4 toShape = k.Matrix(S::ReaderShapeMatrix);
-  const Vector4 plane = k.Vector(S::ReaderShapePlane);
-  const Vector4 channel = k.Vector(S::ReaderShapeChannel);
-  const TexelView shape = k.Texture(S::ReaderShapeTexture);
-  const float u = g.w > 1 ? static_cast<float>(x) / static_cast<float>(g.w - 1) : 0.0f;
-  double total = 0.0;
-  float deepest = 0.0f, row = static_cast<float>(range.x), ground = 0.0f;
-  for (int z = yMin; z < yMax; ++z) {
-    const float v = g.h > 1 ? static_cast<float>(z) / static_cast<float>(g.h - 1) : 0.0f;
-    Vector3 world = toWorld.MultiplyPoint3x4(Vector3(u, v, 0.0f));
-    if (std::fabs(plane.y) > 1e-6f) world.y = -(plane.x * world.x + plane.z * world.z + plane.w) / plane.y;
-    const Vector3 s = toShape.MultiplyPoint3x4(world);
-    if (!(s.x >= 0.0f && s.x <= 1.0f && s.z >= 0.0f && s.z <= 1.0f)) continue;
-    const Vector4 texel = shape.Sample(s.x, s.z);
-    const float weight = texel.x * channel.x + texel.y * channel.y + texel.z * channel.z + texel.w * channel.w;
-    if (!(weight > 0.0f)) continue;
-    const float d = g.c->Load(x, z).x;
-    total += static_cast<double>(weight) * d;
-    if (d > deepest) {
-      deepest = d;
-      row = static_cast<float>(z);
-      ground = g.a->Load(x, z).x;
-    }
-  }
-  k.target(0).Store(tile.x, tile.y, Vector4(static_cast<float>(total), deepest, row, ground));
+  k.target(0).Store(tile.x, tile.y, Probe::Column(in, pass));
 }
 
 ShaderDefinition Single(std::string name, KernelFunction kernel, KernelRegion region = nullptr) {

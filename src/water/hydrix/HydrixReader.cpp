@@ -9,11 +9,10 @@
 #include "engine/platform/SystemInfo.h"
 #include "engine/render/AsyncGPUReadback.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 #include "water/hydrix/HydrixCommon.h"
-#include "water/hydrix/HydrixShader.h"
+#include "water/hydrix/HydrixProbe.h"
 #include "water/hydrix/HydrixSimulation.h"
 #include "water/hydrix/KestovHelper.h"
 #include "water/hydrix/KestovRenderTextureManager.h"
@@ -22,7 +21,6 @@ namespace HYDRIX {
 
 using KESTOV::Common::KestovHelper;
 using KESTOV::Common::KestovRenderTextureManager;
-using S = HydrixShader;
 
 namespace {
 
@@ -47,15 +45,6 @@ struct ReaderState final : EngineSystem {
 };
 
 ReaderState& State() { return Engine::CurrentSystem<ReaderState>(); }
-
-Material& SampleMaterial(bool area) {
-  static std::shared_ptr<Material> point, areas;
-  std::shared_ptr<Material>& m = area ? areas : point;
-  if (!m)
-    m = KestovHelper::CreateTempMaterial(area ? "Reader_SampleArea" : "Reader_Sample",
-                                         Shader::Find(area ? "HYDRIX/Reader_SampleArea" : "HYDRIX/Reader_Sample"));
-  return *m;
-}
 
 RenderTextureDescriptor BufferDescription() {
   return RenderTextureDescriptor(HydrixReader::BUFFER_WIDTH, HydrixReader::BUFFER_DEPTH, RenderTextureFormat::ARGBFloat,
@@ -100,26 +89,36 @@ bool Fits(const ReaderState& s, int asked, bool warn) {
   return false;
 }
 
-// Draws one slot of `request` with the pass into the shared buffer.
-void DrawSlot(HydrixReader& request, Material& m, int pass) {
+// The simulation's textures as the reader passes read them.
+Probe::Grids ReaderGridsOf(const HydrixSimulation& simulation) {
+  auto texels = [](const std::shared_ptr<RenderTexture>& t) { return t ? &t->texels() : nullptr; };
+  Probe::Grids g = Probe::Checked({texels(simulation.CurrentHydrixDataA()), texels(simulation.CurrentHydrixDataB()),
+                                   texels(simulation.CurrentHydrixDataC())});
+  g.d = texels(simulation.CurrentHydrixDataD());
+  g.e = texels(simulation.CurrentHydrixDataE());
+  g.f = texels(simulation.CurrentHydrixDataF());
+  return g;
+}
+
+// Writes the next slot of `request`: what the reader pass would draw there.
+void WriteSlot(TexelBuffer& buffer, HydrixReader& request, const Vector4& value) {
   const Vector2Int slot = request.AllocatePixel();
-  m.SetVector(S::ReaderBufferPixel, Vector4(static_cast<float>(slot.x), static_cast<float>(slot.y), 0, 0));
-  HydrixCommon::Draw(m, pass);
+  buffer.Store(slot.x, slot.y, value);
 }
 
 HydrixReader* QueueColumns(ReaderState& s, HydrixSimulation* simulation, const RectInt& pixels, ISampleHandler* handler,
-                           HydrixReader* request, int pass, Material& m) {
-  KestovHelper::BeginActive(Buffer(s));
-  simulation->SetVariables(m);
+                           HydrixReader* request, int pass, Probe::ColumnInputs in) {
+  in.grids = ReaderGridsOf(*simulation);
   if (!request) request = NewRequest(s, simulation, handler);
-  m.SetMatrix(S::ReaderMatrix, simulation->GetCoordToWorldMatrix());
-  m.SetVector(S::ReaderBufferSize, Vector4(HydrixReader::BUFFER_WIDTH, HydrixReader::BUFFER_DEPTH, 0, 0));
-  m.SetVector(S::ReaderRangeY, Vector4(static_cast<float>(pixels.yMin()), static_cast<float>(pixels.yMax()), 0, 0));
+  in.toWorld = simulation->GetCoordToWorldMatrix();
+  in.range = Vector4(static_cast<float>(pixels.yMin()), static_cast<float>(pixels.yMax()), 0, 0);
+  const std::shared_ptr<RenderTexture> buffer = Buffer(s);
+  TexelBuffer& texels = buffer->mutableTexels();
   for (int x = pixels.xMin(); x < pixels.xMax(); ++x) {
-    m.SetVector(S::ReaderPixel, Vector4(static_cast<float>(x), 0, 0, 0));
-    DrawSlot(*request, m, pass);
+    in.pixel = Vector4(static_cast<float>(x), 0, 0, 0);
+    WriteSlot(texels, *request, Probe::Column(in, pass));
   }
-  KestovHelper::EndActive();
+  buffer->MarkChanged();
   return request;
 }
 
@@ -145,15 +144,16 @@ bool HydrixReader::SampleFluid(HydrixSimulation* simulation, const Vector3& worl
     return false;
   ReaderState& s = State();
   if (!Fits(s, POINT_SLOTS, false)) return false;
-  Material& m = SampleMaterial(false);
-  KestovHelper::BeginActive(Buffer(s));
-  simulation->SetVariables(m);
+  const Probe::Grids grids = ReaderGridsOf(*simulation);
   HydrixReader* request = NewRequest(s, simulation, handler);
   const Vector3 p = simulation->GetWorldToPixelMatrix().MultiplyPoint3x4(worldPosition);
-  m.SetVector(S::ReaderPixel, Vector4(p.x, p.y, 0, 0));
-  m.SetVector(S::ReaderBufferSize, Vector4(BUFFER_WIDTH, BUFFER_DEPTH, 0, 0));
-  for (int pass = 0; pass < POINT_SLOTS; ++pass) DrawSlot(*request, m, pass);
-  KestovHelper::EndActive();
+  const Vector3 separation = simulation->ColumnSeparation();
+  const Probe::PointInputs in{grids, Vector4(p.x, p.y, 0, 0), Vector4(separation.x, separation.z, 0, 0),
+                              simulation->speed};
+  const std::shared_ptr<RenderTexture> buffer = Buffer(s);
+  TexelBuffer& texels = buffer->mutableTexels();
+  for (int pass = 0; pass < POINT_SLOTS; ++pass) WriteSlot(texels, *request, Probe::Point(in, pass));
+  buffer->MarkChanged();
   return true;
 }
 
@@ -164,14 +164,13 @@ HydrixReader* HydrixReader::SampleFluidArea(HydrixSimulation* simulation, const 
   if (Refused(simulation, handler) || pixels.width <= 0 || pixels.height <= 0) return nullptr;
   ReaderState& s = State();
   if (!Fits(s, pixels.width, true)) return nullptr;
-  Material& m = SampleMaterial(true);
-  m.SetTexture(S::ReaderShapeTexture, shape ? shape : std::static_pointer_cast<Texture>(Texture2D::whiteTexture()));
-  m.SetVector(S::ReaderShapeChannel, HydrixCommon::ChannelToVector(channel));
-  m.SetMatrix(S::ReaderShapeMatrix, shapeMatrix);
-  m.SetVector(S::ReaderShapePlane, shapePlane);
-  HydrixReader* r = QueueColumns(s, simulation, pixels, handler, nullptr, 1, m);
-  m.SetTexture(S::ReaderShapeTexture, nullptr);
-  return r;
+  const std::shared_ptr<Texture> texture = shape ? shape : std::static_pointer_cast<Texture>(Texture2D::whiteTexture());
+  Probe::ColumnInputs in;
+  in.toShape = shapeMatrix;
+  in.plane = shapePlane;
+  in.channel = HydrixCommon::ChannelToVector(channel);
+  in.shape = TexelView(&texture->texels(), texture->wrapMode, texture->filterMode);
+  return QueueColumns(s, simulation, pixels, handler, nullptr, 1, in);
 }
 
 HydrixReader* HydrixReader::SampleFluidAreaDepth(HydrixSimulation* simulation, const RectInt& pixels,
@@ -179,7 +178,7 @@ HydrixReader* HydrixReader::SampleFluidAreaDepth(HydrixSimulation* simulation, c
   if (Refused(simulation, handler) || pixels.width <= 0 || pixels.height <= 0) return nullptr;
   ReaderState& s = State();
   if (!Fits(s, pixels.width, true)) return nullptr;
-  return QueueColumns(s, simulation, pixels, handler, request, 0, SampleMaterial(true));
+  return QueueColumns(s, simulation, pixels, handler, request, 0, {});
 }
 
 void HydrixReader::Complete(const std::vector<Color>& colors) {
