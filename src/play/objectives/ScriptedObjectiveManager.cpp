@@ -148,12 +148,9 @@ void ScriptedObjectiveManager::ConfigureObjective() {
   const std::string where = DataPlace(*this);
   if (TargetCount() > 0) {
     if (TargetGenerator* generator = targetGenerator.Get()) {
-      const CityConfiguration& city = configuration.city;
-      int drawn = 0;
-      for ([[maybe_unused]] City::SimpleBuildingBehaviour* b :
-           generator->GenerateTargetSet(city.targetCount, city.targetRules, city.allowedTargetTypes, true, false))
-        ++drawn;
-      configuration.city.targetCount = drawn;
+      CityConfiguration& city = configuration.city;
+      city.targetCount =
+          generator->DrawTargets(city.targetCount, city.targetRules, city.allowedTargetTypes, true, false);
     } else {
       Log::Error("{0}: ScriptedObjectiveManager.targetGenerator is missing; the stage has no targets", where);
     }

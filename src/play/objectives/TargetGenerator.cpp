@@ -115,6 +115,15 @@ Generator<City::SimpleBuildingBehaviour*> TargetGenerator::Walk(TargetSet::Reque
   }
 }
 
+int TargetGenerator::DrawTargets(int targetCount, TargetRules targetRules, DamageType allowedTargetTypes,
+                                 bool forceCloseTargets, bool prioritizeLandmarks) {
+  int drawn = 0;
+  for ([[maybe_unused]] TargetBuilding* b :
+       GenerateTargetSet(targetCount, targetRules, allowedTargetTypes, forceCloseTargets, prioritizeLandmarks))
+    ++drawn;
+  return drawn;
+}
+
 City::SimpleBuildingBehaviour* TargetGenerator::CloseTarget() const {
   TargetProgressTracker* tracker = Tracker();
   const std::vector<TargetBuilding*> registered = tracker->Targets();

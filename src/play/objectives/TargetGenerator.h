@@ -66,6 +66,9 @@ class TargetGenerator : public Component {
                               bool forceCloseTargets, bool prioritizeLandmarks) {
     return TargetSet(*this, {targetCount, targetRules, allowedTargetTypes, forceCloseTargets, prioritizeLandmarks});
   }
+  // Walks the whole set at once; the number of targets actually drawn.
+  int DrawTargets(int targetCount, TargetRules targetRules, DamageType allowedTargetTypes, bool forceCloseTargets,
+                  bool prioritizeLandmarks);
   // Chooses, registers and returns one target requiring `damageType`.
   bool TryAddTarget(DamageType damageType, City::SimpleBuildingBehaviour*& building);
   // No registered target of an incompatible kind within the separation.

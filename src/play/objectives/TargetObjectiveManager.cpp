@@ -41,10 +41,7 @@ void TargetObjectiveManager::CalculateEndConditions() {
                  where);
   } else if (TargetGenerator* generator = targetGenerator.Get()) {
     const CityConfiguration& city = levelConfiguration.city;
-    int drawn = 0;
-    for ([[maybe_unused]] City::SimpleBuildingBehaviour* b :
-         generator->GenerateTargetSet(city.targetCount, city.targetRules, city.allowedTargetTypes, false, false))
-      ++drawn;
+    const int drawn = generator->DrawTargets(city.targetCount, city.targetRules, city.allowedTargetTypes, false, false);
     levelConfiguration.city.targetCount = drawn;
     // The level's own configuration tells the same count to its other readers.
     if (GameState* state = gameState.Get()) state->levelConfiguration.city.targetCount = drawn;
