@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "WaterFixture.h"
+#include "water/hydrix/HydrixModifier.h"
 #include "water/hydrix/HydrixScheme.h"
 
 using namespace HYDRIX;
@@ -195,6 +196,72 @@ TEST_F(WaterTest, AnyThreadSplitAndThePlainLoopGiveTheSameBits) {
     Object::Destroy(s->gameObject());
     Frame(0.0f);
   }
+}
+
+// A lake at rest beside dry land, where a pass copies the rows around
+// which nothing changed: a write the simulation is not told of (texels set
+// directly), a stamp that says which rows it wrote, and the flow they start
+// all come out as the plain loop computes them.
+TEST_F(WaterTest, RowsLeftAtRestGiveThePlainLoopsBitsThroughWritesAndStamps) {
+  HydrixSimulation* s = MakeSimulation(33, 65, [](HydrixSimulation& sim) { sim.wetness = true; });
+  Fill(*s, [](int x, int z, Vector4& a, Vector4&, float& c, Vector4& d, Vector4& e, Vector4&) {
+    a.x = z < 30 ? 0.3f * std::sin(0.2f * x) * std::cos(0.3f * z) : 2.0f + 0.1f * std::sin(0.5f * x);
+    a.y = -1.0f;
+    c = z < 30 ? 1.0f - a.x : 0.0f;
+    d = Vector4(0.2f, 0.4f, 0.6f, 1.0f);
+    e = Vector4(0, 0.5f, 0, 0.1f);
+  });
+  Reference::State ref = Snapshot(*s);
+  const Vector3 sep = s->ColumnSeparation();
+  const Scheme::StepParams p = Scheme::StepParams::Make(s->speed, s->physicsSpeed, s->physicsSpread, s->physicsDamping,
+                                                        s->physicsInstability, sep.x, sep.z);
+  float counter = 0.0f;
+  auto step = [&](int n) {
+    Steps(n);
+    for (int i = 0; i < n; ++i) {
+      Reference::Forces(ref, p);
+      counter += s->foamClearRate * 255.0f * 0.02f;
+      Reference::Transport(ref, HydrixSimulation::SnapPixel255(counter, 1.0f), false);
+      Reference::Wetness(ref, s->tableDepth, s->dryRate, 0.02f);
+    }
+  };
+  auto expectSame = [&](const char* phase) {
+    const Reference::State now = Snapshot(*s);
+    const TexelBuffer Reference::State::*textures[6] = {&Reference::State::a, &Reference::State::b,
+                                                        &Reference::State::c, &Reference::State::d,
+                                                        &Reference::State::e, &Reference::State::f};
+    for (int i = 0; i < 6; ++i)
+      EXPECT_TRUE(Same(now.*textures[i], ref.*textures[i])) << phase << ", "
+                                                            << "ABCDEF"[i];
+  };
+  step(20);
+  expectSame("at rest");
+
+  // Water poured onto the dry land behind the simulation's back, with foam.
+  RenderTexture* c = s->CurrentHydrixDataC().get();
+  RenderTexture* f = s->CurrentHydrixDataF().get();
+  for (int z = 45; z < 48; ++z)
+    for (int x = 10; x < 13; ++x) {
+      c->mutableTexels().Store(x, z, Vector4(0.5f, 0, 0, 0));
+      ref.c.Store(x, z, Vector4(0.5f, 0, 0, 0));
+      f->mutableTexels().Store(x, z, Vector4(1.0f, 0, 0, 0));
+      ref.f.Store(x, z, Vector4(1.0f, 0, 0, 0));
+    }
+  c->MarkChanged();
+  f->MarkChanged();
+  step(40);
+  expectSame("after the unannounced write");
+
+  // A stamp into the lake; the plain loop goes on from what it wrote.
+  auto* rain = HydrixModifier::Create(0, nullptr, Vector3(8, 0, 10), Quaternion::identity(), Vector3::one());
+  rain->size = Vector3(3, 0, 3);
+  rain->mode = ModeType::AddFluid;
+  rain->apply = ApplyType::Manually;
+  rain->strength = 0.3f;
+  rain->ApplyNow(1.0f);
+  ref = Snapshot(*s);
+  step(40);
+  expectSame("after the stamp");
 }
 
 TEST_F(WaterTest, MirroredAndTransposedStartsGiveMirroredAndTransposedResults) {

@@ -37,9 +37,23 @@ Scheme::StepParams Params(const KernelContext& k) {
   return p;
 }
 
+// The rows a simulation pass computes ("_HydrixRowMask": one float a row,
+// 0 where the row is copied from the texture it replaces), or null: all.
+const float* RowsOf(const KernelContext& k) {
+  const TexelBuffer* t = k.Texture(S::HydrixRowMask).texels();
+  if (!t) return nullptr;
+  if (t->channels() != 1 || t->width() != 1 || t->height() != k.height())
+    throw std::invalid_argument("A water pass reads one row flag for each row.");
+  return t->data().data();
+}
+
 void ForcesKernel(const KernelContext& k, const RectInt& tile) {
-  Sweep::ForcesInput in{Sweep::Grid(Input(k, S::HydrixDataA)), Sweep::Grid(Input(k, S::HydrixDataB, 4)),
-                        Sweep::Grid(Input(k, S::HydrixDataC, 1)), Sweep::Grid(Input(k, S::HydrixDataE, 4)), Params(k)};
+  Sweep::ForcesInput in{Sweep::Grid(Input(k, S::HydrixDataA)),
+                        Sweep::Grid(Input(k, S::HydrixDataB, 4)),
+                        Sweep::Grid(Input(k, S::HydrixDataC, 1)),
+                        Sweep::Grid(Input(k, S::HydrixDataE, 4)),
+                        Params(k),
+                        RowsOf(k)};
   CheckSize(k, Input(k, S::HydrixDataC));
   TexelBuffer& out = k.target(0);
   if (out.channels() != 4) throw std::invalid_argument("The forces pass writes four channels.");
@@ -56,6 +70,7 @@ void TransportKernel(const KernelContext& k, const RectInt& tile) {
   in.carried[2] = Sweep::Grid(Input(k, S::HydrixDataF));
   in.foamRate = k.Float(S::HydrixFoamClearRate);
   in.overflow = k.Keyword("PHYSICS_OVERFLOW");
+  in.rows = RowsOf(k);
   CheckSize(k, Input(k, S::HydrixDataC));
   Sweep::Target out[4];
   for (int i = 0; i < 4; ++i) out[i] = Sweep::Target(k.target(i));
@@ -70,6 +85,7 @@ void WetnessKernel(const KernelContext& k, const RectInt& tile) {
   in.tableDepth = k.Float(S::HydrixTableDepth);
   in.dryRate = k.Float(S::HydrixDryRate);
   in.delta = k.Float(S::HydrixDelta);
+  in.rows = RowsOf(k);
   CheckSize(k, Input(k, S::HydrixDataA));
   Sweep::WetnessRows(in, tile.y, tile.yMax(), Sweep::Target(k.target(0)));
 }

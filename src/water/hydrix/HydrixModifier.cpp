@@ -210,6 +210,8 @@ void HydrixModifier::Stamp(HydrixSimulation& s, const RectInt& rect, const Matri
   if (info.shader < 0) return;
   // The stamp and its copies back run one after another.
   const ThreadPool::KeepWarm warm;
+  // The passes then recompute only the rows the copy writes back.
+  s.BeginWrite();
   Material& m = ShaderMaterial(info.shader);
   const std::shared_ptr<RenderTexture>* data[6] = {&s.CurrentHydrixDataA(), &s.CurrentHydrixDataB(),
                                                    &s.CurrentHydrixDataC(), &s.CurrentHydrixDataD(),
@@ -271,6 +273,7 @@ void HydrixModifier::Stamp(HydrixSimulation& s, const RectInt& rect, const Matri
   }
   copy.SetTexture(S::ModifierBuffer, nullptr);
   KestovHelper::EndActive();
+  s.EndWrite(info.writes, rect.y, rect.yMax());
 }
 
 void HydrixModifier::HandleSamples(HydrixSimulation* simulation, const std::vector<Color>& samples) {

@@ -21,6 +21,7 @@ struct HydrixShader {
   HYDRIX_PROPERTY(HydrixCoord0V00)
   HYDRIX_PROPERTY(HydrixCoordUV00)
   HYDRIX_PROPERTY(HydrixCountXZ)
+  HYDRIX_PROPERTY(HydrixRowMask)
   HYDRIX_PROPERTY(HydrixSimulationHeight)
   HYDRIX_PROPERTY(HydrixFoamClearRate)
   HYDRIX_PROPERTY(HydrixTableDepth)

@@ -1,7 +1,9 @@
 #include "water/hydrix/HydrixSimulation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -293,8 +295,104 @@ float HydrixSimulation::SnapPixel255(float& counter, float threshold) {
   return n / 255.0f;
 }
 
+// A pass writes a row again only where something it reads changed near it
+// since it last ran with the same values (HydrixRowChanges.h); a pass with
+// no such row is not run, and its texture stays.
+
+namespace {
+constexpr int kRowsA = 1, kRowsB = 2, kRowsC = 4, kRowsD = 8, kRowsE = 16, kRowsF = 32;
+// Rows around a written row that a pass reads: the forces' faces reach
+// three rows (the depths before the last transport of the faces next to
+// the next row's faces), the transport one, the wetness none.
+constexpr int kForcesReach = 3, kTransportReach = 1;
+}  // namespace
+
+HydrixRowChanges::Textures HydrixSimulation::DataTextures() {
+  return {&dataA_, &dataB_, &dataC_, &dataD_, &dataE_, &dataF_};
+}
+
+void HydrixSimulation::BeginWrite() {
+  if (dataC_) changes_.Reconcile(DataTextures(), dataC_->height());
+}
+
+void HydrixSimulation::EndWrite(int textures, int y0, int y1) {
+  if (!dataC_) return;
+  changes_.Note(textures, y0, y1);
+  changes_.Record(DataTextures());
+}
+
+template <class Extra>
+int HydrixSimulation::PlanRows(const HydrixPassMemory& memory, const std::vector<float>& values, int reads, int radius,
+                               Extra extra) {
+  const int rows = dataC_->height();
+  changes_.Reconcile(DataTextures(), rows);
+  changes_.Tick();
+  if (!rowMask_ || rowMask_->height() != rows) rowMask_ = std::make_shared<Texture2D>(1, rows, TextureFormat::RFloat);
+  std::vector<float>& mask = rowMask_->mutableTexels().data();
+  computedRows_.assign(static_cast<size_t>(rows), 0);
+  const bool same = memory.Same(values);
+  int computed = 0;
+  for (int z = 0; z < rows; ++z) {
+    const bool compute = !same || changes_.ChangedAround(reads, z, radius, memory.ranAt) || extra(z);
+    mask[static_cast<size_t>(z)] = compute ? 1.0f : 0.0f;
+    computedRows_[static_cast<size_t>(z)] = compute;
+    computed += compute;
+  }
+  rowMask_->MarkChanged();
+  return computed;
+}
+
+std::shared_ptr<Texture> HydrixSimulation::RowMask(int computed) const {
+  return computed < static_cast<int>(computedRows_.size()) ? rowMask_ : nullptr;
+}
+
+void HydrixSimulation::NoteChangedRows(int texture, const RenderTexture& before, const RenderTexture& after) {
+  const TexelBuffer& a = before.texels();
+  const TexelBuffer& b = after.texels();
+  const size_t row = static_cast<size_t>(a.width()) * static_cast<size_t>(a.channels());
+  for (int z = 0; z < a.height(); ++z) {
+    if (!computedRows_[static_cast<size_t>(z)]) continue;
+    const size_t at = static_cast<size_t>(z) * row;
+    if (std::memcmp(a.data().data() + at, b.data().data() + at, row * sizeof(float)) != 0) changes_.NoteRow(texture, z);
+  }
+}
+
+// What a pass that computes no row leaves: a new texture holding its input,
+// as the pass would have written it; the input goes back to the pool.
+std::shared_ptr<RenderTexture> HydrixSimulation::Copied(std::shared_ptr<RenderTexture>& from, const char* label) {
+  auto next = KestovRenderTextureManager::GetTemporary(from->descriptor(), label);
+  next->Create();
+  next->mutableTexels().data() = from->texels().data();
+  next->MarkChanged();
+  KestovRenderTextureManager::ReleaseTemporary(from);
+  return next;
+}
+
+void HydrixSimulation::Remember(HydrixPassMemory& memory, std::vector<float> values) {
+  changes_.Record(DataTextures());
+  memory.ranAt = changes_.now();
+  memory.values = std::move(values);
+}
+
 void HydrixSimulation::UpdateFluidForces() {
   if (!Activated() || !simulating || partiallyUpdated_) return;
+  std::vector<float> values = {speed,
+                               physicsSpeed,
+                               physicsSpread,
+                               physicsDamping,
+                               physicsInstability,
+                               columnSeparation_.x,
+                               columnSeparation_.z,
+                               static_cast<float>(physicsModel),
+                               physicsOverflow ? 1.0f : 0.0f};
+  const int computed =
+      PlanRows(forcesMemory_, values, kRowsA | kRowsB | kRowsC | kRowsE, kForcesReach, [](int) { return false; });
+  partiallyUpdated_ = true;
+  if (computed == 0) {
+    dataB_ = Copied(dataB_, "HydrixDataB");
+    Remember(forcesMemory_, std::move(values));
+    return;
+  }
   Material& m = PassMaterial(0);
   SetVariables(m);
   for (const char* k : {"PHYSICS_STANDARD", "PHYSICS_ALIVE", "PHYSICS_INVERSEPEAKS", "PHYSICS_SIMPLE"})
@@ -310,22 +408,55 @@ void HydrixSimulation::UpdateFluidForces() {
     case PhysicsType::Standard: m.EnableKeyword("PHYSICS_STANDARD"); break;
   }
   m.SetKeyword("PHYSICS_OVERFLOW", physicsOverflow);
+  m.SetTexture(S::HydrixRowMask, RowMask(computed));
   auto next = KestovRenderTextureManager::GetTemporary(dataB_->descriptor(), "HydrixDataB");
   KestovHelper::BeginActive(next);
   Graphics::Blit(nullptr, next, m, 0);
   KestovHelper::EndActive();
+  m.SetTexture(S::HydrixRowMask, nullptr);
+  NoteChangedRows(1, *dataB_, *next);
   KestovRenderTextureManager::ReleaseTemporary(dataB_);
   dataB_ = next;
-  partiallyUpdated_ = true;
+  Remember(forcesMemory_, std::move(values));
 }
 
 void HydrixSimulation::UpdateFluidTransport(float delta) {
   if (!Activated() || !simulating || !partiallyUpdated_) return;
+  foamClearCounter_ += foamClearRate * 255.0f * delta;
+  const float foamRate = SnapPixel255(foamClearCounter_, 1.0f);
+  std::vector<float> values = {physicsOverflow ? 1.0f : 0.0f};
+  // The foam clear rate reaches only the foam, and clears none where there
+  // is none: a positive rate then writes 0 whatever its size.
+  const bool rateChanged =
+      transportMemory_.ranAt == 0 || std::bit_cast<uint32_t>(foamRate) != std::bit_cast<uint32_t>(transportFoamRate_);
+  const bool bothPositive = foamRate > 0.0f && transportFoamRate_ > 0.0f;
+  const TexelBuffer& foam = dataF_->texels();
+  auto foamless = [&](int z) {
+    const int rows = foam.height();
+    for (int r = std::max(z - kTransportReach, 0); r <= std::min(z + kTransportReach, rows - 1); ++r) {
+      const float* p = foam.data().data() + static_cast<size_t>(r) * foam.width() * foam.channels();
+      for (int x = 0; x < foam.width(); ++x)
+        if (p[static_cast<size_t>(x) * foam.channels()] != 0.0f) return false;
+    }
+    return true;
+  };
+  const int computed = PlanRows(transportMemory_, values, kRowsB | kRowsC | kRowsD | kRowsE | kRowsF, kTransportReach,
+                                [&](int z) { return rateChanged && !(bothPositive && foamless(z)); });
+  partiallyUpdated_ = false;
+  transportFoamRate_ = foamRate;
+  if (computed == 0) {
+    dataC_ = Copied(dataC_, "HydrixDataC");
+    dataD_ = Copied(dataD_, "HydrixDataD");
+    dataE_ = Copied(dataE_, "HydrixDataE");
+    dataF_ = Copied(dataF_, "HydrixDataF");
+    Remember(transportMemory_, std::move(values));
+    return;
+  }
   Material& m = PassMaterial(1);
   SetVariables(m);
-  foamClearCounter_ += foamClearRate * 255.0f * delta;
-  m.SetFloat(S::HydrixFoamClearRate, SnapPixel255(foamClearCounter_, 1.0f));
+  m.SetFloat(S::HydrixFoamClearRate, foamRate);
   m.SetKeyword("PHYSICS_OVERFLOW", physicsOverflow);
+  m.SetTexture(S::HydrixRowMask, RowMask(computed));
   std::vector<std::shared_ptr<RenderTexture>> targets = {
       KestovRenderTextureManager::GetTemporary(dataC_->descriptor(), "HydrixDataC"),
       KestovRenderTextureManager::GetTemporary(dataD_->descriptor(), "HydrixDataD"),
@@ -335,26 +466,42 @@ void HydrixSimulation::UpdateFluidTransport(float delta) {
   Graphics::SetRenderTargets(targets);
   Graphics::DrawFullScreen(m, 0);
   KestovHelper::EndActive();
+  m.SetTexture(S::HydrixRowMask, nullptr);
+  NoteChangedRows(2, *dataC_, *targets[0]);
+  NoteChangedRows(3, *dataD_, *targets[1]);
+  NoteChangedRows(4, *dataE_, *targets[2]);
+  NoteChangedRows(5, *dataF_, *targets[3]);
   dataC_ = (KestovRenderTextureManager::ReleaseTemporary(dataC_), targets[0]);
   dataD_ = (KestovRenderTextureManager::ReleaseTemporary(dataD_), targets[1]);
   dataE_ = (KestovRenderTextureManager::ReleaseTemporary(dataE_), targets[2]);
   dataF_ = (KestovRenderTextureManager::ReleaseTemporary(dataF_), targets[3]);
-  partiallyUpdated_ = false;
+  Remember(transportMemory_, std::move(values));
 }
 
 void HydrixSimulation::UpdateFluidWetness(float delta) {
   if (!Activated() || !simulating || !wetness) return;
+  std::vector<float> values = {tableDepth, dryRate, delta};
+  const int computed = PlanRows(wetnessMemory_, values, kRowsA | kRowsC, 0, [](int) { return false; });
+  if (computed == 0) {
+    dataA_ = Copied(dataA_, "HydrixDataA");
+    Remember(wetnessMemory_, std::move(values));
+    return;
+  }
   Material& m = PassMaterial(2);
   SetVariables(m);
   m.SetFloat(S::HydrixTableDepth, tableDepth);
   m.SetFloat(S::HydrixDryRate, dryRate);
   m.SetFloat(S::HydrixDelta, delta);
+  m.SetTexture(S::HydrixRowMask, RowMask(computed));
   auto next = KestovRenderTextureManager::GetTemporary(dataA_->descriptor(), "HydrixDataA");
   KestovHelper::BeginActive(next);
   Graphics::Blit(nullptr, next, m, 0);
   KestovHelper::EndActive();
+  m.SetTexture(S::HydrixRowMask, nullptr);
+  NoteChangedRows(0, *dataA_, *next);
   KestovRenderTextureManager::ReleaseTemporary(dataA_);
   dataA_ = next;
+  Remember(wetnessMemory_, std::move(values));
 }
 
 // -------------------------------------------------------------------- ground
@@ -408,8 +555,12 @@ void HydrixSimulation::UpdateGround(int chunkX, int chunkZ) {
     }
   writeBuffer_->MarkChanged();
   writeBuffer_->Apply();
+  // The replacement's rectangle passes through texture coordinates: a row
+  // either side is counted as written too.
+  BeginWrite();
   HydrixReplace::Replace(dataA_, RectInt{CHUNK_SIZE * chunkX, CHUNK_SIZE * chunkZ, CHUNK_SIZE, CHUNK_SIZE},
                          writeBuffer_, Vector4(1, 1, 1, 1));
+  EndWrite(kRowsA, CHUNK_SIZE * chunkZ - 1, CHUNK_SIZE * chunkZ + CHUNK_SIZE + 1);
 }
 
 void HydrixSimulation::Reset() { awaitingFluidReset_ = true; }

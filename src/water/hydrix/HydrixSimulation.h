@@ -23,6 +23,7 @@
 #include "engine/math/VectorInt.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/RenderTexture.h"
+#include "water/hydrix/HydrixRowChanges.h"
 #include "water/hydrix/HydrixTypes.h"
 
 class Material;
@@ -132,6 +133,11 @@ class HydrixSimulation : public Component {
   void UpdateFluidTransport(float delta);
   void UpdateFluidWetness(float delta);
   void NotifyUpdated() { OnUpdated.Invoke(); }
+  // A writer of the data textures that knows which rows it writes says so
+  // around its write (bit i of `textures`: A to F), so that the passes
+  // recompute only around them; any other write counts as one of every row.
+  void BeginWrite();
+  void EndWrite(int textures, int y0, int y1);
 
   // `current` when it is activated, else the activated simulation nearest
   // the point (the earlier one on ties), else `current` unchanged.
@@ -167,6 +173,17 @@ class HydrixSimulation : public Component {
   void Size();
   RenderTextureDescriptor Description(int texture) const;
   void ReleaseTextures();
+  HydrixRowChanges::Textures DataTextures();
+  // Fills the row mask for a pass reading `reads` within `radius` rows;
+  // `extra(z)` adds rows. Returns how many rows it computes.
+  template <class Extra>
+  int PlanRows(const HydrixPassMemory& memory, const std::vector<float>& values, int reads, int radius, Extra extra);
+  // The mask to bind: none when every row is computed.
+  std::shared_ptr<Texture> RowMask(int computed) const;
+  // Rows the pass computed that came out unlike their input.
+  void NoteChangedRows(int texture, const RenderTexture& before, const RenderTexture& after);
+  void Remember(HydrixPassMemory& memory, std::vector<float> values);
+  std::shared_ptr<RenderTexture> Copied(std::shared_ptr<RenderTexture>& from, const char* label);
 
   std::shared_ptr<RenderTexture> dataA_, dataB_, dataC_, dataD_, dataE_, dataF_;
   std::shared_ptr<Texture2D> writeBuffer_;
@@ -178,6 +195,11 @@ class HydrixSimulation : public Component {
   Vector2Int columnCount_;
   Vector3 columnSeparation_;
   bool awaitingFluidReset_ = false;
+  HydrixRowChanges changes_;
+  HydrixPassMemory forcesMemory_, transportMemory_, wetnessMemory_;
+  float transportFoamRate_ = 0.0f;  // the foam clear rate the transport last ran with
+  std::shared_ptr<Texture2D> rowMask_;
+  std::vector<char> computedRows_;
 
   static inline std::vector<HydrixSimulation*> instances_;
 };

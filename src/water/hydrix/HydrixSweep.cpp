@@ -1,6 +1,8 @@
 #include "water/hydrix/HydrixSweep.h"
 
 #include <array>
+#include <cstring>
+#include <stdexcept>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -86,6 +88,10 @@ class Forces {
 
   void Rows(int y0, int y1, const Target& out) {
     for (int z = y0; z < y1; ++z) {
+      if (!Computes(in_.rows, z)) {
+        CopyRow(in_.b, z, out);
+        continue;
+      }
       const float* below = ZFlux(z - 1);
       const float* above = ZFlux(z);
       XFlux(z);
@@ -228,6 +234,13 @@ class Forces {
 
 }  // namespace
 
+void CopyRow(const Grid& from, int z, const Target& to) {
+  if (from.stride != to.stride || from.width != to.width)
+    throw std::invalid_argument("A water pass copies a row into a target of another layout.");
+  std::memcpy(to.Row(z), from.Row(z),
+              static_cast<size_t>(from.width) * static_cast<size_t>(from.stride) * sizeof(float));
+}
+
 void ForcesRows(const ForcesInput& in, int y0, int y1, const Target& out) {
   if (in.c.width <= 0 || y0 >= y1) return;
   Forces(in).Rows(y0, y1, out);
@@ -249,6 +262,11 @@ void TransportRows(const TransportInput& in, int y0, int y1, const Target out[4]
     return row;
   };
   for (int z = y0; z < y1; ++z) {
+    if (!Computes(in.rows, z)) {
+      CopyRow(in.c, z, out[0]);
+      for (int t = 0; t < 3; ++t) CopyRow(in.carried[t], z, out[t + 1]);
+      continue;
+    }
     const float* kb = z > 0 ? kRow(z - 1) : nullptr;
     const float* ka = z < h - 1 ? kRow(z + 1) : nullptr;
     const float* k = kRow(z);
@@ -293,6 +311,10 @@ void TransportRows(const TransportInput& in, int y0, int y1, const Target out[4]
 
 void WetnessRows(const WetnessInput& in, int y0, int y1, const Target& out) {
   for (int z = y0; z < y1; ++z) {
+    if (!Computes(in.rows, z)) {
+      CopyRow(in.a, z, out);
+      continue;
+    }
     const float* d = in.c.Row(z);
     const float* a = in.a.Row(z);
     float* o = out.Row(z);

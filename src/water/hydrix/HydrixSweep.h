@@ -49,9 +49,13 @@ inline Scheme::Outflow OwnFlux(const Grid& b, int x, int z, bool overflow) {
   return o;
 }
 
+// `rows` (one value per row, or null for all rows): a row whose value is 0
+// is not computed but copied from the texture it replaces (B, C to F, A),
+// which holds what computing it would give when nothing it reads changed.
 struct ForcesInput {
   Grid a, b, c, e;  // ground, flux, depth, ESMV (viscosity in alpha)
   Scheme::StepParams params;
+  const float* rows = nullptr;
 };
 void ForcesRows(const ForcesInput& in, int y0, int y1, const Target& out);
 
@@ -60,6 +64,7 @@ struct TransportInput {
   Grid carried[3];  // D, E, F
   float foamRate = 0.0f;
   bool overflow = false;
+  const float* rows = nullptr;
 };
 // out[0] depth, out[1..3] D, E, F.
 void TransportRows(const TransportInput& in, int y0, int y1, const Target out[4]);
@@ -67,7 +72,12 @@ void TransportRows(const TransportInput& in, int y0, int y1, const Target out[4]
 struct WetnessInput {
   Grid a, c;
   float tableDepth = 1.0f, dryRate = 1.0f, delta = 0.0f;
+  const float* rows = nullptr;
 };
+// Whether row z is computed (see ForcesInput).
+inline bool Computes(const float* rows, int z) { return !rows || rows[z] != 0.0f; }
+// Copies row z of `from` into the target (same layout).
+void CopyRow(const Grid& from, int z, const Target& to);
 void WetnessRows(const WetnessInput& in, int y0, int y1, const Target& out);
 
 }  // namespace HYDRIX::Sweep
