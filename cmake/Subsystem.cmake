@@ -83,6 +83,9 @@ function(game_program target folder)
   game_link_uses(${target} PRIVATE ${ARGN})
   game_layer(${target} ${folder} ${ARGN})
   set_target_properties(${target} PROPERTIES GAME_PROGRAM ON)
+  if(GAME_SANITIZE)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerOptions.cpp)
+  endif()
 endfunction()
 
 # Writes the graph: libraries bottom up (the subsystem order), then programs.
