@@ -85,10 +85,16 @@ class GameObject final : public Object {
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
+    ForEachComponent<T>([&](T* t) { out.push_back(t); });
+    return out;
+  }
+  // Calls f with each of its components of type T, in order, building no
+  // list (for passes that run every frame).
+  template <class T, class F>
+  void ForEachComponent(F&& f) const {
     for (const auto& c : components_)
       if (!c->destroyRequested_)
-        if (auto* t = TypeCast<T>(c.get())) out.push_back(t);
-    return out;
+        if (auto* t = TypeCast<T>(c.get())) f(t);
   }
   // Itself first, then its children depth-first.
   template <class T>
@@ -134,9 +140,7 @@ class GameObject final : public Object {
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (const auto& c : components_)
-      if (!c->destroyRequested_)
-        if (auto* t = TypeCast<T>(c.get())) out.push_back(t);
+    ForEachComponent<T>([&](T* t) { out.push_back(t); });
     for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
   }
 

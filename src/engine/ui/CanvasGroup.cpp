@@ -8,14 +8,13 @@ CanvasGroup::Combined CanvasGroup::Of(const GameObject* g) {
   Combined c;
   for (; g; g = g->parent()) {
     bool stop = false;
-    for (const auto& component : g->components()) {
-      auto* group = TypeCast<CanvasGroup>(component.get());
-      if (!group || component->isDestroyRequested() || !group->enabled()) continue;
+    g->ForEachComponent<CanvasGroup>([&](CanvasGroup* group) {
+      if (!group->enabled()) return;
       c.alpha *= Mathf::Clamp01(group->alpha);
       c.interactable = c.interactable && group->interactable;
       c.blocksRaycasts = c.blocksRaycasts && group->blocksRaycasts;
       stop = stop || group->ignoreParentGroups;
-    }
+    });
     if (stop) break;
   }
   return c;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/TypeCast.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
@@ -31,9 +30,9 @@ void Walk(GameObject& g, Canvas& canvas, bool isRoot, std::vector<Canvas*>& nest
       }
     }
   }
-  for (const auto& c : g.components())
-    if (!c->isDestroyRequested())
-      if (auto* graphic = TypeCast<Graphic>(c.get()); graphic && graphic->enabled()) out.push_back(graphic);
+  g.ForEachComponent<Graphic>([&](Graphic* graphic) {
+    if (graphic->enabled()) out.push_back(graphic);
+  });
   for (int i = 0; i < g.childCount(); ++i) Walk(*g.GetChild(i), canvas, false, nested, out);
 }
 

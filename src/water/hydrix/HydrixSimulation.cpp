@@ -430,14 +430,20 @@ void HydrixSimulation::UpdateFluidTransport(float delta) {
   const bool rateChanged =
       transportMemory_.ranAt == 0 || std::bit_cast<uint32_t>(foamRate) != std::bit_cast<uint32_t>(transportFoamRate_);
   const bool bothPositive = foamRate > 0.0f && transportFoamRate_ > 0.0f;
+  // Which rows hold foam, read once, and only when the rate's change counts.
   const TexelBuffer& foam = dataF_->texels();
-  auto foamless = [&](int z) {
-    const int rows = foam.height();
-    for (int r = std::max(z - kTransportReach, 0); r <= std::min(z + kTransportReach, rows - 1); ++r) {
+  std::vector<char> foamRows;
+  if (rateChanged && bothPositive) {
+    foamRows.assign(static_cast<size_t>(foam.height()), 0);
+    for (int r = 0; r < foam.height(); ++r) {
       const float* p = foam.data().data() + static_cast<size_t>(r) * foam.width() * foam.channels();
-      for (int x = 0; x < foam.width(); ++x)
-        if (p[static_cast<size_t>(x) * foam.channels()] != 0.0f) return false;
+      for (int x = 0; x < foam.width() && !foamRows[static_cast<size_t>(r)]; ++x)
+        foamRows[static_cast<size_t>(r)] = p[static_cast<size_t>(x) * foam.channels()] != 0.0f;
     }
+  }
+  auto foamless = [&](int z) {
+    for (int r = std::max(z - kTransportReach, 0); r <= std::min(z + kTransportReach, foam.height() - 1); ++r)
+      if (foamRows[static_cast<size_t>(r)]) return false;
     return true;
   };
   const int computed = PlanRows(transportMemory_, values, kRowsB | kRowsC | kRowsD | kRowsE | kRowsF, kTransportReach,
